@@ -1,0 +1,32 @@
+#pragma once
+// Root of every engine object (scene objects, components, assets).
+#include <string>
+
+#include "Engine/Core/Type.h"
+
+namespace Engine {
+
+class Object {
+public:
+    Object();
+    explicit Object(std::string name);
+    Object(const Object& other);  // a copy is a new object with a new id
+    Object& operator=(const Object& other);
+    virtual ~Object();
+
+    // Unique for the life of the process; never reused.
+    int GetInstanceID() const { return _instanceId; }
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    // The registered type of the dynamic class.
+    const Type& GetType() const { return TypeOfObject(*this); }
+    // "name (Full.Type.Name)".
+    virtual std::string ToString() const;
+
+private:
+    int _instanceId;
+    std::string _name;
+};
+
+}  // namespace Engine
