@@ -39,7 +39,8 @@ function(shell_test name)
   target_compile_options(${name} PRIVATE ${SHELL_WARNINGS})
   target_link_libraries(${name} PRIVATE ShellRuntime GTest::gtest GTest::gmock GTest::gtest_main ${A_DEPS})
   target_compile_definitions(${name} PRIVATE
-    SHELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SHELL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    SHELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SHELL_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    SHELL_DEV_PRIVATE_KEY="${SHELL_DEV_PRIVATE_KEY}" SHELL_DEV_PUBLIC_KEY="${SHELL_DEV_PUBLIC_KEY}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
