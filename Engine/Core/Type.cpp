@@ -174,10 +174,20 @@ TypeRegistry::LoadingModuleScope::LoadingModuleScope(std::string module) {
     RegistryState& s = State();
     std::lock_guard lock(s.mutex);
     _previous = s.loading;
+    _module = module;
     bool known = false;
     for (const std::string& m : s.modules) known = known || m == module;
     if (!known) s.modules.push_back(module);
+    _added = !known;
     s.loading = std::move(module);
+}
+
+void TypeRegistry::LoadingModuleScope::Withdraw() {
+    if (!_added) return;
+    RegistryState& s = State();
+    std::lock_guard lock(s.mutex);
+    std::erase(s.modules, _module);
+    _added = false;
 }
 
 TypeRegistry::LoadingModuleScope::~LoadingModuleScope() {

@@ -138,8 +138,14 @@ public:
         LoadingModuleScope(const LoadingModuleScope&) = delete;
         LoadingModuleScope& operator=(const LoadingModuleScope&) = delete;
 
+        // The load failed before any of its types registered: the module
+        // is no longer listed among the loaded ones.
+        void Withdraw();
+
     private:
         std::string _previous;
+        std::string _module;
+        bool _added = false;
     };
 
     static const char* RuntimeModuleName() { return "ShellRuntime"; }
