@@ -23,9 +23,9 @@
 //   `co_await std::move(task)`) moves it out of the shared outcome.
 // - Lifetime: a Task is a shared handle; copies see one outcome. Dropping
 //   every handle does not stop the work: the coroutine keeps itself alive
-//   until its body ends, then frees its frame. A task that faults with nobody
-//   awaiting, querying or continuing it is logged to the console when its
-//   last handle goes (use Forget to say so at the call site).
+//   until its body ends, then frees its frame. A fault that nobody awaited,
+//   continued or read (Result, Exception) is logged to the console when the
+//   last handle goes; Forget says so at the call site and logs at once.
 // - Threads: queries may be made from any thread. A body may start on any
 //   thread; after its first wait it runs on the main thread.
 #include <coroutine>
