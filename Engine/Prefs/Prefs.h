@@ -14,8 +14,9 @@
 //
 // A store file that is not a readable store (corrupt, not a database, wrong
 // schema) is renamed aside as "<file>.corrupt-<time>" with an error on the
-// console, and the store starts empty in a fresh file. A file that is locked
-// by another process is left alone; the store then runs in memory only.
+// console, and the store starts empty in a fresh file. A file locked by
+// another process is left alone, and so is a store that cannot be created;
+// the store then runs in memory only, with an error on the console.
 //
 // A key holds one type at a time; reading it as another type answers the
 // caller's default, and setting it with another type replaces it.

@@ -26,7 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Loop/AsyncOperation.h"
-#include "Engine/Resources/SettingsFields.h"
+#include "Engine/Resources/SettingsReader.h"
 #include "Engine/Resources/TextAsset.h"
 
 namespace Engine {
@@ -46,7 +46,7 @@ public:
     static std::shared_ptr<TextAsset> LoadText(std::string_view path);
 
     // A settings asset: a JSON object read into a new T (see
-    // SettingsFields.h). Null when the resource does not exist or the path is
+    // SettingsReader.h). Null when the resource does not exist or the path is
     // refused. Throws Engine::FormatException, naming the resource, when it is
     // not valid JSON or a field has the wrong type.
     template <class T>

@@ -1,4 +1,4 @@
-#include "Engine/Resources/SettingsFields.h"
+#include "Engine/Resources/SettingsReader.h"
 
 namespace Engine::Settings::Detail {
 

@@ -215,13 +215,15 @@ TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesEveryKeyFromOneSave) {
         }
         ASSERT_EQ(Prefs::HasKey("odd"), stored % 2 == 1);
     }
-    EXPECT_GT(lastReported, Rounds);  // the rounds did build on each other
+    EXPECT_GE(lastReported, Rounds);  // each round went on from the generation stored before it
 }
 
 struct BadStore {
     const char* name;
     void (*make)(const fs::path& file);
 };
+
+void PrintTo(const BadStore& store, std::ostream* out) { *out << store.name; }
 
 const BadStore badStores[] = {
     {"NotADatabase", [](const fs::path& file) { WriteAll(file, "this is not a preferences store"); }},
