@@ -1,0 +1,60 @@
+#pragma once
+// The player's key-value preferences: integers, floats and texts by text key.
+//
+// Reads and writes are served from memory. Save() writes every change made
+// since the last save to the store file in one SQLite transaction (WAL,
+// synchronous=FULL), so a process killed at any moment leaves each key at the
+// value of the last completed save: never a mix of two saves. Changes that
+// were never saved are lost with the process, as the caller chose.
+//
+// Until Open() names a file the store lives in memory only, so tests and code
+// that runs before the application has its data path work unchanged; Save()
+// then has nothing to write. Changes made before Open() are kept on top of
+// the file's contents and reach it with the next Save().
+//
+// A store file that is not a readable store (corrupt, not a database, wrong
+// schema) is renamed aside as "<file>.corrupt-<time>" with an error on the
+// console, and the store starts empty in a fresh file. A file locked by
+// another process is left alone, and so is a store that cannot be created;
+// the store then runs in memory only, with an error on the console.
+//
+// A key holds one type at a time; reading it as another type answers the
+// caller's default, and setting it with another type replaces it.
+//
+// Thread safety: every operation may be called from any thread (one lock;
+// Save holds it while writing).
+#include <filesystem>
+#include <string>
+
+namespace Engine {
+
+class Prefs {
+public:
+    // Loads `file` (created with its folders when missing) and makes it the
+    // store that Save() writes. Opening again switches files.
+    static void Open(const std::filesystem::path& file);
+    // The open store file; empty while the store is in memory only.
+    static std::filesystem::path File();
+
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = {});
+    static void SetInt(const std::string& key, int value);
+    static void SetFloat(const std::string& key, float value);
+    static void SetString(const std::string& key, const std::string& value);
+
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+
+    // Writes the changes since the last save in one transaction. False, with
+    // an error on the console, when the write failed; the changes then stay
+    // pending for the next Save().
+    static bool Save();
+
+    // Drops the open file (unsaved changes are lost) and every value, back to
+    // an empty in-memory store. Tests only.
+    static void ResetForTests();
+};
+
+}  // namespace Engine

@@ -1,0 +1,192 @@
+#include "Engine/Prefs/PrefsFile.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include "Engine/Console/Console.h"
+
+namespace Engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The stored type of a row. Kept apart from SQLite's storage class because
+// SQLite stores a NaN float as NULL.
+enum StoredType { StoredInt = 0, StoredFloat = 1, StoredString = 2 };
+
+constexpr int BusyTimeoutMs = 2000;
+
+// Any failure that means "this file is not a store we can read", as opposed
+// to one that another process holding the file would cause.
+bool IsLockFailure(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string TimeStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &local);
+    return text;
+}
+
+// Renames the store and its journal companions to a free "<file>.corrupt-<time>"
+// name, so nothing of the player's data is destroyed. Answers the new name,
+// or empty when the rename failed.
+fs::path SetAside(const fs::path& file) {
+    fs::path aside = file;
+    aside += ".corrupt-" + TimeStamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec); ++n) {
+        aside = file;
+        aside += ".corrupt-" + TimeStamp() + "-" + std::to_string(n);
+    }
+    fs::rename(file, aside, ec);
+    if (ec) return {};
+    // A stale write-ahead log left beside a fresh file would be replayed into it.
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        fs::path from = file, to = aside;
+        from += companion;
+        to += companion;
+        std::error_code ignored;
+        if (fs::exists(from, ignored)) fs::rename(from, to, ignored);
+    }
+    return aside;
+}
+
+// A row as a value, or none when the row does not hold what its type says.
+std::optional<PrefValue> ReadValue(int type, const SQLite::Column& column) {
+    switch (type) {
+        case StoredInt:
+            if (column.getType() != SQLite::INTEGER) return std::nullopt;
+            if (column.getInt64() < std::numeric_limits<int>::min() ||
+                column.getInt64() > std::numeric_limits<int>::max())
+                return std::nullopt;
+            return PrefValue(static_cast<int>(column.getInt64()));
+        case StoredFloat:
+            if (column.isNull()) return PrefValue(std::numeric_limits<float>::quiet_NaN());
+            if (column.getType() != SQLite::FLOAT && column.getType() != SQLite::INTEGER)
+                return std::nullopt;
+            return PrefValue(static_cast<float>(column.getDouble()));
+        case StoredString:
+            if (column.getType() != SQLite::TEXT && column.getType() != SQLite::BLOB)
+                return std::nullopt;
+            return PrefValue(std::string(static_cast<const char*>(column.getBlob()),
+                                         static_cast<size_t>(column.getBytes())));
+        default:
+            return std::nullopt;
+    }
+}
+
+std::unique_ptr<SQLite::Database> OpenDatabase(const fs::path& file, PrefValues& values) {
+    auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                 BusyTimeoutMs);
+    std::string check = db->execAndGet("PRAGMA quick_check").getString();
+    if (check != "ok") {
+        // The report lists every damaged page; its first findings say enough.
+        std::replace(check.begin(), check.end(), '\n', ' ');
+        if (check.size() > 160) check = check.substr(0, 160) + "...";
+        throw SQLite::Exception("integrity check failed: " + check, SQLITE_CORRUPT);
+    }
+    db->exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+
+    PrefValues loaded;
+    SQLite::Statement rows(*db, "SELECT key, type, value FROM prefs");
+    while (rows.executeStep()) {
+        std::string key = rows.getColumn(0).getString();
+        if (auto value = ReadValue(rows.getColumn(1).getInt(), rows.getColumn(2))) {
+            loaded.insert_or_assign(std::move(key), std::move(*value));
+        } else {
+            // Left in the file untouched: a later version may know the row.
+            Console::Warning("Prefs: ignoring the stored key '" + key + "' of " + file.string() +
+                             ": its value does not match its type.");
+        }
+    }
+    // Only once the file has proved to be a store: a file that is set aside
+    // must keep the bytes it had. Either journal makes a commit atomic; WAL
+    // needs one sync per commit instead of several. Filesystems without
+    // shared memory keep the default journal.
+    db->execAndGet("PRAGMA journal_mode=WAL");
+    db->exec("PRAGMA synchronous=FULL");
+    values = std::move(loaded);
+    return db;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& file, PrefValues& values) {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    bool existed = fs::exists(file, ec);
+    try {
+        return std::make_unique<PrefsFile>(OpenDatabase(file, values));
+    } catch (const std::exception& e) {
+        int code = 0;
+        if (auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e)) code = sqlite->getErrorCode();
+        if (!existed || IsLockFailure(code)) {
+            Console::Error("Prefs: cannot open the store " + file.string() + " (" + e.what() +
+                           "); preferences are kept in memory only.");
+            return nullptr;
+        }
+        fs::path aside = SetAside(file);
+        if (aside.empty()) {
+            Console::Error("Prefs: the store " + file.string() + " is unreadable (" + e.what() +
+                           ") and could not be set aside; preferences are kept in memory only.");
+            return nullptr;
+        }
+        Console::Error("Prefs: the store " + file.string() + " is unreadable (" + e.what() +
+                       "); it was kept as " + aside.string() + " and the preferences start empty.");
+    }
+    try {
+        values.clear();
+        return std::make_unique<PrefsFile>(OpenDatabase(file, values));
+    } catch (const std::exception& e) {
+        Console::Error("Prefs: cannot create the store " + file.string() + " (" + e.what() +
+                       "); preferences are kept in memory only.");
+        return nullptr;
+    }
+}
+
+void PrefsFile::Write(bool deleteAll, const std::vector<Change>& changes) {
+    SQLite::Transaction transaction(*_db);
+    if (deleteAll) _db->exec("DELETE FROM prefs");
+    SQLite::Statement upsert(*_db,
+                             "INSERT INTO prefs (key, type, value) VALUES (?, ?, ?) "
+                             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    SQLite::Statement remove(*_db, "DELETE FROM prefs WHERE key = ?");
+    for (const Change& change : changes) {
+        if (!change.Value) {
+            remove.bindNoCopy(1, *change.Key);
+            remove.exec();
+            remove.reset();
+            continue;
+        }
+        upsert.bindNoCopy(1, *change.Key);
+        if (auto* i = std::get_if<int>(change.Value)) {
+            upsert.bind(2, StoredInt);
+            upsert.bind(3, *i);
+        } else if (auto* f = std::get_if<float>(change.Value)) {
+            upsert.bind(2, StoredFloat);
+            upsert.bind(3, static_cast<double>(*f));
+        } else {
+            upsert.bind(2, StoredString);
+            upsert.bindNoCopy(3, std::get<std::string>(*change.Value));
+        }
+        upsert.exec();
+        upsert.reset();
+    }
+    transaction.commit();
+}
+
+}  // namespace Engine

@@ -1,0 +1,7 @@
+#include "Engine/Resources/TextAsset.h"
+
+namespace Engine {
+
+ENGINE_REGISTER_CLASS(TextAsset, Object);
+
+}  // namespace Engine

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <SQLiteCpp/Database.h>
+
+#include "Engine/Console/Console.h"
+#include "Engine/Prefs/Prefs.h"
+
+namespace fs = std::filesystem;
+using Engine::Prefs;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Prefs::ResetForTests();
+        dir = fs::path(::testing::TempDir()) /
+              ("prefs-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        file = dir / "data" / "prefs.db";
+    }
+    void TearDown() override {
+        Prefs::ResetForTests();
+        fs::remove_all(dir);
+    }
+    // Closes the store and opens it again, as a new process would.
+    void Reopen() {
+        Prefs::ResetForTests();
+        Prefs::Open(file);
+    }
+    std::vector<fs::path> AsideFiles() const {
+        std::vector<fs::path> found;
+        for (auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().starts_with("prefs.db.corrupt-")) found.push_back(entry.path());
+        return found;
+    }
+
+    fs::path dir, file;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes, std::streamoff at = 0) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out) out.open(path, std::ios::binary | std::ios::out);
+    out.seekp(at);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(PrefsTest, SavedValuesSurviveReopeningWithTheirTypes) {
+    Prefs::Open(file);
+    Prefs::SetInt("int", std::numeric_limits<int>::min());
+    Prefs::SetFloat("float", 0.1f);
+    Prefs::SetFloat("nan", std::nanf(""));
+    Prefs::SetString("text", std::string("a\0b \xE4\xB8\xAD", 6));
+    Prefs::SetString("empty", "");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetInt("unsaved", 1);
+
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("int"), std::numeric_limits<int>::min());
+    EXPECT_EQ(Prefs::GetFloat("float"), 0.1f);
+    EXPECT_TRUE(std::isnan(Prefs::GetFloat("nan")));
+    EXPECT_EQ(Prefs::GetString("text"), std::string("a\0b \xE4\xB8\xAD", 6));
+    EXPECT_TRUE(Prefs::HasKey("empty"));
+    EXPECT_FALSE(Prefs::HasKey("unsaved"));
+}
+
+TEST_F(PrefsTest, AKeyReadAsAnotherTypeAnswersTheDefault) {
+    Prefs::SetInt("int", 5);
+    Prefs::SetFloat("float", 1.5f);
+    Prefs::SetString("text", "7");
+    EXPECT_EQ(Prefs::GetFloat("int", -1.0f), -1.0f);
+    EXPECT_EQ(Prefs::GetString("int", "d"), "d");
+    EXPECT_EQ(Prefs::GetInt("float", -1), -1);
+    EXPECT_EQ(Prefs::GetInt("text", -1), -1);
+    EXPECT_EQ(Prefs::GetInt("missing"), 0);
+    EXPECT_EQ(Prefs::GetInt("missing", 9), 9);
+
+    Prefs::SetString("int", "now a text");  // another type replaces the value
+    EXPECT_EQ(Prefs::GetInt("int", -1), -1);
+    EXPECT_EQ(Prefs::GetString("int"), "now a text");
+}
+
+TEST_F(PrefsTest, DeletesReachTheFile) {
+    Prefs::Open(file);
+    for (const char* key : {"a", "b", "c"}) Prefs::SetInt(key, 1);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::DeleteKey("a");
+    ASSERT_TRUE(Prefs::Save());
+    Reopen();
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_TRUE(Prefs::HasKey("b"));
+
+    Prefs::DeleteAll();
+    Prefs::SetInt("d", 4);
+    ASSERT_TRUE(Prefs::Save());
+    Reopen();
+    EXPECT_FALSE(Prefs::HasKey("b"));
+    EXPECT_FALSE(Prefs::HasKey("c"));
+    EXPECT_EQ(Prefs::GetInt("d"), 4);
+}
+
+TEST_F(PrefsTest, ChangesMadeBeforeOpenStayOnTopOfTheFile) {
+    Prefs::Open(file);
+    Prefs::SetInt("kept", 1);
+    Prefs::SetInt("overwritten", 1);
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::ResetForTests();
+
+    Prefs::SetInt("overwritten", 2);  // in memory, before the app opened its store
+    Prefs::Open(file);
+    EXPECT_EQ(Prefs::GetInt("kept"), 1);
+    EXPECT_EQ(Prefs::GetInt("overwritten"), 2);
+    ASSERT_TRUE(Prefs::Save());
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("overwritten"), 2);
+}
+
+TEST_F(PrefsTest, ManyThreadsReadWriteAndSaveTogether) {
+    Prefs::Open(file);
+    constexpr int Threads = 4, Writes = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t] {
+            std::string key = "thread." + std::to_string(t);
+            for (int i = 1; i <= Writes; ++i) {
+                Prefs::SetInt(key, i);
+                Prefs::SetString(key + ".text", std::to_string(i));
+                EXPECT_EQ(Prefs::GetInt(key), i);
+                if (i % 50 == 0) {
+                    EXPECT_TRUE(Prefs::Save());
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    Reopen();
+    for (int t = 0; t < Threads; ++t) {
+        EXPECT_EQ(Prefs::GetInt("thread." + std::to_string(t)), Writes);
+        EXPECT_EQ(Prefs::GetString("thread." + std::to_string(t) + ".text"), std::to_string(Writes));
+    }
+}
+
+// A child process saves generation after generation of the same keys and
+// reports each completed save; it is killed at a random moment. Every key
+// must then hold one and the same generation: the last reported one, or the
+// next when the kill came after the commit but before the report.
+TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesEveryKeyFromOneSave) {
+    constexpr int Keys = 300, Rounds = 20;
+    std::mt19937 random(12345);
+    int lastReported = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        Prefs::ResetForTests();  // no database connection may cross the fork
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(report[0]);
+            Engine::Console::SetEcho(false);
+            Prefs::Open(file);
+            int generation = Prefs::GetInt("generation");
+            for (;;) {
+                ++generation;
+                for (int k = 0; k < Keys; ++k) {
+                    std::string key = std::to_string(k);
+                    Prefs::SetInt("int." + key, generation);
+                    Prefs::SetFloat("float." + key, static_cast<float>(generation) + 0.5f);
+                    Prefs::SetString("text." + key, std::to_string(generation));
+                }
+                if (generation % 2) Prefs::SetInt("odd", generation);
+                else Prefs::DeleteKey("odd");
+                Prefs::SetInt("generation", generation);
+                if (!Prefs::Save()) _exit(3);
+                if (write(report[1], &generation, sizeof generation) != sizeof generation) _exit(4);
+            }
+        }
+        close(report[1]);
+        int generation = 0;
+        ASSERT_EQ(read(report[0], &generation, sizeof generation), static_cast<ssize_t>(sizeof generation));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own, status " << status;
+        do lastReported = generation;
+        while (read(report[0], &generation, sizeof generation) == static_cast<ssize_t>(sizeof generation));
+        close(report[0]);
+
+        Prefs::Open(file);
+        int stored = Prefs::GetInt("generation");
+        ASSERT_TRUE(stored == lastReported || stored == lastReported + 1)
+            << "stored " << stored << ", last reported " << lastReported;
+        for (int k = 0; k < Keys; ++k) {
+            std::string key = std::to_string(k);
+            ASSERT_EQ(Prefs::GetInt("int." + key), stored) << key;
+            ASSERT_EQ(Prefs::GetFloat("float." + key), static_cast<float>(stored) + 0.5f) << key;
+            ASSERT_EQ(Prefs::GetString("text." + key), std::to_string(stored)) << key;
+        }
+        ASSERT_EQ(Prefs::HasKey("odd"), stored % 2 == 1);
+    }
+    EXPECT_GE(lastReported, Rounds);  // each round went on from the generation stored before it
+}
+
+struct BadStore {
+    const char* name;
+    void (*make)(const fs::path& file);
+};
+
+void PrintTo(const BadStore& store, std::ostream* out) { *out << store.name; }
+
+const BadStore badStores[] = {
+    {"NotADatabase", [](const fs::path& file) { WriteAll(file, "this is not a preferences store"); }},
+    {"ForeignSchema",
+     [](const fs::path& file) {
+         SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+         db.exec("CREATE TABLE prefs (name TEXT)");
+     }},
+    {"DamagedPage",
+     [](const fs::path& file) {
+         {
+             SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+             db.exec("BEGIN");
+             for (int i = 0; i < 500; ++i)
+                 db.exec("INSERT INTO prefs VALUES ('key" + std::to_string(i) + "', 2, '" +
+                         std::string(100, 'x') + "')");
+             db.exec("COMMIT");
+         }
+         WriteAll(file, std::string(4096, '\xff'), 4096);
+     }},
+};
+
+class PrefsBadStoreTest : public PrefsTest, public ::testing::WithParamInterface<BadStore> {};
+
+TEST_P(PrefsBadStoreTest, IsSetAsideAndTheStoreStartsEmpty) {
+    fs::create_directories(file.parent_path());
+    GetParam().make(file);
+    std::string original = ReadAll(file);
+
+    Engine::Console::Capture capture;
+    Prefs::Open(file);
+    EXPECT_TRUE(capture.Contains("Prefs: the store", Engine::LogType::Error));
+    auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), original);
+    EXPECT_FALSE(Prefs::HasKey("key1"));
+
+    Prefs::SetInt("fresh", 1);
+    ASSERT_TRUE(Prefs::Save());
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("fresh"), 1);
+    EXPECT_EQ(AsideFiles().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBadStoreTest, ::testing::ValuesIn(badStores),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
