@@ -81,7 +81,9 @@ PackageManifest PackageDescription::ToSourceManifest(const std::string& version)
         AddTags(entry.Tags, bundle.Tags);
         for (const auto& asset : bundle.Assets) {
             AddTags(entry.Tags, asset.Tags);
-            manifest.Assets.push_back({asset.Address, asset.Path, asset.Kind, bundle.Name, asset.Tags});
+            std::vector<std::string> tags = asset.Tags;
+            AddTags(tags, bundle.Tags);  // an asset carries its bundle's tags as well
+            manifest.Assets.push_back({asset.Address, asset.Path, asset.Kind, bundle.Name, std::move(tags)});
         }
         manifest.Bundles.push_back(std::move(entry));
     }

@@ -5,7 +5,8 @@
 //    "bundles": [{"name": "texts", "tags": ["BuildIn"],
 //                 "assets": [{"path": "Texts/Hello.txt", "address": "Hello",
 //                             "kind": "TextAsset", "tags": ["PRELOAD"]}]}]}
-// "encryption", "tags", "address" (default: the file name up to its first dot)
+// An asset carries its own tags and its bundle's; a bundle carries its own
+// and all of its assets'. "encryption", "tags", "address" (default: the file name up to its first dot)
 // and "kind" (default: by suffix, see AssetDecoder) may be left out. The
 // packer builds from it; the editor simulation reads assets straight from
 // the folder through it.
