@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -46,18 +47,31 @@ std::shared_ptr<BundleFile> BundleFile::Load(std::shared_ptr<ReadStream> stream,
         stream->Seek(0);
         if (Crc32(ReadToEnd(*stream)) != crc) throw Exception("Bundle '" + bundleName + "' failed its CRC check.");
     }
+    // Header and a typical index in one read; a longer index is read after it.
+    const std::uint64_t length = stream->Length();
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(length, 4096)), '\0');
     stream->Seek(0);
-    std::uint8_t header[HeaderSize];
-    ReadExactly(*stream, header, HeaderSize, invalid + ": the header is truncated.");
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const std::size_t n = stream->Read(reinterpret_cast<std::uint8_t*>(head.data()) + got, head.size() - got);
+        if (n == 0) break;
+        got += n;
+    }
+    if (got < HeaderSize) throw Exception(invalid + ": the header is truncated.");
+    const auto* header = reinterpret_cast<const std::uint8_t*>(head.data());
     if (std::memcmp(header, Magic, sizeof Magic) != 0) throw Exception(invalid + ": wrong magic.");
     if (ReadU32(header + 8) != FormatVersion) throw Exception(invalid + ": unknown format version.");
     const std::uint32_t indexLength = ReadU32(header + 12);
-    const std::uint64_t length = stream->Length();
     if (HeaderSize + std::uint64_t(indexLength) > length) throw Exception(invalid + ": the index is truncated.");
 
-    std::string indexText(indexLength, '\0');
-    ReadExactly(*stream, reinterpret_cast<std::uint8_t*>(indexText.data()), indexLength,
-                invalid + ": the index is truncated.");
+    std::string indexText = head.substr(HeaderSize, std::min<std::size_t>(indexLength, got - HeaderSize));
+    if (indexText.size() < indexLength) {
+        const std::size_t have = indexText.size();
+        indexText.resize(indexLength);
+        stream->Seek(HeaderSize + have);
+        ReadExactly(*stream, reinterpret_cast<std::uint8_t*>(indexText.data()) + have, indexLength - have,
+                    invalid + ": the index is truncated.");
+    }
 
     auto bundle = std::shared_ptr<BundleFile>(new BundleFile());
     bundle->_name = bundleName;

@@ -3,34 +3,39 @@
 #include <algorithm>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "Engine/Core/Exception.h"
 
 namespace Engine::Bundles {
 
 FileReadStream::FileReadStream(const std::filesystem::path& path) {
-    _file = std::fopen(path.c_str(), "rb");
-    if (!_file) throw Exception("Cannot open file: " + path.string());
-    std::fseek(_file, 0, SEEK_END);
-    const long end = std::ftell(_file);
-    std::fseek(_file, 0, SEEK_SET);
-    _length = end < 0 ? 0 : static_cast<std::uint64_t>(end);
+    _fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (_fd < 0 || ::fstat(_fd, &info) != 0) {
+        if (_fd >= 0) ::close(_fd);
+        throw Exception("Cannot open file: " + path.string());
+    }
+    _length = static_cast<std::uint64_t>(info.st_size);
 }
 
-FileReadStream::~FileReadStream() {
-    if (_file) std::fclose(_file);
-}
+FileReadStream::~FileReadStream() { ::close(_fd); }
 
 std::size_t FileReadStream::Read(std::uint8_t* buffer, std::size_t count) {
-    const std::size_t read = std::fread(buffer, 1, count, _file);
-    _position += read;
-    return read;
+    ssize_t read;
+    do {
+        read = ::pread(_fd, buffer, count, static_cast<off_t>(_position));
+    } while (read < 0 && errno == EINTR);
+    if (read < 0) throw Exception("Reading a file failed.");
+    _position += static_cast<std::uint64_t>(read);
+    return static_cast<std::size_t>(read);
 }
 
-void FileReadStream::Seek(std::uint64_t position) {
-    if (position == _position) return;  // keeps the stdio buffer on sequential reads
-    if (std::fseek(_file, static_cast<long>(position), SEEK_SET) != 0) throw Exception("Seek failed");
-    _position = position;
-}
+void FileReadStream::Seek(std::uint64_t position) { _position = position; }
 
 std::size_t MemoryReadStream::Read(std::uint8_t* buffer, std::size_t count) {
     if (_position >= _bytes.size()) return 0;

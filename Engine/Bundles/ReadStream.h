@@ -6,7 +6,6 @@
 //
 // Not thread safe: one stream serves one loaded bundle on the main thread.
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -25,8 +24,9 @@ public:
     virtual std::uint64_t Length() const = 0;
 };
 
-// A file opened for shared reading. Throws Engine::Exception when the file
-// cannot be opened.
+// A file opened for shared reading; reads go straight into the caller's buffer
+// at the stream's position (no stdio buffer to copy through). Throws
+// Engine::Exception when the file cannot be opened.
 class FileReadStream : public ReadStream {
 public:
     explicit FileReadStream(const std::filesystem::path& path);
@@ -40,7 +40,7 @@ public:
     std::uint64_t Length() const override { return _length; }
 
 private:
-    std::FILE* _file = nullptr;
+    int _fd = -1;
     std::uint64_t _position = 0;
     std::uint64_t _length = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "BundleTestSupport.h"
 #include "Engine/Bundles/Assets/TextAsset.h"
+#include "Engine/Core/Exception.h"
 #include "Engine/Crypto/Signature.h"
 
 #include <nlohmann/json.hpp>
@@ -94,6 +95,39 @@ TEST_F(BundleIntegrity, HostileVersionsAreRefusedBeforeTouchingAPath) {
         Await(update);
         EXPECT_EQ(update->Status(), OperationStatus::Failed) << version;
         EXPECT_NE(update->Error().find("Unsafe package version"), std::string::npos) << update->Error();
+    }
+}
+
+}  // namespace
+}  // namespace BundleTests
+
+namespace BundleTests {
+namespace {
+
+TEST(BundleFileFormat, MalformedBundleDataIsRefusedWithAReason) {
+    const std::string good = [] {
+        std::string index = R"({"bundle":"b","assets":[{"path":"a","type":"TextAsset","offset":0,"size":4}]})";
+        std::string out = "TSBUNDLE";
+        out += std::string("\x01\0\0\0", 4);
+        for (int i = 0; i < 4; ++i) out += static_cast<char>(index.size() >> (8 * i));
+        return out + index + "data";
+    }();
+    auto load = [](const std::string& bytes) { return BundleFile::LoadFromMemory(Bytes(bytes.begin(), bytes.end()), "b"); };
+    EXPECT_EQ(load(good)->ReadAsset("a"), (Bytes{'d', 'a', 't', 'a'}));
+
+    const std::pair<std::string, const char*> cases[] = {
+        {good.substr(0, 10), "header is truncated"},
+        {"XXBUNDLE" + good.substr(8), "wrong magic"},
+        {good.substr(0, 30), "index is truncated"},
+        {good.substr(0, good.size() - 1), "lies outside the file"},
+    };
+    for (const auto& [bytes, error] : cases) {
+        try {
+            load(bytes);
+            ADD_FAILURE() << "accepted: " << error;
+        } catch (const Engine::Exception& e) {
+            EXPECT_NE(e.Message().find(error), std::string::npos) << e.Message();
+        }
     }
 }
 
