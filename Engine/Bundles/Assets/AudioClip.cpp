@@ -1,0 +1,73 @@
+#include "Engine/Bundles/Assets/AudioClip.h"
+
+#include <cstring>
+
+#include "Engine/Core/Exception.h"
+
+namespace Engine {
+
+ENGINE_REGISTER_CLASS(AudioClip, Object);
+
+namespace {
+
+std::uint32_t U32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+float Sample(const std::uint8_t* p, int bits, bool isFloat) {
+    if (isFloat) {
+        float value;
+        std::memcpy(&value, p, 4);
+        return value;
+    }
+    switch (bits) {
+        case 8: return (float(p[0]) - 128.0f) / 128.0f;
+        case 16: return float(std::int16_t(U16(p))) / 32768.0f;
+        case 24: return float(std::int32_t(U32(p) << 8 & 0xffffff00u) >> 8) / 8388608.0f;
+        default: return float(std::int32_t(U32(p))) / 2147483648.0f;
+    }
+}
+
+}  // namespace
+
+AudioClip AudioClip::FromWav(const std::string& name, const std::vector<std::uint8_t>& wav) {
+    const std::string bad = "Audio clip '" + name + "' is not a supported WAV file: ";
+    if (wav.size() < 12 || std::memcmp(wav.data(), "RIFF", 4) != 0 || std::memcmp(wav.data() + 8, "WAVE", 4) != 0)
+        throw Exception(bad + "no RIFF/WAVE header.");
+    int channels = 0, frequency = 0, bits = 0, format = 0;
+    const std::uint8_t* data = nullptr;
+    std::size_t dataSize = 0;
+    for (std::size_t at = 12; at + 8 <= wav.size();) {
+        const std::uint32_t size = U32(&wav[at + 4]);
+        const std::size_t body = at + 8;
+        if (size > wav.size() - body) throw Exception(bad + "a chunk runs past the end.");
+        if (std::memcmp(&wav[at], "fmt ", 4) == 0 && size >= 16) {
+            format = U16(&wav[body]);
+            channels = U16(&wav[body + 2]);
+            frequency = static_cast<int>(U32(&wav[body + 4]));
+            bits = U16(&wav[body + 14]);
+        } else if (std::memcmp(&wav[at], "data", 4) == 0) {
+            data = &wav[body];
+            dataSize = size;
+        }
+        at = body + size + (size & 1);  // chunks are padded to even sizes
+    }
+    const bool isFloat = format == 3 && bits == 32;
+    if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !isFloat)
+        throw Exception(bad + "only integer or 32-bit float PCM is read.");
+    if (channels <= 0 || frequency <= 0) throw Exception(bad + "no channels or sample rate.");
+    if (!data) throw Exception(bad + "no data chunk.");
+
+    AudioClip clip;
+    clip.SetName(name);
+    clip._channels = channels;
+    clip._frequency = frequency;
+    const std::size_t step = static_cast<std::size_t>(bits / 8);
+    const std::size_t frames = dataSize / (step * channels);
+    clip._data.reserve(frames * channels);
+    for (std::size_t i = 0; i < frames * channels; ++i) clip._data.push_back(Sample(data + i * step, bits, isFloat));
+    return clip;
+}
+
+}  // namespace Engine

@@ -1,0 +1,32 @@
+#pragma once
+// Builds a versioned package from a content source folder: one bundle file
+// per described bundle (enciphered by the named encryption services when the
+// description names them), the manifest listing every file with its size,
+// SHA-256 and CRC, its Ed25519 signature and the version file. The packer
+// tool and the tests use it. Writes only into the output folder.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Engine::Bundles::Build {
+
+struct PackOptions {
+    std::filesystem::path SourceDir;
+    std::filesystem::path OutputDir;  // the package folder; created when absent
+    std::string Version;
+    std::string PrivateKeyPem;
+};
+
+struct PackResult {
+    std::string PackageName;
+    std::string Version;
+    std::vector<std::string> Files;  // every file written, version file last
+};
+
+class PackageBuilder {
+public:
+    // Throws Engine::Exception with the reason when the package cannot be built.
+    static PackResult Build(const PackOptions& options);
+};
+
+}  // namespace Engine::Bundles::Build

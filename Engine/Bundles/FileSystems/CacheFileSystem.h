@@ -1,0 +1,44 @@
+#pragma once
+// The package's cache under the app's persistent data folder, filled from the
+// content host:
+//   <root>/Manifests/  version, manifest and signature files by version
+//   <root>/Bundles/    bundle files named by their SHA-256 (plus the bundle's
+//                      extension with APPEND_FILE_EXTENSION)
+//   <root>/AppVersion  the app version that last used the cache
+// A cached file that fails verification is deleted so that it is fetched again.
+#include <filesystem>
+
+#include "Engine/Bundles/FileSystems/LocalBundleReader.h"
+
+namespace Engine::Bundles {
+
+class CacheFileSystem : public FileSystem {
+public:
+    CacheFileSystem(FileSystemParameters parameters, std::string packageName, std::filesystem::path root,
+                    std::string publicKeyPem, std::string appVersion);
+
+    void Initialize() override;
+    std::optional<PackageManifest> LoadLocalManifest(const std::string& version) override;
+    bool Belongs(const ManifestBundle&) const override { return true; }
+    bool NeedDownload(const ManifestBundle& bundle) const override { return !Exists(bundle); }
+    std::unique_ptr<LoadedBundle> LoadBundle(const ManifestBundle& bundle, bool async) override;
+    void ClearCache(ClearCacheMode mode, const PackageManifest* active) override;
+    IRemoteServices* Remote() const override { return _parameters.RemoteServices.get(); }
+
+    bool Exists(const ManifestBundle& bundle) const;
+    std::filesystem::path BundlePath(const ManifestBundle& bundle) const;
+    const std::filesystem::path& Root() const { return _root; }
+    // Keeps a manifest (its exact bytes and signature) for a version.
+    void StoreManifest(const std::string& version, const Bytes& manifest, const Bytes& signature);
+
+private:
+    FileSystemParameters _parameters;
+    std::string _packageName;
+    std::filesystem::path _root;
+    std::string _publicKey;
+    std::string _appVersion;
+    bool _appendExtension = false;
+    LocalBundleReader _reader;
+};
+
+}  // namespace Engine::Bundles

@@ -1,0 +1,88 @@
+#pragma once
+// Shared set-up of the package system tests: a scratch folder, the package
+// system with the development manifest key, the sample content packed on
+// demand, and frame stepping.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Bundles/BundleSystem.h"
+#include "Engine/Console/Console.h"
+#include "Engine/Loop/StageQueue.h"
+
+namespace BundleTests {
+
+namespace fs = std::filesystem;
+using namespace Engine::Bundles;
+
+inline std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+inline const fs::path SampleSource = fs::path(SHELL_SOURCE_DIR) / "samples" / "Content";
+
+class BundleFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Console::SetEcho(false);
+        Engine::StageQueue::Reset();
+        BundleSystem::Destroy();
+        root = fs::temp_directory_path() /
+               ("bundles-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        BundleSystem::Initialize();
+        BundleSystem::SetManifestPublicKey(ReadText(SHELL_DEV_PUBLIC_KEY));
+        BundleSystem::SetBuiltinRoot(root / "builtin");
+        BundleSystem::SetPersistentRoot(root / "data");
+    }
+
+    void TearDown() override {
+        BundleSystem::Destroy();
+        Engine::StageQueue::Reset();
+        fs::remove_all(root);
+        Engine::Console::SetEcho(true);
+    }
+
+    Build::PackResult Pack(const std::string& version, const fs::path& out, const fs::path& source = SampleSource) {
+        return Build::PackageBuilder::Build({source, out, version, ReadText(SHELL_DEV_PRIVATE_KEY)});
+    }
+    fs::path BuiltinDir() const { return root / "builtin" / "Mirrowen"; }
+    fs::path CacheDir() const { return root / "data" / BundleSystem::DefaultCacheFolderName / "Mirrowen"; }
+
+    static void Frame() { Engine::StageQueue::RunPending(Engine::FrameStage::EarlyUpdate); }
+    template <class Op>
+    static void Await(const std::shared_ptr<Op>& operation) {
+        for (int i = 0; i < 100 && !operation->IsDone(); ++i) Frame();
+        ASSERT_TRUE(operation->IsDone());
+    }
+
+    // The sample packed as the built-in v13, set up offline with its manifest loaded.
+    std::shared_ptr<Package> OfflinePackage(OfflinePlayModeParameters parameters = {}) {
+        Pack("v13", BuiltinDir());
+        auto package = BundleSystem::CreatePackage("Mirrowen");
+        auto init = package->InitializeAsync(parameters);
+        Await(init);
+        EXPECT_EQ(init->Status(), OperationStatus::Succeeded) << init->Error();
+        auto update = package->UpdatePackageManifestAsync("v13");
+        Await(update);
+        EXPECT_EQ(update->Status(), OperationStatus::Succeeded) << update->Error();
+        return package;
+    }
+
+    fs::path root;
+};
+
+}  // namespace BundleTests

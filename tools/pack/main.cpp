@@ -1,0 +1,51 @@
+// pack: builds a versioned content package from a content source folder.
+//
+//   pack --source DIR --out DIR --version VERSION --key PRIVATE_KEY.pem
+//
+// DIR holds package.json (see Engine/Bundles/Build/PackageDescription.h) and
+// the asset files; the output folder receives the bundles, the signed
+// manifest and the version file.
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Core/Exception.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: pack --source DIR --out DIR --version VERSION --key PRIVATE_KEY.pem\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::map<std::string, std::string> args;
+    for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
+    if (argc % 2 == 0 || !args.count("--source") || !args.count("--out") || !args.count("--version") ||
+        !args.count("--key"))
+        return Usage();
+
+    std::ifstream keyFile(args["--key"]);
+    if (!keyFile) {
+        std::cerr << "pack: cannot read the key " << args["--key"] << "\n";
+        return 1;
+    }
+    std::stringstream key;
+    key << keyFile.rdbuf();
+    try {
+        const auto result = Engine::Bundles::Build::PackageBuilder::Build(
+            {args["--source"], args["--out"], args["--version"], key.str()});
+        std::cout << "packed " << result.PackageName << " " << result.Version << " into " << args["--out"] << ":";
+        for (const auto& file : result.Files) std::cout << " " << file;
+        std::cout << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "pack: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
