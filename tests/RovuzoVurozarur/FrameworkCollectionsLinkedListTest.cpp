@@ -29,7 +29,8 @@ std::vector<int> Values(List& list) {
         EXPECT_EQ(node->List(), &list);
         forward.push_back(node->Value());
     }
-    for (Node* node = list.Last(); node != nullptr; node = node->Previous()) backward.insert(backward.begin(), node->Value());
+    for (Node* node = list.Last(); node != nullptr; node = node->Previous())
+        backward.insert(backward.begin(), node->Value());
     EXPECT_EQ(forward, backward);
     EXPECT_EQ(list.Count(), static_cast<int>(forward.size()));
     return forward;
@@ -232,7 +233,8 @@ TEST(FrameworkLinkedListTest, EnumeratorWalksFrontToBackAndRestarts) {
     ASSERT_TRUE(walk.MoveNext());
     EXPECT_EQ(walk.Current(), 1);
 
-    EXPECT_THAT([] { List::Enumerator none(nullptr); }, ThrowsMessage<FrameworkException>(StrEq("Linked list is invalid.")));
+    EXPECT_THAT([] { List::Enumerator none(nullptr); },
+                ThrowsMessage<FrameworkException>(StrEq("Linked list is invalid.")));
 }
 
 TEST(FrameworkLinkedListTest, EnumeratorSurvivesRemovalOfTheValueJustYielded) {
