@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "Engine/Scene/Component.h"
+#include "Engine/Scene/ComponentKind.h"  // ENGINE_REGISTER_COMPONENT, for every component class
 #include "Engine/Scene/Routine.h"
 #include "Engine/Scene/RoutineHandle.h"
 
