@@ -1,0 +1,192 @@
+#include "Engine/Loop/Application.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "Engine/Console/Console.h"
+#include "Engine/Core/Exception.h"
+#include "Engine/Loop/StageQueue.h"
+#include "Engine/Loop/Time.h"
+#include "Engine/Scene/RoutineScheduler.h"
+#include "Engine/Scene/SceneManager.h"
+#include "Engine/Scene/SceneRuntime.h"
+
+namespace Engine {
+namespace {
+
+constexpr int DefaultFrameRate = 30;
+// A stall longer than this counts as this long, so that fixed steps never
+// pile up after a pause in the debugger or a slow load.
+constexpr float MaximumFrameDelta = 1.0f / 3.0f;
+
+struct AppState {
+    ApplicationInfo info;
+    int targetFrameRate = -1;
+    bool runInBackground = false;
+    int sleepTimeout = SleepTimeout::SystemSetting;
+    bool paused = false;
+    bool quitRequested = false;
+    int exitCode = 0;
+    bool inFrame = false;
+    std::vector<Delegate<void()>> lowMemoryListeners;
+    std::function<void(const std::string&)> urlOpener;
+};
+
+AppState& State() {
+    static AppState state;
+    return state;
+}
+
+using Detail::RoutineScheduler;
+using Detail::SceneRuntime;
+
+}  // namespace
+
+void Application::Create(ApplicationInfo info) {
+    State().info = std::move(info);
+    StageQueue::SetMainThread();
+}
+
+void Application::StepFrame(float unscaledDelta) {
+    AppState& s = State();
+    if (s.inFrame) throw InvalidOperationException("StepFrame was called from inside a frame.");
+    s.inFrame = true;
+
+    Time::BeginFrame(unscaledDelta);
+    StageQueue::RunPending(FrameStage::EarlyUpdate);
+
+    const float frameTime = Time::time();  // inside fixed steps Time::time() reads the fixed clock
+    while (Time::fixedTime() + Time::fixedDeltaTime() <= frameTime) {
+        Time::BeginFixedStep();
+        SceneRuntime::RunFixedUpdate();
+        StageQueue::RunPending(FrameStage::FixedUpdate);
+    }
+    Time::EndFixedSteps();
+
+    StageQueue::RunPending(FrameStage::Update);
+    SceneRuntime::RunStarts();
+    SceneRuntime::RunUpdate();
+    RoutineScheduler::ResumeAfterUpdate();
+
+    SceneRuntime::RunLateUpdate();
+    StageQueue::RunPending(FrameStage::LateUpdate);
+
+    RoutineScheduler::ResumeAtEndOfFrame();
+    StageQueue::RunPending(FrameStage::EndOfFrame);
+    SceneRuntime::ProcessDestroyQueue();
+
+    s.inFrame = false;
+}
+
+int Application::Run(int maxFrames) {
+    using Clock = std::chrono::steady_clock;
+    AppState& s = State();
+    int frames = 0;
+    Clock::time_point last{};
+    while (!s.quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
+        const auto frameLength = std::chrono::duration<double>(1.0 / TargetFrameRate());
+        const auto frameStart = Clock::now();
+        if (s.paused && !s.runInBackground) {
+            std::this_thread::sleep_for(frameLength);
+            last = Clock::now();
+            continue;
+        }
+        float delta = frames == 0 ? static_cast<float>(frameLength.count())
+                                  : std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
+        StepFrame(std::min(delta, MaximumFrameDelta));
+        ++frames;
+        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(frameLength));
+    }
+    Shutdown();
+    return s.exitCode;
+}
+
+void Application::Quit(int exitCode) {
+    State().quitRequested = true;
+    State().exitCode = exitCode;
+}
+
+bool Application::IsQuitRequested() { return State().quitRequested; }
+
+void Application::Shutdown() {
+    SceneRuntime::BroadcastQuit();
+    SceneRuntime::DestroyAll();
+}
+
+int Application::TargetFrameRate() {
+    int rate = State().targetFrameRate;
+    return rate > 0 ? rate : DefaultFrameRate;
+}
+
+void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
+bool Application::RunInBackground() { return State().runInBackground; }
+void Application::SetRunInBackground(bool run) { State().runInBackground = run; }
+int Application::SleepTimeoutSetting() { return State().sleepTimeout; }
+void Application::SetSleepTimeout(int timeout) { State().sleepTimeout = timeout; }
+
+void Application::SetPaused(bool paused) {
+    if (State().paused == paused) return;
+    State().paused = paused;
+    SceneRuntime::BroadcastPause(paused);
+}
+
+bool Application::IsPaused() { return State().paused; }
+
+void Application::AddLowMemoryListener(const Delegate<void()>& listener) {
+    State().lowMemoryListeners.push_back(listener);
+}
+
+void Application::RemoveLowMemoryListener(const Delegate<void()>& listener) {
+    auto& listeners = State().lowMemoryListeners;
+    auto it = std::find(listeners.rbegin(), listeners.rend(), listener);
+    if (it != listeners.rend()) listeners.erase(std::next(it).base());
+}
+
+void Application::RaiseLowMemory() {
+    auto listeners = State().lowMemoryListeners;  // listeners may unsubscribe while called
+    for (const auto& listener : listeners) {
+        try {
+            listener();
+        } catch (const std::exception& e) {
+            Console::Error(std::string("Unhandled exception in a low-memory listener: ") + e.what());
+        } catch (...) {
+            Console::Error("Unhandled exception in a low-memory listener.");
+        }
+    }
+}
+
+void Application::OpenURL(const std::string& url) {
+    if (State().urlOpener) State().urlOpener(url);
+    else Console::Info("OpenURL: " + url);
+}
+
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
+    State().urlOpener = std::move(opener);
+}
+
+const std::string& Application::DataPath() { return State().info.DataPath; }
+const std::string& Application::PersistentDataPath() { return State().info.PersistentDataPath; }
+const std::string& Application::Version() { return State().info.Version; }
+const std::string& Application::Identifier() { return State().info.Identifier; }
+RuntimePlatform Application::Platform() { return State().info.Platform; }
+bool Application::IsEditor() { return State().info.IsEditor; }
+bool Application::IsDevelopmentBuild() { return State().info.IsDevelopmentBuild; }
+bool Application::IsBatchMode() { return State().info.IsBatchMode; }
+
+void Application::ResetForTests(ApplicationInfo info) {
+    State().inFrame = false;
+    SceneRuntime::DestroyAll();
+    RoutineScheduler::Reset();
+    SceneRuntime::Reset();
+    SceneManager::Reset();
+    StageQueue::Reset();
+    Time::Reset();
+    State() = AppState{};
+    Create(std::move(info));
+}
+
+}  // namespace Engine

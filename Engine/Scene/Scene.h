@@ -1,0 +1,38 @@
+#pragma once
+// A loaded scene, as a small value: it reads as not valid once the scene is
+// unloaded. Scenes are loaded and unloaded through SceneManager.
+#include <string>
+#include <vector>
+
+#include "Engine/Scene/Handle.h"
+
+namespace Engine {
+
+class GameObject;
+namespace Detail {
+class SceneRuntime;
+}
+
+class Scene {
+public:
+    Scene() = default;
+
+    bool IsValid() const;
+    // Name and path are empty, the build index -1, for a scene that is not valid.
+    const std::string& name() const;
+    const std::string& path() const;
+    int buildIndex() const;
+    bool isLoaded() const { return IsValid(); }
+    int rootCount() const;
+    std::vector<Handle<GameObject>> GetRootGameObjects() const;
+    int handle() const { return _id; }
+
+    bool operator==(const Scene&) const = default;
+
+private:
+    friend class Detail::SceneRuntime;
+    explicit Scene(int id) : _id(id) {}
+    int _id = 0;
+};
+
+}  // namespace Engine
