@@ -39,9 +39,16 @@ struct Registry {
     Registry() { updateExecuteList.reserve(DESIGN_MODULE_COUNT); }
 };
 
-Registry& State() {
+[[gnu::always_inline]] inline Registry& State() {
     static Registry registry;
     return registry;
+}
+
+// Off the per-frame path: runs only after the set of updated modules changed.
+[[gnu::noinline]] void BuildExecuteList(Registry& r) {
+    r.isExecuteListDirty = false;
+    r.updateExecuteList.clear();
+    for (const UpdateEntry& entry : r.updateModules) r.updateExecuteList.push_back(entry.update);
 }
 
 void RequireInterface(const Engine::Type& type) {
@@ -116,13 +123,11 @@ Module* Detail::RegisterModule(const Engine::Type& interfaceType, std::shared_pt
 
 void Update(float elapseSeconds, float realElapseSeconds) {
     Registry& r = State();
-    if (r.isExecuteListDirty) {
-        r.isExecuteListDirty = false;
-        r.updateExecuteList.clear();
-        for (const UpdateEntry& entry : r.updateModules) r.updateExecuteList.push_back(entry.update);
-    }
+    if (r.isExecuteListDirty) BuildExecuteList(r);
+    // Read once: a module added during the loop only marks the copy dirty.
+    IUpdateModule* const* modules = r.updateExecuteList.data();
     const size_t count = r.updateExecuteList.size();
-    for (size_t i = 0; i < count; ++i) r.updateExecuteList[i]->Update(elapseSeconds, realElapseSeconds);
+    for (size_t i = 0; i < count; ++i) modules[i]->Update(elapseSeconds, realElapseSeconds);
 }
 
 void Shutdown() {
