@@ -1,0 +1,24 @@
+#pragma once
+// Counts heap allocations of the whole benchmark program by replacing the
+// global operator new. Include in exactly one translation unit per program.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace AllocationCounter {
+inline std::atomic<long> count{0};
+inline long Now() { return count.load(std::memory_order_relaxed); }
+}  // namespace AllocationCounter
+
+// Out of line, so the compiler does not pair the inlined malloc and free
+// against the operators they replace.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
