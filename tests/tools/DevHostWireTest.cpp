@@ -183,3 +183,18 @@ TEST(DevHostWire, StartRefusesAHandlerWithoutItsSecret) {
     host.AddWireHandler("payments", "/v1/payment/prepare", [](const WireRequest&) { return WireAnswer{}; });
     EXPECT_THROW(host.Start(DevHostConfig{}), std::invalid_argument);
 }
+
+TEST(DevHostLifecycle, ATakenPortIsAnErrorAndAStoppedHostStartsAgain) {
+    DevHost first, second;
+    first.Start(DevHostConfig{});
+    DevHostConfig samePort;
+    samePort.port = first.Port();
+    EXPECT_THROW(second.Start(samePort), std::runtime_error);
+
+    first.Stop();
+    first.Start(DevHostConfig{});
+    httplib::Client client("127.0.0.1", first.Port());
+    auto answer = client.Get("/nothing");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 404);
+}

@@ -134,6 +134,13 @@ void DevHost::Start(const DevHostConfig& config) {
     impl.faults.Resume();
 
     auto server = std::make_unique<httplib::Server>();
+    // The server's default shares the port with any other listener
+    // (SO_REUSEPORT): a stale devhost would then quietly take half of the
+    // requests. Reusing the address alone still allows a quick restart.
+    server->set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // The server would cut every answer body down to the request's ranges by
     // itself, and knows neither If-Range nor file sizes; the static files
     // read the Range header themselves, so its parsed form is cleared here.
