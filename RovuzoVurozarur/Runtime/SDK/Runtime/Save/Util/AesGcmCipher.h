@@ -1,0 +1,58 @@
+#pragma once
+// AES-256-GCM, the shell's one authenticated cipher. The backend transport,
+// the local save, the purchase journal and the outside-service configuration
+// all store or send its blob:
+//
+//   nonce (12 bytes) | cipher text (as long as the plain text) | tag (16 bytes)
+//
+// No associated data, no version byte: any standard AES-GCM with a 96-bit
+// nonce and a 128-bit tag reads and writes the same blob under the same key.
+// Every encipherment draws a fresh random nonce.
+//
+// Text mode enciphers UTF-8 text to Base64 under the SHA-256 of the text-mode
+// password. The password is a build setting with no value in code: the
+// configuration hands it over with SetPassword before text mode is used.
+//
+// Failures are raised, never answered as an empty result: a wrong key length
+// or a short blob as Engine::ArgumentException, a tag that does not verify as
+// AuthenticationTagMismatchException (after an error line on the console),
+// malformed Base64 as Engine::FormatException.
+//
+// Thread safety: every operation may run on any thread; each call uses its own
+// cipher context. The password is set once at start-up.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DadodeZOZ::Save {
+
+class AesGcmCipher {
+public:
+    static constexpr std::size_t NonceSize = 12;
+    static constexpr std::size_t TagSize = 16;
+    static constexpr std::size_t KeySize = 32;
+
+    // The blob of plainData under a 32-byte key.
+    static std::vector<std::uint8_t> Encrypt(std::span<const std::uint8_t> plainData,
+                                             std::span<const std::uint8_t> key);
+    // The plain text of a blob; the key is checked before the data.
+    static std::vector<std::uint8_t> Decrypt(std::span<const std::uint8_t> encryptedData,
+                                             std::span<const std::uint8_t> key);
+
+    // Text mode under the password key. Engine::InvalidOperationException
+    // when no password has been set.
+    static std::string EncryptString(std::string_view plainText);
+    static std::string DecryptString(std::string_view cipherTextBase64);
+
+    // SHA-256 of the password's UTF-8 bytes, whatever their length.
+    static std::vector<std::uint8_t> GetKeyFromPassword(std::string_view password);
+
+    // The text-mode password from the build configuration. An empty text
+    // leaves text mode unconfigured (tests use it to reset).
+    static void SetPassword(std::string_view password);
+};
+
+}  // namespace DadodeZOZ::Save

@@ -1,0 +1,52 @@
+#pragma once
+// The development host: one HTTP server on 127.0.0.1 standing in for the
+// object-storage host (the version file), the content host (packages) and the
+// backend and experiment services (the enciphered wire exchange).
+//
+// - GET/HEAD: files of the configured static folders, with byte ranges.
+// - POST to a registered path: the wire exchange (WireCodec) around the
+//   path's handler; an unknown path is 404, a body that does not decipher or
+//   unpack 400, a handler that throws 500.
+// - POST /__control with {"faults": [...]} replaces the injected faults (see
+//   FaultRule); it is never faulted itself.
+//
+// Usage: register handlers, Start, talk to BaseUrl(), Stop (also on
+// destruction). Start may follow Stop again. Handlers run on the server's
+// request threads.
+#include <memory>
+#include <string>
+
+#include "tools/devhost/DevHostConfig.h"
+#include "tools/devhost/WireHandler.h"
+
+namespace DevHostTool {
+
+class FaultTable;
+
+class DevHost {
+public:
+    DevHost();
+    ~DevHost();
+    DevHost(const DevHost&) = delete;
+    DevHost& operator=(const DevHost&) = delete;
+
+    // The handler of a wire path, enciphered under the configuration's secret
+    // of that name. Registered before Start.
+    void AddWireHandler(std::string secretName, std::string path, WireHandler handler);
+
+    // Binds the configured port (any free one for 0) and serves on a thread
+    // of its own. Throws std::invalid_argument when a handler names a secret
+    // the configuration lacks, std::runtime_error when the port is taken.
+    void Start(const DevHostConfig& config);
+    void Stop();
+
+    int Port() const;
+    std::string BaseUrl() const;  // "http://127.0.0.1:<port>"
+    FaultTable& Faults();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace DevHostTool

@@ -1,0 +1,37 @@
+#pragma once
+// The devhost's configuration, one JSON file:
+//
+//   {
+//     "port": 0,                                    // 0: any free port
+//     "static": [{"urlPrefix": "/", "dir": "storage"}],
+//     "secrets": {"backend": "…", "experiment": "…"},
+//     "faults": [{"path": "/x", "status": 503}]     // see FaultRule
+//   }
+//
+// Relative folders are taken from the file's own folder. Secrets are the
+// service secrets of the shell's configuration, named so that each wire
+// handler says under which one its exchange is enciphered.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "tools/devhost/FaultRule.h"
+#include "tools/devhost/StaticMount.h"
+
+namespace DevHostTool {
+
+struct DevHostConfig {
+    int port = 0;
+    std::vector<StaticMount> staticMounts;
+    std::map<std::string, std::string> secrets;
+    std::vector<FaultRule> faults;
+
+    // std::invalid_argument with the reason when malformed.
+    static DevHostConfig FromJson(const nlohmann::json& json, const std::filesystem::path& baseDir);
+    static DevHostConfig LoadFile(const std::filesystem::path& file);
+};
+
+}  // namespace DevHostTool

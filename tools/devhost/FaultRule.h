@@ -1,0 +1,28 @@
+#pragma once
+// One injected fault: what the devhost does to requests for one path, so tests
+// can see the shell cope with slow, failing and vanishing hosts.
+//
+// JSON form: {"path": "/v1/account/login", "delayMs": 200, "status": 503,
+// "drop": false, "times": 2}. The delay comes first; then a drop closes the
+// connection without any answer, or a status answers with that HTTP status
+// and no body. "times" limits the rule to the next n requests (every request
+// when absent).
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace DevHostTool {
+
+struct FaultRule {
+    std::string path;  // exact request path, without the query
+    int delayMs = 0;
+    int status = 0;  // 0 = no failure status
+    bool drop = false;
+    std::optional<int> times;
+
+    // std::invalid_argument with the reason when the object is not a rule.
+    static FaultRule FromJson(const nlohmann::json& json);
+};
+
+}  // namespace DevHostTool

@@ -1,0 +1,20 @@
+#pragma once
+// A folder served under a URL prefix: the version file on the object-storage
+// host and the content packages on the content host are plain files.
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace DevHostTool {
+
+struct StaticMount {
+    std::string urlPrefix;  // starts and ends with "/"
+    std::filesystem::path dir;
+
+    // JSON form {"urlPrefix": "/cdn/", "dir": "content"}; a relative dir is
+    // taken from baseDir. std::invalid_argument when malformed.
+    static StaticMount FromJson(const nlohmann::json& json, const std::filesystem::path& baseDir);
+};
+
+}  // namespace DevHostTool

@@ -1,0 +1,69 @@
+// devhost CONFIG.json [--port-file FILE]
+//
+// Serves on 127.0.0.1 until SIGINT or SIGTERM. The chosen port is printed as
+// "devhost listening on http://127.0.0.1:<port>" and, with --port-file,
+// written to that file (complete when it appears), so scripts can wait for it.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "tools/devhost/DevHost.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: devhost CONFIG.json [--port-file FILE]\n";
+    return 2;
+}
+
+void WritePortFile(const std::filesystem::path& file, int port) {
+    const std::filesystem::path partial = file.string() + ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << port << '\n';
+        if (!out) throw std::runtime_error("cannot write " + partial.string());
+    }
+    std::filesystem::rename(partial, file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string configFile, portFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--port-file" && i + 1 < argc) {
+            portFile = argv[++i];
+        } else if (configFile.empty() && !argument.starts_with("--")) {
+            configFile = argument;
+        } else {
+            return Usage();
+        }
+    }
+    if (configFile.empty()) return Usage();
+
+    // Block the stop signals before any thread starts, so that only sigwait sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    DevHostTool::DevHost host;
+    try {
+        host.Start(DevHostTool::DevHostConfig::LoadFile(configFile));
+        if (!portFile.empty()) WritePortFile(portFile, host.Port());
+    } catch (const std::exception& error) {
+        std::cerr << "devhost: " << error.what() << '\n';
+        return 1;
+    }
+    std::cout << "devhost listening on " << host.BaseUrl() << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    host.Stop();
+    return 0;
+}
