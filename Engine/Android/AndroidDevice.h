@@ -6,6 +6,19 @@
 // telephony service is a null service, a settings page the system does not
 // have cannot be started.
 //
+// Its classes: the player activity (PlayerActivityClass) and
+// android.app.Application as contexts (getPackageName, getPackageManager,
+// getApplicationInfo, getApplicationContext, getResources, getContentResolver,
+// getSystemService "vibrator" / "notification" / "phone"; the activity also
+// startActivity), PackageManager.getPackageInfo with PackageInfo.versionCode
+// and firstInstallTime, ApplicationInfo.uid, Resources.getConfiguration with
+// Configuration.fontScale, Settings$Secure.getString, Build$VERSION.SDK_INT,
+// NotificationManager.areNotificationsEnabled, Vibrator and VibrationEffect,
+// TelephonyManager.getDataNetworkType, Intent (action, data URI, putExtra),
+// Uri.fromParts, Locale.getDefault, the advertising-id client and
+// com.olvarin.InstallReferrerBridge.queryInstallReferrer, which answers
+// through NativeMessages.
+//
 // Tests script it: change the profile, make a Java method throw, choose
 // when and on which thread the install-referrer bridge answers, and read
 // back what the app did (calls, vibrations, started intents, referrer
@@ -33,7 +46,8 @@ public:
     // std::invalid_argument when the device has no such method.
     static void ThrowOn(std::string_view javaMethod, JavaException exception);
 
-    // Every Java method called so far, as "dotted.ClassName.method", in order.
+    // Every Java method called so far, as "dotted.ClassName.method", in order;
+    // calls that failed to resolve count too.
     static std::vector<std::string> Calls();
     static int CallCount(std::string_view javaMethod);
     static std::vector<Vibration> Vibrations();
