@@ -1,7 +1,7 @@
 // The shell executable: reads the boot settings from the built-in resources,
 // loads the boot scene (build index 0) and runs the frame loop.
 //
-//   tileshell [--frames N] [--data-dir DIR] [--resources DIR] [--headless]
+//   tileshell [--frames N] [--data-dir DIR] [--resources DIR] [--device-profile FILE] [--headless]
 //
 // Without --frames it runs until something asks the application to quit.
 // Exit codes: the one given to Application::Quit, 0 after N frames, 1 when
@@ -15,7 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Device/DeviceProfile.h"
 #include "Engine/Loop/Application.h"
+#include "Engine/Prefs/Prefs.h"
+#include "Engine/Resources/Resources.h"
 #include "Engine/Scene/SceneDocument.h"
 #include "Engine/Scene/SceneManager.h"
 
@@ -25,6 +28,7 @@ struct Options {
     int frames = 0;
     std::string dataDir;
     std::string resources = SHELL_RESOURCES_DIR;
+    std::string deviceProfile;
     bool headless = false;
 };
 
@@ -38,7 +42,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         };
         if (arg == "--headless") {
             options.headless = true;
-        } else if (arg == "--frames" || arg == "--data-dir" || arg == "--resources") {
+        } else if (arg == "--frames" || arg == "--data-dir" || arg == "--resources" || arg == "--device-profile") {
             std::optional<std::string> v = value();
             if (!v) {
                 Engine::Console::Error("tileshell: " + arg + " needs a value.");
@@ -54,6 +58,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 options.frames = static_cast<int>(frames);
             } else if (arg == "--data-dir") {
                 options.dataDir = *v;
+            } else if (arg == "--device-profile") {
+                options.deviceProfile = *v;
             } else {
                 options.resources = *v;
             }
@@ -98,12 +104,19 @@ int main(int argc, char** argv) {
     Engine::Application::Create(info);
 
     try {
+        if (!options->deviceProfile.empty() && !Engine::DeviceProfile::LoadFile(options->deviceProfile))
+            throw Engine::FormatException("the device profile '" + options->deviceProfile + "' can not be read");
         std::filesystem::create_directories(info.PersistentDataPath);
+        Engine::Resources::SetRoot(info.DataPath);
+        Engine::Prefs::Open(std::filesystem::path(info.PersistentDataPath) / "prefs.db");
         Engine::SceneManager::SetBuildScenes(info.DataPath, ReadBootScenes(info.DataPath));
         Engine::SceneManager::LoadScene(0);
     } catch (const std::exception& e) {
         Engine::Console::Error(std::string("tileshell: can not start: ") + e.what());
         return 1;
     }
-    return Engine::Application::Run(options->frames);
+    int exitCode = Engine::Application::Run(options->frames);
+    // What the game did not save itself is kept, as a device would at exit.
+    Engine::Prefs::Save();
+    return exitCode;
 }
