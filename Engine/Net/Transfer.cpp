@@ -76,9 +76,9 @@ void Transfer::OpenFile(const std::string& path, WebRequest::FileMode mode) {
 
 AsyncOperationPtr Transfer::Start() {
     NetworkWorker& worker = NetworkWorker::Instance();  // initialises libcurl first
+    Configure();
     _started = true;
     _operation = std::make_shared<AsyncOperation>();
-    Configure();
     worker.Start(shared_from_this());
     return _operation;
 }
@@ -87,7 +87,6 @@ void Transfer::Configure() {
     _handle = curl_easy_init();
     if (!_handle) throw Exception("Cannot create an HTTP transfer.");
     CURL* h = _handle;
-    curl_easy_setopt(h, CURLOPT_PRIVATE, this);
     curl_easy_setopt(h, CURLOPT_URL, Url.c_str());
     // Outside URLs must not reach local files or other protocols.
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -69,6 +69,7 @@ protected:
             res.status = std::stoi(req.matches[1]);
             res.set_content("status " + std::string(req.matches[1]), "text/plain");
         });
+        http.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/status/200"); });
         auto echo = [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("X-Method", req.method);
             res.set_header("X-Content-Type", req.has_header("Content-Type") ? req.get_header_value("Content-Type")
@@ -149,6 +150,15 @@ TEST_F(WebRequestTest, StatusDecidesTheOutcomeAndTheBodyIsKept) {
         EXPECT_EQ(request.ResponseCode(), c.status);
         EXPECT_EQ(request.Text(), "status " + std::to_string(c.status));
     }
+}
+
+TEST_F(WebRequestTest, RedirectsAreFollowedAndOnlyTheFinalAnswerIsReported) {
+    WebRequest request(_server.Url("/moved"));
+    Run(request);
+    EXPECT_EQ(request.Result(), WebRequestResult::Success);
+    EXPECT_EQ(request.ResponseCode(), 200);
+    EXPECT_EQ(request.Text(), "status 200");
+    EXPECT_FALSE(request.GetResponseHeader("Location").has_value());
 }
 
 TEST_F(WebRequestTest, NothingListeningIsAConnectionError) {
@@ -304,6 +314,14 @@ TEST_F(WebRequestTest, AnErrorPageIsNotWrittenIntoTheDownloadFile) {
     Run(request);
     EXPECT_EQ(request.Result(), WebRequestResult::ProtocolError);
     EXPECT_EQ(ReadFile(path), "partial");
+}
+
+TEST_F(WebRequestTest, AFailingFileWriteIsADataProcessingError) {
+    WebRequest request(_server.Url("/blob"));
+    request.DownloadToFile("/dev/full", WebRequest::FileMode::Truncate);
+    Run(request);
+    EXPECT_EQ(request.Result(), WebRequestResult::DataProcessingError);
+    EXPECT_NE(request.Error().find("/dev/full"), std::string::npos) << request.Error();
 }
 
 TEST_F(WebRequestTest, AbortMidTransferKeepsWhatArrived) {
