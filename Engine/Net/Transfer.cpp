@@ -1,0 +1,288 @@
+#include "Engine/Net/Transfer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "Engine/Core/Exception.h"
+#include "Engine/Loop/StageQueue.h"
+#include "Engine/Net/NetworkWorker.h"
+
+namespace Engine {
+namespace {
+
+constexpr long MaxRedirects = 32;
+// Larger reads than curl's 16 KiB default mean fewer callbacks and writes
+// on fast links; the memory stays bounded by this one buffer.
+constexpr long ReceiveBufferBytes = 256 * 1024;
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+long StatusCodeOf(std::string_view statusLine) {
+    // "HTTP/1.1 200 OK" or "HTTP/2 200"
+    auto space = statusLine.find(' ');
+    if (space == std::string_view::npos) return 0;
+    long code = 0;
+    auto digits = statusLine.substr(space + 1);
+    std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    return code;
+}
+
+bool IsRedirectFollowed(long code, const HttpHeaders& headers) {
+    return code >= 300 && code < 400 && code != 304 && headers.Contains("Location");
+}
+
+bool WriteAll(int file, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(file, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+const std::vector<std::uint8_t> NoData;
+
+}  // namespace
+
+Transfer::Transfer(std::string url, std::string method) : Url(std::move(url)), Method(std::move(method)) {}
+
+Transfer::~Transfer() {
+    if (_handle) curl_easy_cleanup(_handle);
+    curl_slist_free_all(_headerList);
+    if (_file >= 0) ::close(_file);
+}
+
+void Transfer::OpenFile(const std::string& path, WebRequest::FileMode mode) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WebRequest::FileMode::Append ? O_APPEND : O_TRUNC);
+    int file = ::open(path.c_str(), flags, 0644);
+    if (file < 0) throw Exception("Cannot open the download file " + path + ": " + std::strerror(errno));
+    if (_file >= 0) ::close(_file);
+    _file = file;
+    _filePath = path;
+}
+
+AsyncOperationPtr Transfer::Start() {
+    NetworkWorker& worker = NetworkWorker::Instance();  // initialises libcurl first
+    Configure();
+    _started = true;
+    _operation = std::make_shared<AsyncOperation>();
+    worker.Start(shared_from_this());
+    return _operation;
+}
+
+void Transfer::Configure() {
+    _handle = curl_easy_init();
+    if (!_handle) throw Exception("Cannot create an HTTP transfer.");
+    CURL* h = _handle;
+    curl_easy_setopt(h, CURLOPT_URL, Url.c_str());
+    // Outside URLs must not reach local files or other protocols.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(TimeoutSeconds) * 1000L);
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, _curlError);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+
+    if (Method == "HEAD") {
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    } else if (Body || Method == "POST") {
+        const auto& bytes = Body ? Body->Bytes : NoData;
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data()));
+    }
+    // A body turns curl's request into a POST; any other verb is named.
+    if (Method != "POST" && (Method != "GET" || Body) && Method != "HEAD")
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, Method.c_str());
+
+    for (const auto& [name, value] : RequestHeaders.Fields())
+        _headerList = curl_slist_append(_headerList, (value.empty() ? name + ";" : name + ": " + value).c_str());
+    if (Body && !RequestHeaders.Contains("Content-Type")) {
+        // A bare "Content-Type:" keeps curl from adding its form type.
+        const std::string header =
+            Body->ContentType.empty() ? "Content-Type:" : "Content-Type: " + Body->ContentType;
+        _headerList = curl_slist_append(_headerList, header.c_str());
+    }
+    // Waiting for "100 Continue" only delays uploads to servers that never send it.
+    if (!RequestHeaders.Contains("Expect")) _headerList = curl_slist_append(_headerList, "Expect:");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, _headerList);
+}
+
+size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self) {
+    static_cast<Transfer*>(self)->HeaderLine(std::string_view(data, size * count));
+    return size * count;
+}
+
+void Transfer::HeaderLine(std::string_view raw) {
+    std::string_view line = Trim(raw);
+    if (line.starts_with("HTTP/")) {
+        _pendingStatusLine = line;
+        _pendingCode = StatusCodeOf(line);
+        _pendingHeaders.Clear();
+        _inHeaderBlock = true;
+        return;
+    }
+    if (!_inHeaderBlock) return;  // trailers after a chunked body
+    if (line.empty()) {
+        _inHeaderBlock = false;
+        // Interim answers and redirects curl follows are not the response.
+        if (_pendingCode < 200 || IsRedirectFollowed(_pendingCode, _pendingHeaders)) return;
+        std::lock_guard lock(_mutex);
+        PublishHeaders();
+        return;
+    }
+    if (raw.front() == ' ' || raw.front() == '\t') return;  // obsolete line folding
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return;
+    _pendingHeaders.Append(line.substr(0, colon), Trim(line.substr(colon + 1)));
+}
+
+void Transfer::PublishHeaders() {
+    _statusLine = _pendingStatusLine;
+    _responseHeaders = std::move(_pendingHeaders);
+    _pendingHeaders.Clear();
+    _responseCode.store(_pendingCode);
+}
+
+size_t Transfer::OnBody(char* data, size_t size, size_t count, void* self) {
+    return static_cast<Transfer*>(self)->BodyChunk(data, size * count);
+}
+
+size_t Transfer::BodyChunk(const char* data, size_t size) {
+    std::lock_guard lock(_mutex);
+    if (_stopped) return CURL_WRITEFUNC_ERROR;
+    if (_file >= 0) {
+        if (_responseCode.load() >= 400) return size;  // an error page is not the resource
+        if (!WriteAll(_file, data, size)) {
+            _sinkError = "Cannot write the download file " + _filePath + ": " + std::strerror(errno);
+            return CURL_WRITEFUNC_ERROR;
+        }
+    } else {
+        _memory.insert(_memory.end(), data, data + size);
+    }
+    _downloaded.fetch_add(size);
+    return size;
+}
+
+int Transfer::OnProgress(void* self, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    auto* transfer = static_cast<Transfer*>(self);
+    transfer->_downloadTotal.store(static_cast<std::uint64_t>(downloadTotal));
+    transfer->_uploaded.store(static_cast<std::uint64_t>(uploaded));
+    return 0;
+}
+
+void Transfer::CloseFile() {
+    if (_file < 0) return;
+    if (::close(_file) != 0 && _sinkError.empty())
+        _sinkError = "Cannot write the download file " + _filePath + ": " + std::strerror(errno);
+    _file = -1;
+}
+
+bool Transfer::Stopped() {
+    std::lock_guard lock(_mutex);
+    return _stopped;
+}
+
+bool Transfer::Finish(CURLcode code) {
+    std::lock_guard lock(_mutex);
+    if (_stopped) return false;
+    _stopped = true;
+    // A response cut short inside its headers, or too many redirects.
+    if (_responseCode.load() == 0 && _pendingCode > 0) PublishHeaders();
+    CloseFile();
+    if (!_sinkError.empty()) {
+        _result = WebRequestResult::DataProcessingError;
+        _error = _sinkError;
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        _result = WebRequestResult::ConnectionError;
+        _error = "Request timeout";
+    } else if (code != CURLE_OK) {
+        _result = WebRequestResult::ConnectionError;
+        _error = _curlError[0] ? _curlError : curl_easy_strerror(code);
+    } else if (_responseCode.load() >= 400) {
+        _result = WebRequestResult::ProtocolError;
+        _error = _statusLine;
+    } else {
+        _result = WebRequestResult::Success;
+    }
+    return true;
+}
+
+bool Transfer::Stop() {
+    if (!_started) return false;
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopped) return false;
+        _stopped = true;
+        CloseFile();
+        _result = WebRequestResult::ConnectionError;
+        _error = "Request aborted";
+    }
+    NetworkWorker::Instance().Cancel(shared_from_this());
+    PostDelivery();
+    return true;
+}
+
+void Transfer::PostDelivery() {
+    StageQueue::Post(FrameStage::EarlyUpdate, [self = shared_from_this()] { self->Deliver(); });
+}
+
+void Transfer::Deliver() {
+    if (_disposed || _delivered) return;
+    {
+        std::lock_guard lock(_mutex);
+        _deliveredResult = _result;
+        _deliveredError = _error;
+    }
+    _delivered = true;
+    _operation->Complete();
+}
+
+void Transfer::Dispose() {
+    if (_disposed) return;
+    Stop();
+    _disposed = true;
+    _operation.reset();  // drops callbacks that may hold the request's owner
+    std::lock_guard lock(_mutex);
+    std::vector<std::uint8_t>().swap(_memory);
+}
+
+const std::vector<std::uint8_t>& Transfer::DeliveredData() const {
+    // The worker never touches the buffer again once the outcome is set.
+    return _delivered ? _memory : NoData;
+}
+
+HttpHeaders Transfer::ResponseHeaders() {
+    std::lock_guard lock(_mutex);
+    return _responseHeaders;
+}
+
+std::optional<std::string> Transfer::ResponseHeader(std::string_view name) {
+    std::lock_guard lock(_mutex);
+    return _responseHeaders.Get(name);
+}
+
+}  // namespace Engine
