@@ -93,7 +93,8 @@ TEST_F(FsmModules, AFrameUpdatesTheMachinesThatExistedWhenItBegan) {
     Running("3");
     events.clear();
     Frame();
-    EXPECT_EQ(events, (Events{"1 A update", "2 A leave shutdown", "2 A destroy", "4 A init", "4 A enter", "3 A update"}));
+    EXPECT_EQ(events,
+              (Events{"1 A update", "2 A leave shutdown", "2 A destroy", "4 A init", "4 A enter", "3 A update"}));
     EXPECT_EQ(MachinePool().AddMemoryCount(), 3);
     events.clear();
     Frame();

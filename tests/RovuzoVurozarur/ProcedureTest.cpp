@@ -134,6 +134,7 @@ TEST_F(Procedures, AStartUpThatCannotBuildItsProceduresLogsAndInitialisesNothing
          "Can not create procedure instance 'ProcedureTest.NotAProcedure'.", {}},
         {{"ProcedureTest.Launch", "ProcedureTest.Splash"}, "ProcedureTest.Other", "Entrance procedure is invalid.", {}},
     };
+    Engine::Console::SetEcho(false);
     for (const Case& c : cases) {
         events.clear();
         Engine::Console::Capture capture;
@@ -146,6 +147,7 @@ TEST_F(Procedures, AStartUpThatCannotBuildItsProceduresLogsAndInitialisesNothing
         EXPECT_EQ(MessageOf([&] { procedureModule->CurrentProcedure(); }), "You must initialize procedure first.");
         EXPECT_EQ(MessageOf([&] { setting.CurrentProcedure(); }), "You must initialize procedure first.");
     }
+    Engine::Console::SetEcho(true);
 }
 
 TEST_F(Procedures, RestartReplacesTheMachineAndStartsTheFirstProcedure) {

@@ -23,7 +23,6 @@
 // where {0} is the machine's key (owner type and name) and {1} a state class.
 //
 // Main thread only; no locks.
-#include <algorithm>
 #include <any>
 #include <map>
 #include <memory>
@@ -76,21 +75,23 @@ public:
     template <class TState>
     void Start() {
         RequireStopped();
-        Enter(Find(StateTypeOf<TState>()), StateTypeOf<TState>(), "FSM '{0}' can not start state '{1}' which is not exist.");
+        Enter(Find(StateTypeOf<TState>()), StateTypeOf<TState>(), CAN_NOT_START);
     }
     void Start(const Engine::Type* stateType) {
         RequireStopped();
-        Enter(StateOfType(stateType), *stateType, "FSM '{0}' can not start state '{1}' which is not exist.");
+        std::shared_ptr<FsmState<T>> state = StateOfType(stateType);  // checks the type before it is read
+        Enter(std::move(state), *stateType, CAN_NOT_START);
     }
 
     template <class TState>
     void ChangeState() {
         RequireCurrent();
-        Enter(Find(StateTypeOf<TState>()), StateTypeOf<TState>(), "FSM '{0}' can not change state to '{1}' which is not exist.");
+        Enter(Find(StateTypeOf<TState>()), StateTypeOf<TState>(), CAN_NOT_CHANGE);
     }
     void ChangeState(const Engine::Type* stateType) {
         RequireCurrent();
-        Enter(StateOfType(stateType), *stateType, "FSM '{0}' can not change state to '{1}' which is not exist.");
+        std::shared_ptr<FsmState<T>> state = StateOfType(stateType);
+        Enter(std::move(state), *stateType, CAN_NOT_CHANGE);
     }
 
     template <class TState>
@@ -126,13 +127,7 @@ public:
     template <class TData>
     void SetData(std::string_view name, TData data) {
         RequireDataName(name);
-        auto found = _dataMap.find(name);
-        if (found == _dataMap.end()) found = _dataMap.emplace(std::string(name), std::any()).first;
-        if constexpr (std::is_same_v<TData, std::any>) {
-            found->second = std::move(data);
-        } else {
-            found->second = std::any(std::move(data));
-        }
+        _dataMap.insert_or_assign(std::string(name), std::any(std::move(data)));
     }
     bool RemoveData(std::string_view name) {
         RequireDataName(name);
@@ -156,6 +151,9 @@ public:
     void Clear() override;
 
 private:
+    static constexpr const char* CAN_NOT_START = "FSM '{0}' can not start state '{1}' which is not exist.";
+    static constexpr const char* CAN_NOT_CHANGE = "FSM '{0}' can not change state to '{1}' which is not exist.";
+
     struct StateEntry {
         const Engine::Type* type;
         std::shared_ptr<FsmState<T>> state;

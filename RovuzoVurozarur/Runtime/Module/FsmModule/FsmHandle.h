@@ -21,9 +21,6 @@ namespace RovuzoVurozarur {
 
 class FsmBase;
 class FsmModule;
-class IFsmModule;
-template <class T>
-class Fsm;
 
 namespace Detail {
 
@@ -66,9 +63,6 @@ protected:
 
 private:
     friend class FsmModule;
-    friend class IFsmModule;
-    template <class T>
-    friend class Fsm;
 
     std::shared_ptr<Detail::FsmLink> _link;
 };

@@ -18,6 +18,8 @@
 namespace RovuzoVurozarur {
 
 template <class T>
+class Fsm;
+template <class T>
 class FsmState;
 
 template <class T>
