@@ -1,0 +1,52 @@
+#include "RovuzoVurozarur/Runtime/Module/ProcedureModule/ProcedureSetting.h"
+
+#include "Engine/Tasks/NextFrame.h"
+#include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
+#include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/Assembly.h"
+
+namespace RovuzoVurozarur {
+
+ProcedureBase* ProcedureSetting::CurrentProcedure() const {
+    return _procedureModule ? _procedureModule->CurrentProcedure() : nullptr;
+}
+
+float ProcedureSetting::CurrentProcedureTime() const {
+    return _procedureModule ? _procedureModule->CurrentProcedureTime() : 0.0f;
+}
+
+Engine::Task<> ProcedureSetting::StartProcedure() {
+    if (!_procedureModule) _procedureModule = ModuleSystem::GetModule<IProcedureModule>();
+    if (!_procedureModule) {
+        Log::Fatal("Procedure manager is invalid.");
+        co_return;
+    }
+
+    _entranceProcedure.reset();  // an earlier start's entrance does not count
+    IProcedureModule::Procedures procedures;
+    procedures.reserve(availableProcedureTypeNames.size());
+    for (const std::string& typeName : availableProcedureTypeNames) {
+        const Engine::Type* procedureType = Utility::Assembly::GetType(typeName);
+        if (!procedureType) {
+            Log::Error("Can not find procedure type '{0}'.", typeName);
+            co_return;
+        }
+        std::shared_ptr<ProcedureBase> procedure = procedureType->Create<ProcedureBase>();
+        if (!procedure) {
+            Log::Error("Can not create procedure instance '{0}'.", typeName);
+            co_return;
+        }
+        if (typeName == entranceProcedureTypeName) _entranceProcedure = procedure;
+        procedures.push_back(std::move(procedure));
+    }
+    if (!_entranceProcedure) {
+        Log::Error("Entrance procedure is invalid.");
+        co_return;
+    }
+
+    _procedureModule->Initialize(ModuleSystem::GetModule<IFsmModule>(), procedures);
+    co_await Engine::NextFrame(Engine::FrameStage::Update);
+    _procedureModule->StartProcedure(&Engine::TypeOfObject(*_entranceProcedure));
+}
+
+}  // namespace RovuzoVurozarur
