@@ -39,6 +39,13 @@ struct Member {
     Kind MemberKind = Kind::Method;
     bool IsStatic = true;
     bool IsPublic = true;
+    // A non-public member private to its declaring type, which derived types
+    // do not inherit (protected and internal ones they do).
+    bool IsPrivate = false;
+    // Field/property: the value's type. Method: its parameter types. A member
+    // of a derived type with the same name and these overrides or hides it.
+    const Type* ValueType = nullptr;
+    std::vector<const Type*> Parameters;
     // Field/property: reads the value (args empty). Method: calls it.
     // `instance` points at an object of the declaring type; null for statics.
     std::function<std::any(void* instance, std::span<std::any> args)> Invoke;

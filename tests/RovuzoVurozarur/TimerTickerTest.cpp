@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "Engine/Console/Console.h"
+#include "Engine/Core/Exception.h"
+#include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
+#include "RovuzoVurozarur/Runtime/Module/TimerModule/SystemTicker.h"
+#include "RovuzoVurozarur/Runtime/Module/TimerModule/TimerModule.h"
+
+using namespace RovuzoVurozarur;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Counts handler calls begun and finished, and lets the test wait for the n-th.
+struct TickLog {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int begun = 0;
+    int finished = 0;
+    std::thread::id thread;
+    SystemTicker* sender = nullptr;
+
+    void Begin(SystemTicker& ticker) {
+        std::lock_guard lock(mutex);
+        ++begun;
+        thread = std::this_thread::get_id();
+        sender = &ticker;
+        changed.notify_all();
+    }
+    void End() {
+        std::lock_guard lock(mutex);
+        ++finished;
+        changed.notify_all();
+    }
+    // Generous bound: only a hang fails it.
+    bool WaitBegun(int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return begun >= count; });
+    }
+    bool Settled() {
+        std::lock_guard lock(mutex);
+        return begun == finished;
+    }
+};
+
+TEST(TimerModuleRegistry, ServedUnderItsInterfaceAndDrivenByTheModuleSystem) {
+    auto* timers = ModuleSystem::GetModule<ITimerModule>();
+    ASSERT_NE(dynamic_cast<TimerModule*>(timers), nullptr);
+    EXPECT_EQ(ModuleSystem::GetModule<ITimerModule>(), timers);
+    int calls = 0;
+    const int id = timers->AddTimer([&](const auto&) { ++calls; }, 0.5f, true, false);
+    ModuleSystem::Update(0.5f, 0.5f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(timers->IsRunning(id));
+    ModuleSystem::Shutdown();
+}
+
+// The module's ticker fires on a worker thread; after shut-down no callback runs or is still running.
+TEST(TimerModuleRegistry, SystemTickerCallsBackOffTheMainThreadUntilShutDown) {
+    auto* timers = dynamic_cast<TimerModule*>(ModuleSystem::GetModule<ITimerModule>());
+    ASSERT_NE(timers, nullptr);
+    TickLog log;
+    std::shared_ptr<SystemTicker> ticker = timers->AddSystemTimer([&](SystemTicker& sender, const ElapsedEventArgs&) {
+        log.Begin(sender);
+        std::this_thread::sleep_for(20ms);  // widens the window in which a shut-down could overtake the call
+        log.End();
+    });
+    EXPECT_EQ(ticker->Interval(), 1000ms);
+    ASSERT_TRUE(log.WaitBegun(1));
+    ModuleSystem::Shutdown();
+    EXPECT_FALSE(ticker->Enabled());
+    EXPECT_TRUE(log.Settled());
+    EXPECT_NE(log.thread, std::this_thread::get_id());
+    EXPECT_EQ(log.sender, ticker.get());
+}
+
+TEST(SystemTicker, StopFromInsideTheHandlerEndsTheTicking) {
+    TickLog log;
+    SystemTicker ticker(1ms, [&](SystemTicker& sender, const ElapsedEventArgs&) {
+        log.Begin(sender);
+        sender.Stop();
+        log.End();
+    });
+    ASSERT_TRUE(log.WaitBegun(1));
+    ticker.Stop();  // joins the worker, which ended after that first call
+    EXPECT_EQ(log.begun, 1);
+    EXPECT_FALSE(ticker.Enabled());
+}
+
+TEST(SystemTicker, AFailingHandlerIsLoggedAndTickingGoesOn) {
+    Engine::Console::SetEcho(false);
+    Engine::Console::Capture capture;
+    TickLog log;
+    SystemTicker ticker(1ms, [&](SystemTicker& sender, const ElapsedEventArgs&) {
+        log.Begin(sender);
+        log.End();
+        throw std::runtime_error("tick failed");
+    });
+    EXPECT_TRUE(log.WaitBegun(2));
+    ticker.Stop();
+    Engine::Console::SetEcho(true);
+    EXPECT_TRUE(capture.Contains("System ticker callback failed: std.runtime_error: tick failed", Engine::LogType::Error));
+}
+
+TEST(SystemTicker, RefusesANonPositiveInterval) {
+    EXPECT_THROW(SystemTicker(0ms, nullptr), Engine::ArgumentOutOfRangeException);
+}
+
+}  // namespace
