@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 
 #include <openssl/evp.h>
@@ -68,7 +69,8 @@ std::array<unsigned char, 16> Md5OfFile(const fs::path& path) {
         if (read < 0 && errno == EINTR) continue;
         if (read < 0) ThrowFileError("cannot read the file", path, errno);
         if (read == 0) break;
-        EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(read));
+        if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(read)) != 1)
+            throw std::runtime_error("MD5 digest failed");
     }
     std::array<unsigned char, 16> digest{};
     unsigned int length = 0;
