@@ -1,0 +1,67 @@
+#include "RovuzoVurozarur/Runtime/Extension/Json/Json.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
+#include "RovuzoVurozarur/Runtime/Extension/Json/DefaultJsonHelper.h"
+
+namespace RovuzoVurozarur::Utility::Json {
+namespace {
+
+// Every helper ever installed, kept so that no reader is left on a freed one.
+IJsonHelper* KeepAlive(std::shared_ptr<IJsonHelper> helper) {
+    static std::mutex mutex;
+    static auto* installed = new std::vector<std::shared_ptr<IJsonHelper>>();  // leaked: read until exit
+    IJsonHelper* raw = helper.get();
+    std::lock_guard lock(mutex);
+    installed->push_back(std::move(helper));
+    return raw;
+}
+
+std::atomic<IJsonHelper*>& InstalledHelper() {
+    static std::atomic<IJsonHelper*> helper{KeepAlive(std::make_shared<DefaultJsonHelper>())};
+    return helper;
+}
+
+}  // namespace
+
+ENGINE_REGISTER_INTERFACE(IJsonHelper);
+
+void SetJsonHelper(std::shared_ptr<IJsonHelper> jsonHelper) {
+    IJsonHelper* raw = jsonHelper ? KeepAlive(std::move(jsonHelper)) : nullptr;
+    InstalledHelper().store(raw, std::memory_order_release);
+}
+
+IJsonHelper* Detail::JsonHelper() noexcept { return InstalledHelper().load(std::memory_order_acquire); }
+
+IJsonHelper& Detail::RequireJsonHelper() {
+    IJsonHelper* helper = JsonHelper();
+    if (!helper) throw FrameworkException("JSON helper is invalid.");
+    return *helper;
+}
+
+void Detail::RethrowAsFrameworkException(std::string_view format) {
+    try {
+        throw;
+    } catch (const FrameworkException&) {
+        throw;
+    } catch (const std::exception& exception) {
+        throw FrameworkException(Text::Format(format, exception), std::current_exception());
+    } catch (...) {
+        throw FrameworkException(Text::Format(format, "an exception of unknown type"), std::current_exception());
+    }
+}
+
+std::shared_ptr<void> ToObject(const Engine::Type* objectType, std::string_view json) {
+    IJsonHelper& helper = Detail::RequireJsonHelper();
+    if (!objectType) throw FrameworkException("Object type is invalid.");
+    try {
+        return helper.ToObject(*objectType, json);
+    } catch (...) {
+        Detail::RethrowAsFrameworkException(Detail::ToObjectFailure);
+    }
+}
+
+}  // namespace RovuzoVurozarur::Utility::Json
