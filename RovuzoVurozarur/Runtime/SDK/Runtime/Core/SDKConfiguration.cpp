@@ -49,22 +49,31 @@ std::shared_ptr<SDKConfiguration> FromAppEntry() {
 
 std::shared_ptr<SDKConfiguration> SDKConfiguration::Instance() {
     CachedRecord& cache = Cache();
-    std::lock_guard guard(cache.lock);
-    if (cache.record) return cache.record;
+    {
+        std::lock_guard guard(cache.lock);
+        if (cache.record) return cache.record;
+    }
+    // Loaded outside the lock: loading writes console lines, whose listeners
+    // may read the configuration themselves. When two threads race, the
+    // first record stored wins.
+    std::shared_ptr<SDKConfiguration> loaded;
     try {
         if (std::shared_ptr<SDKConfiguration> asset = LoadAsset()) {
             HandOverTextPassword(*asset);
             // A copy, so that changing `version` leaves the loaded asset as
             // it is and ClearCache really starts over.
-            cache.record = std::make_shared<SDKConfiguration>(*asset);
+            loaded = std::make_shared<SDKConfiguration>(*asset);
         }
     } catch (const std::exception& e) {
         Engine::Console::Error(std::string("SDKConfiguration Load Error: ") + e.what());
     }
-    if (!cache.record) {
+    if (!loaded) {
         Engine::Console::Info("loading SDKConfiguration from ThirdParty.txt");
-        cache.record = FromAppEntry();
+        loaded = FromAppEntry();
+        if (!loaded) return nullptr;
     }
+    std::lock_guard guard(cache.lock);
+    if (!cache.record) cache.record = std::move(loaded);
     return cache.record;
 }
 
