@@ -1,0 +1,67 @@
+#pragma once
+// A fresh built-in resources folder for the configuration tests: write the
+// SDKConfiguration asset and the enciphered "ThirdPartyConfig" text into it,
+// and every configuration cache is forgotten around each test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "Engine/Console/Console.h"
+#include "Engine/Resources/Resources.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
+
+class ConfigurationResources : public ::testing::Test {
+protected:
+    static constexpr const char* Password = "0123456789abcdef";
+
+    void SetUp() override {
+        std::random_device random;
+        root = std::filesystem::temp_directory_path() /
+               ("sdkconfig-test-" + std::to_string(random()) + "-" + std::to_string(random()));
+        std::filesystem::create_directories(root);
+        Forget();
+        Engine::Resources::SetRoot(root);
+        Engine::Console::SetEcho(false);
+    }
+    void TearDown() override {
+        Forget();
+        Engine::Resources::ResetForTests();
+        Engine::Console::SetEcho(true);
+        std::filesystem::remove_all(root);
+    }
+
+    // Writes a resource file and makes the resources read the folder anew.
+    void Write(const std::string& file, const std::string& content) {
+        std::ofstream(root / file, std::ios::binary | std::ios::trunc) << content;
+        Engine::Resources::SetRoot(root);
+    }
+    void WriteAsset(const std::string& json) { Write("SDKConfiguration.json", json); }
+    // "ThirdPartyConfig" enciphered under `password` (the cipher keeps no
+    // password afterwards, as in a fresh process).
+    void WriteThirdPartyConfig(const std::string& plainJson, const std::string& password = Password) {
+        Write("ThirdPartyConfig.txt", Encipher(plainJson, password));
+    }
+    static std::string Encipher(const std::string& plainText, const std::string& password = Password) {
+        DadodeZOZ::Save::AesGcmCipher::SetPassword(password);
+        std::string text = DadodeZOZ::Save::AesGcmCipher::EncryptString(plainText);
+        DadodeZOZ::Save::AesGcmCipher::SetPassword("");
+        return text;
+    }
+
+    std::filesystem::path root;
+    Engine::Console::Capture console;
+
+private:
+    static void Forget() {
+        DadodeZOZ::Core::SDKConfiguration::ClearCache();
+        DadodeZOZ::Core::GlobalSetting::ResetForTests();
+        DadodeZOZ::Core::SDKUtil::Device::ResetForTests();
+        DadodeZOZ::Save::AesGcmCipher::SetPassword("");
+    }
+};
