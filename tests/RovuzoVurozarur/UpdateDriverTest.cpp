@@ -1,5 +1,4 @@
 #include <atomic>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -52,18 +51,18 @@ struct LatencyCase {
 };
 
 TEST_F(UpdateDriver, FrameListAddIsFirstCalledInTheNextFrame) {
-    const LatencyCase cases[] = {
+    const std::vector<LatencyCase> cases = {
         {"update", &IUpdateDriver::AddUpdateListener},
         {"fixed update", &IUpdateDriver::AddFixedUpdateListener},
         {"late update", &IUpdateDriver::AddLateUpdateListener},
     };
-    Recorder recorders[std::size(cases)];
+    std::vector<Recorder> recorders(cases.size());
     Frames(1);
     int added = DuringNextFrame([&] {
-        for (size_t i = 0; i < std::size(cases); ++i) (Driver().*cases[i].add)(recorders[i].AsListener());
+        for (size_t i = 0; i < cases.size(); ++i) (Driver().*cases[i].add)(recorders[i].AsListener());
     });
     Frames(3);
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(recorders[i].frames, FramesFrom(added + 1)) << cases[i].list;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(recorders[i].frames, FramesFrom(added + 1)) << cases[i].list;
 }
 
 TEST_F(UpdateDriver, PauseListenerAddedTwiceIsCalledTwiceUntilRemovedOnce) {

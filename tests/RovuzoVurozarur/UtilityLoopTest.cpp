@@ -1,4 +1,3 @@
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,18 +49,18 @@ TEST_F(UtilityLoop, FrameListAddIsFirstCalledTwoFramesLater) {
         const char* list;
         void (*add)(const Listener&);
     };
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"update", &Loop::AddUpdateListener},
         {"fixed update", &Loop::AddFixedUpdateListener},
         {"late update", &Loop::AddLateUpdateListener},
     };
-    Recorder recorders[std::size(cases)];
+    std::vector<Recorder> recorders(cases.size());
     Frames(1);
     int added = DuringNextFrame([&] {
-        for (size_t i = 0; i < std::size(cases); ++i) cases[i].add(recorders[i].AsListener());
+        for (size_t i = 0; i < cases.size(); ++i) cases[i].add(recorders[i].AsListener());
     });
     Frames(4);
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(recorders[i].frames, FramesFrom(added + 2)) << cases[i].list;
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(recorders[i].frames, FramesFrom(added + 2)) << cases[i].list;
 }
 
 // Whether the add still waits in the facade or already in the driver, a
