@@ -38,6 +38,8 @@ public:
         });
         _port = _http.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _http.listen_after_bind(); });
+        // stop() before the accept loop runs would be lost and join() would hang.
+        while (!_http.is_running()) std::this_thread::yield();
     }
     ~PatternServer() {
         _http.stop();

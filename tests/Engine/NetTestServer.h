@@ -21,6 +21,8 @@ public:
         Http.set_keep_alive_max_count(1);  // idle kept-alive connections would hold stop() for seconds
         _port = Http.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { Http.listen_after_bind(); });
+        // stop() before the accept loop runs would be lost and join() would hang.
+        while (!Http.is_running()) std::this_thread::yield();
     }
 
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
