@@ -1,0 +1,96 @@
+#pragma once
+// MemoryPool: the process-wide pool of reusable plain objects, one first-in-
+// first-out queue of free objects per concrete class, with counters for the
+// debugger's memory window.
+//
+// An acquired object belongs to its user until it goes back with Release; the
+// pool owns the objects in its queues and deletes them when they are removed.
+// Release takes back only objects the pool handed out (heap objects).
+//
+// Strict mode (off until the memory-pool setting turns it on) checks each
+// class passed by type and rejects an object released twice; outside strict
+// mode a second release of the same object is the caller's fault. Operations
+// by type need the class registered (ENGINE_REGISTER_CLASS with IMemory among
+// its bases), so that the pool can check and create it by name.
+//
+// Failures throw Engine::Exception with the pool's texts ("Memory is
+// invalid.", "MemoryType is invalid.", ...).
+//
+// Thread safety: every operation may be called from any thread. One lock
+// guards the table of collections, one per class guards its queue; the table
+// lock is never taken while a queue lock is held. Counters are atomic, but
+// under concurrent use they are statistics, not a consistent snapshot.
+#include <typeinfo>
+#include <vector>
+
+#include "Engine/Core/Type.h"
+#include "RovuzoVurozarur/Runtime/Core/MemoryPool/IMemory.h"
+#include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryCollection.h"
+#include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryObject.h"
+#include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPoolInfo.h"
+
+namespace RovuzoVurozarur::MemoryPool {
+
+bool EnableStrictCheck();
+void SetEnableStrictCheck(bool enable);
+
+// Number of collections.
+int Count();
+// One snapshot per collection, in the order the collections were created.
+std::vector<MemoryPoolInfo> GetAllMemoryPoolInfos();
+// Discards every free object and every collection with its counters.
+void ClearAll();
+
+IMemory* Acquire(const Engine::Type* memoryType);
+// Clears the object and queues it for the next user.
+void Release(IMemory* memory);
+// Pre-creates free objects ahead of a burst.
+void Add(const Engine::Type* memoryType, int count);
+// Discards up to `count` free objects, oldest first.
+void Remove(const Engine::Type* memoryType, int count);
+void RemoveAll(const Engine::Type* memoryType);
+// RecycleToPool, then Release.
+void Dealloc(MemoryObject* memory);
+
+namespace Detail {
+template <class T>
+concept Memory = std::is_base_of_v<IMemory, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>;
+
+// The collection of a class, created on first use; kept alive while in use
+// even if ClearAll drops it meanwhile.
+std::shared_ptr<MemoryCollection> Collection(const std::type_info& memoryType);
+}  // namespace Detail
+
+template <Detail::Memory T>
+T* Acquire() {
+    auto collection = Detail::Collection(typeid(T));
+    if (IMemory* memory = collection->TakeFree()) return static_cast<T*>(memory);
+    collection->CountCreated();
+    return new T();
+}
+
+template <Detail::Memory T>
+void Add(int count) {
+    Detail::Collection(typeid(T))->Add(count, [] { return std::unique_ptr<IMemory>(new T()); });
+}
+
+template <Detail::Memory T>
+void Remove(int count) {
+    Detail::Collection(typeid(T))->Remove(count);
+}
+
+template <Detail::Memory T>
+void RemoveAll() {
+    Detail::Collection(typeid(T))->RemoveAll();
+}
+
+// Acquire, then InitFromPool.
+template <class T>
+    requires Detail::Memory<T> && std::is_base_of_v<MemoryObject, T>
+T* Alloc() {
+    T* memory = Acquire<T>();
+    memory->InitFromPool();
+    return memory;
+}
+
+}  // namespace RovuzoVurozarur::MemoryPool

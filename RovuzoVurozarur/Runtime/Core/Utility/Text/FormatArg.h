@@ -1,0 +1,185 @@
+#pragma once
+// How one argument of Utility::Text::Format becomes text.
+//
+// Arguments travel to the formatter, and to an installed text helper, as
+// FormatArg values: a pointer to the caller's argument and the function that
+// appends its text form. Nothing is turned into text before the text is
+// built, and building the argument list allocates nothing.
+//
+// Text forms, after the format specifier of the item (may be empty):
+//   bool                  "True" / "False"
+//   integers, floats      NumberFormat.h ("D", "x2", "F2", "N2", "P0", "#0.00", ...);
+//                         signed and unsigned char are numbers (bytes)
+//   char, char16_t, char32_t  the character
+//   enumerations          the member name from `std::string_view EnumName(E)`,
+//                         found beside E by argument-dependent lookup; the
+//                         number when there is no such function or it answers
+//                         empty (an undefined value); "D" and "X" give the number
+//   texts                 as they are; a null `const char*` is empty
+//   date-times            DateTimeFormat.h (system_clock points in UTC, local_time as is)
+//   std::optional, raw and smart pointers, nullptr   empty when none, else the value's form
+//   exceptions            "Full.Type.Name: message"
+//   objects               `ToString(std::string_view spec)` or `ToString()`
+//   other types fmt can format, with "{}"
+// A type can take over its form by specialising TextForm<T> with
+//   static void Append(std::string& out, const T& value, std::string_view spec);
+#include <concepts>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include "Engine/Core/Exception.h"
+
+#include "RovuzoVurozarur/Runtime/Core/Utility/Text/DateTimeFormat.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/Text/NumberFormat.h"
+
+namespace RovuzoVurozarur::Utility::Text {
+
+template <class T>
+struct TextForm;
+
+struct FormatArg {
+    const void* value;
+    void (*append)(std::string& out, const void* value, std::string_view spec);
+
+    void AppendTo(std::string& out, std::string_view spec) const { append(out, value, spec); }
+};
+
+namespace Detail {
+
+template <class>
+inline constexpr bool kNoTextForm = false;
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct IsSmartPointer : std::false_type {};
+template <class T>
+struct IsSmartPointer<std::shared_ptr<T>> : std::true_type {};
+template <class T, class D>
+struct IsSmartPointer<std::unique_ptr<T, D>> : std::true_type {};
+
+template <class T>
+struct TimePointKind {
+    static constexpr bool known = false;
+};
+template <class D>
+struct TimePointKind<std::chrono::time_point<std::chrono::system_clock, D>> {
+    static constexpr bool known = true;
+    static constexpr bool utc = true;
+};
+template <class D>
+struct TimePointKind<std::chrono::time_point<std::chrono::local_t, D>> {
+    static constexpr bool known = true;
+    static constexpr bool utc = false;
+};
+
+void AppendCodePoint(std::string& out, char32_t codePoint);
+void AppendException(std::string& out, const std::exception& exception);
+
+template <class E>
+void AppendEnum(std::string& out, E value, std::string_view spec) {
+    using Underlying = std::underlying_type_t<E>;
+    bool byName = spec.empty() || spec == "G" || spec == "g" || spec == "F" || spec == "f";
+    if (byName) {
+        if constexpr (requires { { EnumName(value) } -> std::convertible_to<std::string_view>; }) {
+            std::string_view name = EnumName(value);
+            if (!name.empty()) {
+                out += name;
+                return;
+            }
+        }
+        spec = {};
+    } else if (spec == "X" || spec == "x") {
+        // Hexadecimal shows every digit of the underlying width: "X2" to "X16".
+        constexpr int width = sizeof(Underlying) * 2;
+        static constexpr char kUpper[] = {'X', width >= 10 ? '1' : char('0' + width),
+                                          width >= 10 ? char('0' + width - 10) : '\0', '\0'};
+        static constexpr char kLower[] = {'x', kUpper[1], kUpper[2], '\0'};
+        spec = spec == "X" ? std::string_view(kUpper) : std::string_view(kLower);
+    } else if (spec != "D" && spec != "d") {
+        throw Engine::FormatException("Format specifier '" + std::string(spec) + "' is invalid.");
+    }
+    auto number = static_cast<Underlying>(value);
+    if constexpr (std::is_signed_v<Underlying>) AppendSigned(out, number, sizeof(Underlying), spec);
+    else AppendUnsigned(out, number, sizeof(Underlying), spec);
+}
+
+}  // namespace Detail
+
+// Appends the text form of `value` under `spec`.
+template <class T>
+void AppendText(std::string& out, const T& value, std::string_view spec = {}) {
+    if constexpr (requires { TextForm<T>::Append(out, value, spec); }) {
+        TextForm<T>::Append(out, value, spec);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "True" : "False";
+    } else if constexpr (std::is_same_v<T, char>) {
+        out += value;
+    } else if constexpr (std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>) {
+        Detail::AppendCodePoint(out, value);
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+        AppendSigned(out, value, sizeof(T), spec);
+    } else if constexpr (std::is_integral_v<T>) {
+        AppendUnsigned(out, value, sizeof(T), spec);
+    } else if constexpr (std::is_same_v<T, float>) {
+        AppendSingle(out, value, spec);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        AppendDouble(out, static_cast<double>(value), spec);
+    } else if constexpr (std::is_enum_v<T>) {
+        Detail::AppendEnum(out, value, spec);
+    } else if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
+        out.append(value, strnlen(value, std::extent_v<T>));
+    } else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
+        if (value) out += value;
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        out += std::string_view(value);
+    } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
+        // none: empty text
+    } else if constexpr (Detail::IsOptional<T>::value) {
+        if (value) AppendText(out, *value, spec);
+    } else if constexpr (Detail::TimePointKind<T>::known) {
+        AppendDateTime(out, ToCivilTime(value, Detail::TimePointKind<T>::utc), spec);
+    } else if constexpr (requires { { value.ToString(spec) } -> std::convertible_to<std::string_view>; }) {
+        out += value.ToString(spec);
+    } else if constexpr (requires { { value.ToString() } -> std::convertible_to<std::string_view>; }) {
+        out += value.ToString();
+    } else if constexpr (std::is_base_of_v<std::exception, T>) {
+        Detail::AppendException(out, value);
+    } else if constexpr ((std::is_pointer_v<T> && !std::is_void_v<std::remove_pointer_t<T>>) ||
+                         Detail::IsSmartPointer<T>::value) {
+        if (value) AppendText(out, *value, spec);
+    } else if constexpr (fmt::is_formattable<T>::value) {
+        fmt::format_to(std::back_inserter(out), "{}", value);
+    } else {
+        static_assert(Detail::kNoTextForm<T>,
+                      "no text form: give the type ToString() or specialise Utility::Text::TextForm");
+    }
+}
+
+// The text form of `value` with no specifier.
+template <class T>
+std::string ToText(const T& value) {
+    std::string text;
+    AppendText(text, value);
+    return text;
+}
+
+template <class T>
+FormatArg MakeFormatArg(const T& value) {
+    return FormatArg{&value, [](std::string& out, const void* p, std::string_view spec) {
+                         AppendText(out, *static_cast<const T*>(p), spec);
+                     }};
+}
+
+}  // namespace RovuzoVurozarur::Utility::Text
