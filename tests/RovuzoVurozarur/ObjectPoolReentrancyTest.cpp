@@ -3,6 +3,7 @@
 // ones or freed pools.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ObjectPoolTestSupport.h"
@@ -10,12 +11,21 @@
 namespace ObjectPoolTest {
 namespace {
 
+// What a wrapper's Release can reach.
+struct Reach {
+    IObjectPoolModule* module;
+    IObjectPool<TestObject>* pool;
+    TestObject* c;
+    std::function<TestObject*(std::string_view name)> make;
+};
+
 struct NestedCase {
     const char* what;
     // What a's Release does to the pool of a, b, c, d (priorities 0 to 3).
-    std::function<void(IObjectPoolModule*, IObjectPool<TestObject>*, TestObject* c)> fromReleaseOfA;
+    std::function<void(const Reach&)> fromReleaseOfA;
     std::function<void(IObjectPool<TestObject>*)> run;
     std::vector<std::string> released;
+    int countAfter;
 };
 
 class ObjectPoolNestedReleaseTest : public ObjectPoolFixture, public ::testing::WithParamInterface<NestedCase> {};
@@ -27,28 +37,39 @@ TEST_P(ObjectPoolNestedReleaseTest, RunSkipsWhatWasReleasedMeanwhile) {
     Add(pool, "b", 1);
     TestObject* objectC = Add(pool, "c", 2);
     Add(pool, "d", 3);
-    a->onRelease = [this, pool, objectC, &c] { c.fromReleaseOfA(module, pool, objectC); };
+    Reach reach{module, pool, objectC, [this](std::string_view name) { return Make(name); }};
+    a->onRelease = [&] { c.fromReleaseOfA(reach); };
 
     c.run(pool);
 
     EXPECT_EQ(released, c.released);
+    if (c.countAfter >= 0) EXPECT_EQ(pool->Count(), c.countAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FromRelease, ObjectPoolNestedReleaseTest,
     ::testing::Values(
         NestedCase{"releases an object the run chose later",
-                   [](auto*, auto* pool, TestObject* c) { EXPECT_TRUE(pool->ReleaseObject(c)); },
+                   [](const Reach& r) { EXPECT_TRUE(r.pool->ReleaseObject(r.c)); },
                    [](auto* pool) { pool->ReleaseAllUnused(); },
-                   {"c", "a", "b", "d"}},
-        NestedCase{"starts a nested run", [](auto*, auto* pool, TestObject*) { pool->Release(1); },
-                   [](auto* pool) { pool->Release(2); }, {"b", "a"}},
-        NestedCase{"brings the pool over capacity", [](auto*, auto* pool, TestObject*) { pool->SetCapacity(1); },
-                   [](auto* pool) { pool->Release(1); }, {"b", "c", "a"}},
-        NestedCase{"destroys its own pool", [](auto* module, auto* pool, TestObject*) {
-                       EXPECT_TRUE(module->DestroyObjectPool(pool));
+                   {"c", "a", "b", "d"},
+                   0},
+        // The newcomer gets c's recycled wrapper and record; the run must not
+        // take it for c.
+        NestedCase{"releases a chosen object and registers a new one",
+                   [](const Reach& r) {
+                       r.pool->ReleaseObject(r.c);
+                       r.pool->Register(r.make("newcomer"), false);
                    },
-                   [](auto* pool) { pool->ReleaseAllUnused(); }, {"b!", "c!", "d!", "a"}}),
+                   [](auto* pool) { pool->ReleaseAllUnused(); },
+                   {"c", "a", "b", "d"},
+                   1},
+        NestedCase{"starts a nested run", [](const Reach& r) { r.pool->Release(1); },
+                   [](auto* pool) { pool->Release(2); }, {"b", "a"}, 2},
+        NestedCase{"brings the pool over capacity", [](const Reach& r) { r.pool->SetCapacity(1); },
+                   [](auto* pool) { pool->Release(1); }, {"b", "c", "a"}, 1},
+        NestedCase{"destroys its own pool", [](const Reach& r) { EXPECT_TRUE(r.module->DestroyObjectPool(r.pool)); },
+                   [](auto* pool) { pool->ReleaseAllUnused(); }, {"b!", "c!", "d!", "a"}, -1}),
     [](const auto& info) { return CaseName(info.param.what); });
 
 struct WalkCase {
