@@ -43,7 +43,9 @@ TEST_P(ObjectPoolNestedReleaseTest, RunSkipsWhatWasReleasedMeanwhile) {
     c.run(pool);
 
     EXPECT_EQ(released, c.released);
-    if (c.countAfter >= 0) EXPECT_EQ(pool->Count(), c.countAfter);
+    if (c.countAfter >= 0) {
+        EXPECT_EQ(pool->Count(), c.countAfter);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

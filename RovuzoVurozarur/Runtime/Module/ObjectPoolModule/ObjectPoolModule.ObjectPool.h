@@ -8,9 +8,10 @@
 // registration order gives every walk over all objects a fixed order. The
 // lists a release run works on are the pool's own and reused, so a run in
 // steady use allocates nothing. A run first notes each chosen wrapper with
-// its target, then releases them one by one, skipping any that is no longer
-// filed under that target: a wrapper's Release may release, unspawn or
-// register objects of this pool meanwhile (a nested run gets its own list).
+// its target and registration, then releases them one by one, skipping any
+// that is no longer filed as it was: a wrapper's Release may release,
+// unspawn or register objects of this pool meanwhile, recycling wrappers,
+// records and target addresses (a nested run gets its own list).
 //
 // The default filter takes every expired object, then the `n` lowest by
 // (priority, last use, candidate order) with a partial sort: about
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -108,7 +110,7 @@ public:
                                                            target.ToString(), FullName()));
         Record* record = Record::Create(obj, spawned);
         _objects.Add(obj->Name(), record);
-        _objectMap.emplace(target.Address(), Filed{record, _registrationOrder.AddLast(record)});
+        _objectMap.emplace(target.Address(), Filed{record, _registrationOrder.AddLast(record), ++_registrations});
         if (Count() > _capacity) Release();
     }
 
@@ -151,7 +153,7 @@ public:
         GetCanReleaseObjects(_cachedCanReleaseObjects);
         std::vector<T*> toRelease = filter(_cachedCanReleaseObjects, std::max(0, toReleaseCount), expireTime);
         ReleaseRun run(*this);
-        for (T* obj : toRelease) run.chosen.push_back({obj, obj ? obj->Target().Address() : nullptr});
+        for (T* obj : toRelease) run.chosen.push_back(Note(obj));
         _cachedToReleaseObjects = std::move(toRelease);  // keeps the buffer for the next run
         for (const Chosen& chosen : run.chosen) ReleaseChosen(chosen);
     }
@@ -160,7 +162,7 @@ public:
         _autoReleaseTime = 0;
         GetCanReleaseObjects(_cachedCanReleaseObjects);
         ReleaseRun run(*this);
-        for (T* obj : _cachedCanReleaseObjects) run.chosen.push_back({obj, obj->Target().Address()});
+        for (T* obj : _cachedCanReleaseObjects) run.chosen.push_back(Note(obj));
         for (const Chosen& chosen : run.chosen) ReleaseChosen(chosen);
     }
 
@@ -195,14 +197,18 @@ private:
     struct Filed {
         Record* record;
         OrderNode* order;
+        // Tells this registration from a later one that recycles the same
+        // wrapper, record or target address.
+        std::uint64_t registration;
     };
     using FiledIterator = typename std::unordered_map<const void*, Filed>::iterator;
 
-    // A wrapper a run will release, with its target noted before anything
-    // of the run was released.
+    // A wrapper a run will release, with its target and registration noted
+    // before anything of the run was released (0: not filed in this pool).
     struct Chosen {
         T* object;
         const void* target;
+        std::uint64_t registration;
     };
 
     // The list of one release run, one per nesting level.
@@ -303,12 +309,20 @@ private:
         return result;
     }
 
-    // Releases the chosen wrapper if it is still filed under its target.
+    Chosen Note(T* obj) const {
+        if (!obj) return {nullptr, nullptr, 0};
+        const void* target = obj->Target().Address();
+        auto found = _objectMap.find(target);
+        bool filed = found != _objectMap.end() && found->second.record->Peek() == obj;
+        return {obj, target, filed ? found->second.registration : 0};
+    }
+
+    // Releases the chosen wrapper if it is still filed as it was when chosen.
     void ReleaseChosen(const Chosen& chosen) {
         if (!chosen.object) throw FrameworkException("Object is invalid.");
         if (!chosen.target) throw FrameworkException("Target is invalid.");
         auto found = _objectMap.find(chosen.target);
-        if (found == _objectMap.end() || found->second.record->Peek() != chosen.object) return;
+        if (found == _objectMap.end() || found->second.registration != chosen.registration) return;
         ReleaseIfReleasable(found);
     }
 
@@ -343,6 +357,7 @@ private:
     std::vector<RankedCandidate> _rankedCandidates;
     std::deque<std::vector<Chosen>> _releaseRuns;
     int _releaseDepth = 0;
+    std::uint64_t _registrations = 0;
     const bool _allowMultiSpawn;
     float _autoReleaseInterval;
     int _capacity = 0;
