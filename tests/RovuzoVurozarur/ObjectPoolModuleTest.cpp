@@ -20,6 +20,7 @@ ENGINE_REGISTER_CLASS(UnpooledObject, TestObject);
 
 namespace {
 
+using ObjectPoolTest::PrintTo;
 using ObjectPoolModuleTest = ObjectPoolFixture;
 using Pools = std::vector<ObjectPoolBase*>;
 
@@ -96,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterSet{"capacity expire time", [](const Creator& c) { return c(7, 30.0f); }, "", 30, 7, 30, 0},
         ParameterSet{"capacity priority", [](const Creator& c) { return c(7, 4); }, "", kNever, 7, kNever, 4},
         ParameterSet{"expire time priority", [](const Creator& c) { return c(30.0f, 4); }, "", 30, kAll, 30, 4},
-        ParameterSet{"name capacity expire time", [](const Creator& c) { return c("p", 7, 30.0f); }, "p", 30, 7, 30,
-                     0},
+        ParameterSet{"name capacity expire time", [](const Creator& c) { return c("p", 7, 30.0f); }, "p", 30, 7, 30, 0},
         ParameterSet{"name capacity priority", [](const Creator& c) { return c("p", 7, 4); }, "p", kNever, 7, kNever,
                      4},
         ParameterSet{"name expire time priority", [](const Creator& c) { return c("p", 30.0f, 4); }, "p", 30, kAll, 30,
@@ -143,7 +143,8 @@ TEST_P(ObjectPoolRuntimeTypeTest, RefusesTheType) {
 INSTANTIATE_TEST_SUITE_P(
     Types, ObjectPoolRuntimeTypeTest,
     ::testing::Values(TypeCase{"missing", nullptr, "Object type is invalid."},
-                      TypeCase{"not a wrapper", &Engine::TypeOf<Thing>(), "Object type 'ObjectPoolTest.Thing' is invalid."},
+                      TypeCase{"not a wrapper", &Engine::TypeOf<Thing>(),
+                               "Object type 'ObjectPoolTest.Thing' is invalid."},
                       TypeCase{"a wrapper without pool factory", &Engine::TypeOf<UnpooledObject>(),
                                "Object type 'ObjectPoolTest.UnpooledObject' has no object pool factory."}),
     [](const auto& info) { return CaseName(info.param.what); });
@@ -154,8 +155,7 @@ TEST_F(ObjectPoolModuleTest, LookupsByRuntimeTypeCheckTheTypeFirst) {
                   "Object type 'ObjectPoolTest.Thing' is invalid.");
     ExpectFailure([&] { module->DestroyObjectPool(static_cast<const Engine::Type*>(nullptr)); },
                   "Object type is invalid.");
-    ExpectFailure([&] { module->DestroyObjectPool(static_cast<ObjectPoolBase*>(nullptr)); },
-                  "Object pool is invalid.");
+    ExpectFailure([&] { module->DestroyObjectPool(static_cast<ObjectPoolBase*>(nullptr)); }, "Object pool is invalid.");
     EXPECT_FALSE(module->HasObjectPool(kTestObject, "p"));
     EXPECT_FALSE(module->DestroyObjectPool(kTestObject, "p"));
 }
@@ -184,8 +184,7 @@ struct ReleaseAllCase {
     std::function<void(IObjectPoolModule*)> release;
 };
 
-class ObjectPoolModuleReleaseTest : public ObjectPoolFixture,
-                                    public ::testing::WithParamInterface<ReleaseAllCase> {};
+class ObjectPoolModuleReleaseTest : public ObjectPoolFixture, public ::testing::WithParamInterface<ReleaseAllCase> {};
 
 TEST_P(ObjectPoolModuleReleaseTest, GoesInAscendingPoolPriority) {
     for (int priority : {3, -1, 0}) {
@@ -198,11 +197,11 @@ TEST_P(ObjectPoolModuleReleaseTest, GoesInAscendingPoolPriority) {
     EXPECT_EQ(released, (std::vector<std::string>{"-1", "0", "3"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, ObjectPoolModuleReleaseTest,
-    ::testing::Values(ReleaseAllCase{"release", [](auto* m) { m->Release(); }},
-                      ReleaseAllCase{"release all unused on low memory", [](auto* m) { m->ReleaseAllUnused(); }}),
-    [](const auto& info) { return CaseName(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Requests, ObjectPoolModuleReleaseTest,
+                         ::testing::Values(ReleaseAllCase{"release", [](auto* m) { m->Release(); }},
+                                           ReleaseAllCase{"release all unused on low memory",
+                                                          [](auto* m) { m->ReleaseAllUnused(); }}),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(ObjectPoolModuleTest, ListsPoolsInTableOrderOrByPriority) {
     auto* a = dynamic_cast<ObjectPoolBase*>(module->CreateSingleSpawnObjectPool<TestObject>("a", 10, 3));

@@ -11,6 +11,8 @@
 namespace ObjectPoolTest {
 namespace {
 
+using ObjectPoolTest::PrintTo;
+
 // What a wrapper's Release can reach.
 struct Reach {
     IObjectPoolModule* module;
@@ -48,31 +50,40 @@ TEST_P(ObjectPoolNestedReleaseTest, RunSkipsWhatWasReleasedMeanwhile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FromRelease, ObjectPoolNestedReleaseTest,
-    ::testing::Values(
-        NestedCase{"releases an object the run chose later",
-                   [](const Reach& r) { EXPECT_TRUE(r.pool->ReleaseObject(r.c)); },
-                   [](auto* pool) { pool->ReleaseAllUnused(); },
-                   {"c", "a", "b", "d"},
-                   0},
-        // The newcomer gets c's recycled wrapper and record; the run must not
-        // take it for c.
-        NestedCase{"releases a chosen object and registers a new one",
-                   [](const Reach& r) {
-                       r.pool->ReleaseObject(r.c);
-                       r.pool->Register(r.make("newcomer"), false);
-                   },
-                   [](auto* pool) { pool->ReleaseAllUnused(); },
-                   {"c", "a", "b", "d"},
-                   1},
-        NestedCase{"starts a nested run", [](const Reach& r) { r.pool->Release(1); },
-                   [](auto* pool) { pool->Release(2); }, {"b", "a"}, 2},
-        NestedCase{"brings the pool over capacity", [](const Reach& r) { r.pool->SetCapacity(1); },
-                   [](auto* pool) { pool->Release(1); }, {"b", "c", "a"}, 1},
-        NestedCase{"destroys its own pool", [](const Reach& r) { EXPECT_TRUE(r.module->DestroyObjectPool(r.pool)); },
-                   [](auto* pool) { pool->ReleaseAllUnused(); }, {"b!", "c!", "d!", "a"}, -1}),
-    [](const auto& info) { return CaseName(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(FromRelease, ObjectPoolNestedReleaseTest,
+                         ::testing::Values(NestedCase{"releases an object the run chose later",
+                                                      [](const Reach& r) { EXPECT_TRUE(r.pool->ReleaseObject(r.c)); },
+                                                      [](auto* pool) { pool->ReleaseAllUnused(); },
+                                                      {"c", "a", "b", "d"},
+                                                      0},
+                                           // The newcomer gets c's recycled wrapper and record (and, with a
+                                           // typical allocator, c's target address); the run must not take it
+                                           // for c.
+                                           NestedCase{"releases a chosen object and registers a new one",
+                                                      [](const Reach& r) {
+                                                          r.pool->ReleaseObject(r.c);
+                                                          r.pool->Register(r.make("newcomer"), false);
+                                                      },
+                                                      [](auto* pool) { pool->ReleaseAllUnused(); },
+                                                      {"c", "a", "b", "d"},
+                                                      1},
+                                           NestedCase{"starts a nested run",
+                                                      [](const Reach& r) { r.pool->Release(1); },
+                                                      [](auto* pool) { pool->Release(2); },
+                                                      {"b", "a"},
+                                                      2},
+                                           NestedCase{"brings the pool over capacity",
+                                                      [](const Reach& r) { r.pool->SetCapacity(1); },
+                                                      [](auto* pool) { pool->Release(1); },
+                                                      {"b", "c", "a"},
+                                                      1},
+                                           NestedCase{
+                                               "destroys its own pool",
+                                               [](const Reach& r) { EXPECT_TRUE(r.module->DestroyObjectPool(r.pool)); },
+                                               [](auto* pool) { pool->ReleaseAllUnused(); },
+                                               {"b!", "c!", "d!", "a"},
+                                               -1}),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 struct WalkCase {
     const char* what;
@@ -104,12 +115,12 @@ TEST_P(ObjectPoolModuleWalkTest, GoesOnWhenAReleaseCreatesOrDestroysPools) {
     ModuleSystem::Update(0, 1.0f);  // frees "second" and walks the new table
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Walks, ObjectPoolModuleWalkTest,
-    ::testing::Values(WalkCase{"update", [](auto*) { ModuleSystem::Update(0, 1.0f); }},
-                      WalkCase{"release", [](auto* module) { module->Release(); }},
-                      WalkCase{"release all unused", [](auto* module) { module->ReleaseAllUnused(); }}),
-    [](const auto& info) { return CaseName(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Walks, ObjectPoolModuleWalkTest,
+                         ::testing::Values(WalkCase{"update", [](auto*) { ModuleSystem::Update(0, 1.0f); }},
+                                           WalkCase{"release", [](auto* module) { module->Release(); }},
+                                           WalkCase{"release all unused",
+                                                    [](auto* module) { module->ReleaseAllUnused(); }}),
+                         [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(ObjectPoolFixture, ShutdownAlsoShutsDownPoolsCreatedMeanwhile) {
     auto* pool = module->CreateSingleSpawnObjectPool<TestObject>("first");

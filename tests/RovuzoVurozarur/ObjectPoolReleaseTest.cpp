@@ -10,6 +10,8 @@
 namespace ObjectPoolTest {
 namespace {
 
+using ObjectPoolTest::PrintTo;
+
 constexpr float kNever = IObjectPoolModule::DEFAULT_EXPIRE_TIME;
 
 struct Pooled {
@@ -41,57 +43,56 @@ TEST_P(ObjectPoolReleaseTest, ReleasesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ObjectPoolReleaseTest,
-    ::testing::Values(
-        ReleaseCase{"back to capacity, lowest priority then least recently used",
-                    kNever,
-                    {{"a", 5, 0s}, {"b", 1, 0s}, {"c", 1, 3600s}},
-                    [](auto* pool) { pool->SetCapacity(2); },
-                    {"c"}},
-        ReleaseCase{"equal priority and time keep registration order",
-                    kNever,
-                    {{"a", 0, 0s}, {"b", 0, 0s}, {"c", 0, 0s}},
-                    [](auto* pool) { pool->Release(2); },
-                    {"a", "b"}},
-        ReleaseCase{"a negative count releases only the expired, latest registered first",
-                    10.0f,
-                    {{"a", 0, 11s}, {"b", 0, 5s}, {"c", 0, 20s}, {"d", 0, 0s}},
-                    [](auto* pool) { pool->Release(-5); },
-                    {"c", "a"}},
-        ReleaseCase{"expired first, then as many more as asked",
-                    10.0f,
-                    {{"a", 0, 11s}, {"b", 3, 0s}, {"c", 1, 0s}},
-                    [](auto* pool) { pool->Release(2); },
-                    {"a", "c"}},
-        ReleaseCase{"below capacity the expired still go",
-                    10.0f,
-                    {{"a", 0, 11s}, {"b", 0, 0s}},
-                    [](auto* pool) { pool->Release(); },
-                    {"a"}},
-        ReleaseCase{"asking for more than there are releases all, in rank order",
-                    kNever,
-                    {{"a", 2, 0s}, {"b", 1, 0s}, {"c", 0, 0s}, {"d", 1, 0s}, {"e", 0, 0s}},
-                    [](auto* pool) { pool->Release(100); },
-                    {"c", "e", "b", "d", "a"}},
-        ReleaseCase{"the largest finite expire time never expires",
-                    kNever,
-                    {{"a", 0, 3650 * 24h}},
-                    [](auto* pool) { pool->Release(0); },
-                    {}},
-        ReleaseCase{"an expire time reaching before the clock's earliest instant never expires",
-                    1e30f,
-                    {{"a", 0, 3650 * 24h}},
-                    [](auto* pool) { pool->Release(0); },
-                    {}},
-        ReleaseCase{"a custom filter decides alone",
-                    10.0f,
-                    {{"a", 0, 11s}, {"b", 0, 0s}, {"c", 0, 0s}},
-                    [](auto* pool) {
-                        pool->Release([](std::vector<TestObject*>& candidates, int count, TimePoint) {
-                            EXPECT_EQ(count, 0);  // Count 3 - capacity
-                            return std::vector<TestObject*>{candidates.back()};
-                        });
-                    },
-                    {"c"}}),
+    ::testing::Values(ReleaseCase{"back to capacity, lowest priority then least recently used",
+                                  kNever,
+                                  {{"a", 5, 0s}, {"b", 1, 0s}, {"c", 1, 3600s}},
+                                  [](auto* pool) { pool->SetCapacity(2); },
+                                  {"c"}},
+                      ReleaseCase{"equal priority and time keep registration order",
+                                  kNever,
+                                  {{"a", 0, 0s}, {"b", 0, 0s}, {"c", 0, 0s}},
+                                  [](auto* pool) { pool->Release(2); },
+                                  {"a", "b"}},
+                      ReleaseCase{"a negative count releases only the expired, latest registered first",
+                                  10.0f,
+                                  {{"a", 0, 11s}, {"b", 0, 5s}, {"c", 0, 20s}, {"d", 0, 0s}},
+                                  [](auto* pool) { pool->Release(-5); },
+                                  {"c", "a"}},
+                      ReleaseCase{"expired first, then as many more as asked",
+                                  10.0f,
+                                  {{"a", 0, 11s}, {"b", 3, 0s}, {"c", 1, 0s}},
+                                  [](auto* pool) { pool->Release(2); },
+                                  {"a", "c"}},
+                      ReleaseCase{"below capacity the expired still go",
+                                  10.0f,
+                                  {{"a", 0, 11s}, {"b", 0, 0s}},
+                                  [](auto* pool) { pool->Release(); },
+                                  {"a"}},
+                      ReleaseCase{"asking for more than there are releases all, in rank order",
+                                  kNever,
+                                  {{"a", 2, 0s}, {"b", 1, 0s}, {"c", 0, 0s}, {"d", 1, 0s}, {"e", 0, 0s}},
+                                  [](auto* pool) { pool->Release(100); },
+                                  {"c", "e", "b", "d", "a"}},
+                      ReleaseCase{"the largest finite expire time never expires",
+                                  kNever,
+                                  {{"a", 0, 3650 * 24h}},
+                                  [](auto* pool) { pool->Release(0); },
+                                  {}},
+                      ReleaseCase{"an expire time reaching before the clock's earliest instant never expires",
+                                  1e30f,
+                                  {{"a", 0, 3650 * 24h}},
+                                  [](auto* pool) { pool->Release(0); },
+                                  {}},
+                      ReleaseCase{"a custom filter decides alone",
+                                  10.0f,
+                                  {{"a", 0, 11s}, {"b", 0, 0s}, {"c", 0, 0s}},
+                                  [](auto* pool) {
+                                      pool->Release([](std::vector<TestObject*>& candidates, int count, TimePoint) {
+                                          EXPECT_EQ(count, 0);  // Count 3 - capacity
+                                          return std::vector<TestObject*>{candidates.back()};
+                                      });
+                                  },
+                                  {"c"}}),
     [](const auto& info) { return CaseName(info.param.what); });
 
 struct SetterCase {
@@ -123,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](auto* p) { p->SetCapacity(IObjectPoolModule::DEFAULT_CAPACITY); }, false},
                       SetterCase{"a new capacity", 100s, [](auto* p) { p->SetCapacity(5); }, true},
                       SetterCase{"a new priority", 100s, [](auto* p) { p->SetPriority(3); }, false},
-                      SetterCase{"a new auto-release interval", 100s,
-                                 [](auto* p) { p->SetAutoReleaseInterval(1.0f); }, false}),
+                      SetterCase{"a new auto-release interval", 100s, [](auto* p) { p->SetAutoReleaseInterval(1.0f); },
+                                 false}),
     [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(ObjectPoolFixture, NegativeCapacityOrExpireTimeIsRefused) {
@@ -175,8 +176,8 @@ class ObjectPoolAutoReleaseTest : public ObjectPoolFixture, public ::testing::Wi
 // interval of 5 s; the pool always holds one object that has expired by the
 // next run, so each run shows as a release.
 TEST_P(ObjectPoolAutoReleaseTest, RunsEveryIntervalOfUnscaledTime) {
-    auto* pool = module->CreateSingleSpawnObjectPool<TestObject>("things", 5.0f, IObjectPoolModule::DEFAULT_CAPACITY,
-                                                                 1.0f, 0);
+    auto* pool =
+        module->CreateSingleSpawnObjectPool<TestObject>("things", 5.0f, IObjectPoolModule::DEFAULT_CAPACITY, 1.0f, 0);
     Add(pool, "x", 0, now);
     std::vector<int> frames;
 
@@ -196,8 +197,8 @@ TEST_P(ObjectPoolAutoReleaseTest, RunsEveryIntervalOfUnscaledTime) {
 INSTANTIATE_TEST_SUITE_P(
     Intervals, ObjectPoolAutoReleaseTest,
     ::testing::Values(AutoReleaseCase{"undisturbed", [](auto*) {}, {3, 6, 9}},
-                      AutoReleaseCase{"an explicit release restarts the interval", [](auto* p) { p->Release(); },
-                                      {2, 5, 8}},
+                      AutoReleaseCase{
+                          "an explicit release restarts the interval", [](auto* p) { p->Release(); }, {2, 5, 8}},
                       AutoReleaseCase{"a release refused for a missing filter does not",
                                       [](auto* p) {
                                           EXPECT_THROW(p->Release(ReleaseObjectFilterCallback<TestObject>()),

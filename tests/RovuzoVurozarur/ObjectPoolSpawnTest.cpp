@@ -9,6 +9,8 @@
 namespace ObjectPoolTest {
 namespace {
 
+using ObjectPoolTest::PrintTo;
+
 using ObjectPoolSpawnTest = ObjectPoolFixture;
 
 int SpawnCountOf(IObjectPool<TestObject>* pool, TestObject* obj) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,11 @@ inline std::string CaseName(std::string_view what) {
     return name;
 }
 
+// Table cases print as their description.
+template <class Case>
+requires requires(const Case& c) { c.what; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 // Runs `call` and expects a FrameworkException with exactly `message`.
 inline void ExpectFailure(const std::function<void()>& call, const std::string& message) {
     try {
@@ -102,8 +108,7 @@ protected:
     }
 
     // Made at `lastUse` and registered free.
-    TestObject* Add(IObjectPool<TestObject>* pool, std::string_view name, int priority = 0,
-                    TimePoint lastUse = kTen) {
+    TestObject* Add(IObjectPool<TestObject>* pool, std::string_view name, int priority = 0, TimePoint lastUse = kTen) {
         TestObject* obj = Make(name, priority);
         obj->SetLastUseTime(lastUse);
         pool->Register(obj, false);

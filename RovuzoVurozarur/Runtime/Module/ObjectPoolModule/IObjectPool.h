@@ -50,8 +50,8 @@ concept PooledObjectType = std::derived_from<T, ObjectBase>;
 // release, in order; an empty list releases nothing. A filter must not
 // change the pool itself.
 template <class T>
-using ReleaseObjectFilterCallback = std::function<std::vector<T*>(
-    std::vector<T*>& candidateObjects, int toReleaseCount, ObjectPoolClock::TimePoint expireTime)>;
+using ReleaseObjectFilterCallback = std::function<std::vector<T*>(std::vector<T*>& candidateObjects, int toReleaseCount,
+                                                                  ObjectPoolClock::TimePoint expireTime)>;
 
 template <PooledObjectType T>
 class IObjectPool {

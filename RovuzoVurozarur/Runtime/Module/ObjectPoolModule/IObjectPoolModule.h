@@ -48,14 +48,13 @@ namespace RovuzoVurozarur {
 // Makes the pool of one wrapper type; used for the pools of types known only
 // at run time.
 using ObjectPoolFactory = std::unique_ptr<ObjectPoolBase> (*)(std::string_view name, bool allowMultiSpawn,
-                                                              float autoReleaseInterval, int capacity,
-                                                              float expireTime, int priority);
+                                                              float autoReleaseInterval, int capacity, float expireTime,
+                                                              int priority);
 
 // The factory of T's pool; defined with the module's pool class.
 template <PooledObjectType T>
-std::unique_ptr<ObjectPoolBase> MakeObjectPool(std::string_view name, bool allowMultiSpawn,
-                                               float autoReleaseInterval, int capacity, float expireTime,
-                                               int priority);
+std::unique_ptr<ObjectPoolBase> MakeObjectPool(std::string_view name, bool allowMultiSpawn, float autoReleaseInterval,
+                                               int capacity, float expireTime, int priority);
 
 class IObjectPoolModule {
 public:
@@ -71,9 +70,13 @@ public:
     virtual int Count() const = 0;
 
     template <PooledObjectType T>
-    bool HasObjectPool() const { return InternalGetObjectPool(Key<T>({})) != nullptr; }
+    bool HasObjectPool() const {
+        return InternalGetObjectPool(Key<T>({})) != nullptr;
+    }
     template <PooledObjectType T>
-    bool HasObjectPool(std::string_view name) const { return InternalGetObjectPool(Key<T>(name)) != nullptr; }
+    bool HasObjectPool(std::string_view name) const {
+        return InternalGetObjectPool(Key<T>(name)) != nullptr;
+    }
     bool HasObjectPool(const Engine::Type* objectType) const { return GetObjectPool(objectType) != nullptr; }
     bool HasObjectPool(const Engine::Type* objectType, std::string_view name) const {
         return GetObjectPool(objectType, name) != nullptr;
@@ -82,7 +85,9 @@ public:
     bool HasObjectPool(const Condition& condition) const { return GetObjectPool(condition) != nullptr; }
 
     template <PooledObjectType T>
-    IObjectPool<T>* GetObjectPool() const { return GetObjectPool<T>({}); }
+    IObjectPool<T>* GetObjectPool() const {
+        return GetObjectPool<T>({});
+    }
     template <PooledObjectType T>
     IObjectPool<T>* GetObjectPool(std::string_view name) const {
         return dynamic_cast<IObjectPool<T>*>(InternalGetObjectPool(Key<T>(name)));
@@ -107,105 +112,251 @@ public:
     // Single-spawn pools: the generic form, then the form by runtime type, of
     // each parameter set.
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool() { return Create<T>(false, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType) { return Create(objectType, false, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool() {
+        return Create<T>(false, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType) {
+        return Create(objectType, false, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME,
+                      DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name) { return Create<T>(false, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name) { return Create(objectType, false, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name) {
+        return Create<T>(false, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name) {
+        return Create(objectType, false, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME,
+                      DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity) { return Create<T>(false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity) { return Create(objectType, false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity) {
+        return Create<T>(false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity) {
+        return Create(objectType, false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(float expireTime) { return Create<T>(false, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, float expireTime) { return Create(objectType, false, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(float expireTime) {
+        return Create<T>(false, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, float expireTime) {
+        return Create(objectType, false, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity) { return Create<T>(false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity) { return Create(objectType, false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity) {
+        return Create<T>(false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity) {
+        return Create(objectType, false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, float expireTime) { return Create<T>(false, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float expireTime) { return Create(objectType, false, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, float expireTime) {
+        return Create<T>(false, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name,
+                                                float expireTime) {
+        return Create(objectType, false, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity, float expireTime) { return Create<T>(false, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime) { return Create(objectType, false, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity, float expireTime) {
+        return Create<T>(false, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime) {
+        return Create(objectType, false, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity, int priority) { return Create<T>(false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity, int priority) { return Create(objectType, false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity, int priority) {
+        return Create<T>(false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity, int priority) {
+        return Create(objectType, false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(float expireTime, int priority) { return Create<T>(false, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, float expireTime, int priority) { return Create(objectType, false, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(float expireTime, int priority) {
+        return Create<T>(false, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, float expireTime, int priority) {
+        return Create(objectType, false, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity, float expireTime) { return Create<T>(false, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity, float expireTime) { return Create(objectType, false, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity, float expireTime) {
+        return Create<T>(false, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
+                                                float expireTime) {
+        return Create(objectType, false, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity, int priority) { return Create<T>(false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity, int priority) { return Create(objectType, false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity, int priority) {
+        return Create<T>(false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
+                                                int priority) {
+        return Create(objectType, false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, float expireTime, int priority) { return Create<T>(false, name, expireTime, DEFAULT_CAPACITY, expireTime, priority); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float expireTime, int priority) { return Create(objectType, false, name, expireTime, DEFAULT_CAPACITY, expireTime, priority); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, float expireTime, int priority) {
+        return Create<T>(false, name, expireTime, DEFAULT_CAPACITY, expireTime, priority);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float expireTime,
+                                                int priority) {
+        return Create(objectType, false, name, expireTime, DEFAULT_CAPACITY, expireTime, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity, float expireTime, int priority) { return Create<T>(false, {}, expireTime, capacity, expireTime, priority); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime, int priority) { return Create(objectType, false, {}, expireTime, capacity, expireTime, priority); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity, float expireTime, int priority) {
+        return Create<T>(false, {}, expireTime, capacity, expireTime, priority);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime,
+                                                int priority) {
+        return Create(objectType, false, {}, expireTime, capacity, expireTime, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity, float expireTime, int priority) { return Create<T>(false, name, expireTime, capacity, expireTime, priority); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity, float expireTime, int priority) { return Create(objectType, false, name, expireTime, capacity, expireTime, priority); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity, float expireTime, int priority) {
+        return Create<T>(false, name, expireTime, capacity, expireTime, priority);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
+                                                float expireTime, int priority) {
+        return Create(objectType, false, name, expireTime, capacity, expireTime, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, float autoReleaseInterval, int capacity, float expireTime, int priority) { return Create<T>(false, name, autoReleaseInterval, capacity, expireTime, priority); }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float autoReleaseInterval, int capacity, float expireTime, int priority) { return Create(objectType, false, name, autoReleaseInterval, capacity, expireTime, priority); }
+    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, float autoReleaseInterval, int capacity,
+                                                float expireTime, int priority) {
+        return Create<T>(false, name, autoReleaseInterval, capacity, expireTime, priority);
+    }
+    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name,
+                                                float autoReleaseInterval, int capacity, float expireTime,
+                                                int priority) {
+        return Create(objectType, false, name, autoReleaseInterval, capacity, expireTime, priority);
+    }
 
     // Multi-spawn pools: the same parameter sets.
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool() { return Create<T>(true, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType) { return Create(objectType, true, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool() {
+        return Create<T>(true, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType) {
+        return Create(objectType, true, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME,
+                      DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name) { return Create<T>(true, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name) { return Create(objectType, true, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name) {
+        return Create<T>(true, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name) {
+        return Create(objectType, true, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME,
+                      DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity) { return Create<T>(true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity) { return Create(objectType, true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity) {
+        return Create<T>(true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity) {
+        return Create(objectType, true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(float expireTime) { return Create<T>(true, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, float expireTime) { return Create(objectType, true, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(float expireTime) {
+        return Create<T>(true, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, float expireTime) {
+        return Create(objectType, true, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity) { return Create<T>(true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity) { return Create(objectType, true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity) {
+        return Create<T>(true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity) {
+        return Create(objectType, true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, float expireTime) { return Create<T>(true, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float expireTime) { return Create(objectType, true, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, float expireTime) {
+        return Create<T>(true, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name,
+                                               float expireTime) {
+        return Create(objectType, true, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity, float expireTime) { return Create<T>(true, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime) { return Create(objectType, true, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity, float expireTime) {
+        return Create<T>(true, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime) {
+        return Create(objectType, true, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity, int priority) { return Create<T>(true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity, int priority) { return Create(objectType, true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity, int priority) {
+        return Create<T>(true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity, int priority) {
+        return Create(objectType, true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(float expireTime, int priority) { return Create<T>(true, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, float expireTime, int priority) { return Create(objectType, true, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(float expireTime, int priority) {
+        return Create<T>(true, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, float expireTime, int priority) {
+        return Create(objectType, true, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity, float expireTime) { return Create<T>(true, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity, float expireTime) { return Create(objectType, true, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity, float expireTime) {
+        return Create<T>(true, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
+                                               float expireTime) {
+        return Create(objectType, true, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity, int priority) { return Create<T>(true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity, int priority) { return Create(objectType, true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity, int priority) {
+        return Create<T>(true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
+                                               int priority) {
+        return Create(objectType, true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, float expireTime, int priority) { return Create<T>(true, name, expireTime, DEFAULT_CAPACITY, expireTime, priority); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float expireTime, int priority) { return Create(objectType, true, name, expireTime, DEFAULT_CAPACITY, expireTime, priority); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, float expireTime, int priority) {
+        return Create<T>(true, name, expireTime, DEFAULT_CAPACITY, expireTime, priority);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float expireTime,
+                                               int priority) {
+        return Create(objectType, true, name, expireTime, DEFAULT_CAPACITY, expireTime, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity, float expireTime, int priority) { return Create<T>(true, {}, expireTime, capacity, expireTime, priority); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime, int priority) { return Create(objectType, true, {}, expireTime, capacity, expireTime, priority); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity, float expireTime, int priority) {
+        return Create<T>(true, {}, expireTime, capacity, expireTime, priority);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime,
+                                               int priority) {
+        return Create(objectType, true, {}, expireTime, capacity, expireTime, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity, float expireTime, int priority) { return Create<T>(true, name, expireTime, capacity, expireTime, priority); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity, float expireTime, int priority) { return Create(objectType, true, name, expireTime, capacity, expireTime, priority); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity, float expireTime, int priority) {
+        return Create<T>(true, name, expireTime, capacity, expireTime, priority);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
+                                               float expireTime, int priority) {
+        return Create(objectType, true, name, expireTime, capacity, expireTime, priority);
+    }
     template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, float autoReleaseInterval, int capacity, float expireTime, int priority) { return Create<T>(true, name, autoReleaseInterval, capacity, expireTime, priority); }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float autoReleaseInterval, int capacity, float expireTime, int priority) { return Create(objectType, true, name, autoReleaseInterval, capacity, expireTime, priority); }
+    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, float autoReleaseInterval, int capacity,
+                                               float expireTime, int priority) {
+        return Create<T>(true, name, autoReleaseInterval, capacity, expireTime, priority);
+    }
+    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name,
+                                               float autoReleaseInterval, int capacity, float expireTime,
+                                               int priority) {
+        return Create(objectType, true, name, autoReleaseInterval, capacity, expireTime, priority);
+    }
 
     // Shuts the pool down (every object released with isShutdown true) and
     // removes it; false when there is no such pool. A null pool throws
     // "Object pool is invalid.".
     template <PooledObjectType T>
-    bool DestroyObjectPool() { return InternalDestroyObjectPool(Key<T>({})); }
+    bool DestroyObjectPool() {
+        return InternalDestroyObjectPool(Key<T>({}));
+    }
     template <PooledObjectType T>
-    bool DestroyObjectPool(std::string_view name) { return InternalDestroyObjectPool(Key<T>(name)); }
+    bool DestroyObjectPool(std::string_view name) {
+        return InternalDestroyObjectPool(Key<T>(name));
+    }
     bool DestroyObjectPool(const Engine::Type* objectType) { return DestroyObjectPool(objectType, {}); }
     bool DestroyObjectPool(const Engine::Type* objectType, std::string_view name);
     template <PooledObjectType T>
@@ -247,9 +398,9 @@ private:
     template <PooledObjectType T>
     IObjectPool<T>* Create(bool allowMultiSpawn, std::string_view name, float autoReleaseInterval, int capacity,
                            float expireTime, int priority) {
-        return dynamic_cast<IObjectPool<T>*>(InternalCreateObjectPool(&Engine::TypeOf<T>(), &MakeObjectPool<T>,
-                                                                      name, allowMultiSpawn, autoReleaseInterval,
-                                                                      capacity, expireTime, priority));
+        return dynamic_cast<IObjectPool<T>*>(InternalCreateObjectPool(&Engine::TypeOf<T>(), &MakeObjectPool<T>, name,
+                                                                      allowMultiSpawn, autoReleaseInterval, capacity,
+                                                                      expireTime, priority));
     }
 
     ObjectPoolBase* Create(const Engine::Type* objectType, bool allowMultiSpawn, std::string_view name,

@@ -53,8 +53,8 @@ class ObjectPoolModule::ObjectPool final : public ObjectPoolBase, public IObject
 public:
     // A negative capacity or expire time throws "Capacity is invalid." or
     // "ExpireTime is invalid.".
-    ObjectPool(std::string_view name, bool allowMultiSpawn, float autoReleaseInterval, int capacity,
-               float expireTime, int priority)
+    ObjectPool(std::string_view name, bool allowMultiSpawn, float autoReleaseInterval, int capacity, float expireTime,
+               int priority)
         : ObjectPoolBase(name), _allowMultiSpawn(allowMultiSpawn), _autoReleaseInterval(autoReleaseInterval) {
         _defaultReleaseObjectFilterCallback = [this](std::vector<T*>& candidates, int toReleaseCount,
                                                      TimePoint expireTime) {
@@ -106,8 +106,8 @@ public:
         const ObjectTarget& target = obj->Target();
         if (!target) throw FrameworkException("Target is invalid.");
         if (_objectMap.contains(target.Address()))
-            throw FrameworkException(Utility::Text::Format("Target '{0}' is already in object pool '{1}'.",
-                                                           target.ToString(), FullName()));
+            throw FrameworkException(
+                Utility::Text::Format("Target '{0}' is already in object pool '{1}'.", target.ToString(), FullName()));
         Record* record = Record::Create(obj, spawned);
         _objects.Add(obj->Name(), record);
         _objectMap.emplace(target.Address(), Filed{record, _registrationOrder.AddLast(record), ++_registrations});
@@ -132,9 +132,7 @@ public:
     void SetLocked(T* obj, bool locked) override { SetLocked(CheckObject(obj)->Target(), locked); }
     void SetLocked(const ObjectTarget& target, bool locked) override { GetRecord(target)->SetLocked(locked); }
     void SetPriority(T* obj, int priority) override { SetPriority(CheckObject(obj)->Target(), priority); }
-    void SetPriority(const ObjectTarget& target, int priority) override {
-        GetRecord(target)->SetPriority(priority);
-    }
+    void SetPriority(const ObjectTarget& target, int priority) override { GetRecord(target)->SetPriority(priority); }
 
     bool ReleaseObject(T* obj) override { return ReleaseObject(CheckObject(obj)->Target()); }
     bool ReleaseObject(const ObjectTarget& target) override {
@@ -171,8 +169,8 @@ public:
         infos.reserve(_objectMap.size());
         for (const auto& [name, range] : _objects)
             for (const Record* record : range)
-                infos.emplace_back(record->Name(), record->Locked(), record->CustomCanReleaseFlag(),
-                                   record->Priority(), record->LastUseTime(), record->SpawnCount());
+                infos.emplace_back(record->Name(), record->Locked(), record->CustomCanReleaseFlag(), record->Priority(),
+                                   record->LastUseTime(), record->SpawnCount());
         return infos;
     }
 
@@ -250,8 +248,8 @@ private:
         auto found = _objectMap.find(target.Address());
         if (found == _objectMap.end())
             throw FrameworkException(Utility::Text::Format(
-                "Can not find target in object pool '{0}', target type is '{1}', target value is '{2}'.",
-                FullName(), target.Type()->FullName(), target.ToString()));
+                "Can not find target in object pool '{0}', target type is '{1}', target value is '{2}'.", FullName(),
+                target.Type()->FullName(), target.ToString()));
         return found->second.record;
     }
 
@@ -277,8 +275,8 @@ private:
         if (!(_expireTime < DEFAULT_EXPIRE_TIME)) return TimePoint::min();
         using Seconds = std::chrono::duration<double>;
         const TimePoint now = ObjectPoolClock::UtcNow();
-        const double reachable = Seconds(now.time_since_epoch()).count() -
-                                 Seconds(TimePoint::min().time_since_epoch()).count() - 1.0;
+        const double reachable =
+            Seconds(now.time_since_epoch()).count() - Seconds(TimePoint::min().time_since_epoch()).count() - 1.0;
         if (_expireTime >= reachable) return TimePoint::min();
         return now - std::chrono::duration_cast<TimePoint::duration>(Seconds(_expireTime));
     }
@@ -367,9 +365,8 @@ private:
 };
 
 template <PooledObjectType T>
-std::unique_ptr<ObjectPoolBase> MakeObjectPool(std::string_view name, bool allowMultiSpawn,
-                                               float autoReleaseInterval, int capacity, float expireTime,
-                                               int priority) {
+std::unique_ptr<ObjectPoolBase> MakeObjectPool(std::string_view name, bool allowMultiSpawn, float autoReleaseInterval,
+                                               int capacity, float expireTime, int priority) {
     return std::make_unique<ObjectPoolModule::ObjectPool<T>>(name, allowMultiSpawn, autoReleaseInterval, capacity,
                                                              expireTime, priority);
 }

@@ -159,10 +159,9 @@ void ObjectPoolModule::WalkObjectPools(bool sort, Visit&& visit) {
 }
 
 bool ObjectPoolModule::IsDestroyed(const ObjectPoolBase* objectPool) const {
-    return std::any_of(_destroyedObjectPools.begin(), _destroyedObjectPools.end(),
-                       [objectPool](const std::unique_ptr<ObjectPoolBase>& destroyed) {
-                           return destroyed.get() == objectPool;
-                       });
+    return std::any_of(
+        _destroyedObjectPools.begin(), _destroyedObjectPools.end(),
+        [objectPool](const std::unique_ptr<ObjectPoolBase>& destroyed) { return destroyed.get() == objectPool; });
 }
 
 }  // namespace RovuzoVurozarur

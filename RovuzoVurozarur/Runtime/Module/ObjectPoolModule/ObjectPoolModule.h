@@ -96,7 +96,7 @@ private:
 // OBJECT_POOL_REGISTER_OBJECT_TYPE(Wrapper): beside the wrapper's
 // ENGINE_REGISTER_CLASS, lets IObjectPoolModule create pools of Wrapper by
 // its runtime type.
-#define OBJECT_POOL_REGISTER_OBJECT_TYPE(T)                                     \
+#define OBJECT_POOL_REGISTER_OBJECT_TYPE(T)                                   \
     [[maybe_unused]] static const bool ENGINE_UNIQUE(objectPoolObjectType_) = \
         ::RovuzoVurozarur::ObjectPoolModule::RegisterObjectType<T>()
 
