@@ -1,8 +1,10 @@
 #include "Engine/Loop/Application.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <exception>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,6 +40,18 @@ struct AppState {
 AppState& State() {
     static AppState state;
     return state;
+}
+
+// "http://host…" or "https://host…", the scheme in any case.
+bool IsWebUrl(std::string_view url) {
+    const size_t colon = url.find("://");
+    if (colon == std::string_view::npos || colon + 3 >= url.size()) return false;
+    const std::string_view host = url.substr(colon + 3);
+    if (host.front() == '/' || host.front() == '?' || host.front() == '#') return false;
+    std::string scheme(url.substr(0, colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme == "http" || scheme == "https";
 }
 
 using Detail::RoutineScheduler;
@@ -160,6 +174,10 @@ void Application::RaiseLowMemory() {
 }
 
 void Application::OpenURL(const std::string& url) {
+    if (!IsWebUrl(url)) {
+        Console::Warning("OpenURL refused a URL that is not http or https: " + url);
+        return;
+    }
     if (State().urlOpener) State().urlOpener(url);
     else Console::Info("OpenURL: " + url);
 }

@@ -73,8 +73,12 @@ public:
     // Calls every listener; raised by the platform, and by tests.
     static void RaiseLowMemory();
 
-    // Opens a URL with the platform; the platform installs the opener (none
-    // installed: the URL is logged and nothing opens).
+    // Opens a web page with the platform; the platform installs the opener
+    // (none installed: the URL is logged and nothing opens). Only http and
+    // https URLs with a host reach the opener: links come from downloaded
+    // text, and other schemes (file:, javascript:, intent:, app schemes)
+    // would reach local files, scripts or other apps. Others are refused
+    // with a warning on the console.
     static void OpenURL(const std::string& url);
     static void SetUrlOpener(std::function<void(const std::string&)> opener);
 
