@@ -4,7 +4,9 @@
 //
 // Paths are UTF-8 texts; normalising replaces every backslash with "/".
 // Patterns follow IgnoreCaseRegex.h: case-insensitive, found anywhere in the
-// part of the path they are matched on. Listing order is the file system's.
+// part of the path they are matched on. Listing order is the file system's;
+// walks down a tree do not follow links to folders, so a link cycle cannot
+// trap them.
 // Failures of the file system that an operation does not report otherwise
 // reach the caller as std::filesystem::filesystem_error.
 //

@@ -49,7 +49,7 @@ std::string GetTimeStampDateString(double timeStamp, std::string_view format = "
 //   %hh / %h   hours, modulo 24 when a day token is present
 //   %mm / %m   minutes, modulo 60 when an hour token is present
 //   %ss / %s   seconds, modulo 60 when a minute token is present
-//   %ms        milliseconds, modulo 1000 when a seconds token is present
+//   %ms        milliseconds (64-bit), modulo 1000 when a seconds token is present
 // The two-letter tokens get a "0" in front of values up to 9. A unit whose
 // larger unit is absent is not reduced: "%mm:%ss" of 3725 is "62:05". Without
 // "%mm" every "%m" is replaced, so "%ms" survives only next to "%mm".
