@@ -66,7 +66,8 @@ protected:
                 headers.emplace("x-content-encoding", "gzip");
             }
         }
-        auto result = _client->Post(path.c_str(), headers, WireMessages::Seal(body, _backendKey), "application/x-protobuf");
+        auto result =
+            _client->Post(path.c_str(), headers, WireMessages::Seal(body, _backendKey), "application/x-protobuf");
         Answer<TResponse> answer;
         if (!result) {
             ADD_FAILURE() << path << ": no answer";

@@ -22,13 +22,12 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 
@@ -54,7 +53,7 @@ public:
         bool isNewUser = false;
     };
     struct BindOutcome {
-        std::int64_t playerId = 0;       // the player the identity now belongs to
+        std::int64_t playerId = 0;        // the player the identity now belongs to
         std::optional<Session> switched;  // the new session when that is another player
     };
 

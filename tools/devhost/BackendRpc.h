@@ -13,13 +13,13 @@
 //
 // Exchanges are enciphered under the configuration's "backend" secret.
 // Methods run on the server's request threads.
+#include <google/protobuf/message.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <variant>
-
-#include <google/protobuf/message.h>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/RequestRoute.h"

@@ -13,10 +13,14 @@ void EmulatedBackend::Install(DevHost& host) {
     AddPaymentService(host, _accounts, _payments);
     AddEventIngestService(host, _accounts, _events);
     _experiment.AddTo(host);
-    host.AddStateSection("accounts", [this] { return _accounts.Snapshot(); }, [this] { _accounts.Reset(); });
-    host.AddStateSection("payments", [this] { return _payments.Snapshot(); }, [this] { _payments.Reset(); });
-    host.AddStateSection("events", [this] { return _events.Snapshot(); }, [this] { _events.Reset(); });
-    host.AddStateSection("experiment", [this] { return _experiment.Snapshot(); }, [this] { _experiment.Reset(); });
+    host.AddStateSection(
+        "accounts", [this] { return _accounts.Snapshot(); }, [this] { _accounts.Reset(); });
+    host.AddStateSection(
+        "payments", [this] { return _payments.Snapshot(); }, [this] { _payments.Reset(); });
+    host.AddStateSection(
+        "events", [this] { return _events.Snapshot(); }, [this] { _events.Reset(); });
+    host.AddStateSection(
+        "experiment", [this] { return _experiment.Snapshot(); }, [this] { _experiment.Reset(); });
 }
 
 }  // namespace DevHostTool

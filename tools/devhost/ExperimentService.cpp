@@ -35,16 +35,18 @@ void ExperimentService::AddTo(DevHost& host) {
         }
         return AnswerJson({{"environment", API::Environment::ENV_DEV}, {"params", nlohmann::json::object()}});
     });
-    host.AddWireHandler(SecretName, RequestRoute::Path<API::ReportDMBatchRequest>(), [this](const WireRequest& request) {
-        const nlohmann::json batch = ReadObject(request);
-        const auto events = batch.find("events");
-        if (events == batch.end() || !events->is_array()) throw std::invalid_argument("the batch has no events array");
-        {
-            std::lock_guard guard(_lock);
-            for (const auto& event : *events) _events.push_back(event);
-        }
-        return AnswerJson(nlohmann::json::object());
-    });
+    host.AddWireHandler(SecretName, RequestRoute::Path<API::ReportDMBatchRequest>(),
+                        [this](const WireRequest& request) {
+                            const nlohmann::json batch = ReadObject(request);
+                            const auto events = batch.find("events");
+                            if (events == batch.end() || !events->is_array())
+                                throw std::invalid_argument("the batch has no events array");
+                            {
+                                std::lock_guard guard(_lock);
+                                for (const auto& event : *events) _events.push_back(event);
+                            }
+                            return AnswerJson(nlohmann::json::object());
+                        });
 }
 
 nlohmann::json ExperimentService::Snapshot() const {

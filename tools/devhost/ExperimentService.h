@@ -12,7 +12,6 @@
 //
 // Thread safety: any request thread.
 #include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "tools/devhost/DevHost.h"

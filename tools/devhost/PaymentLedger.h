@@ -19,11 +19,10 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "tools/devhost/Refusal.h"
@@ -52,9 +51,9 @@ private:
     const std::map<std::string, std::string> _catalogue;
     mutable std::mutex _lock;
     std::map<std::string, DadodeZOZ::API::Payment> _payments;
-    std::vector<std::string> _order;                   // payment ids as prepared
+    std::vector<std::string> _order;                  // payment ids as prepared
     std::map<std::string, std::string> _tokenOwners;  // purchase token -> payment id
-    std::vector<std::string> _grants;                  // payment ids, as fulfilled
+    std::vector<std::string> _grants;                 // payment ids, as fulfilled
 };
 
 }  // namespace DevHostTool

@@ -33,10 +33,10 @@ void AddPaymentService(DevHost& host, const AccountBook& accounts, PaymentLedger
         host, accounts, [&ledger](const API::FulfillPaymentRequest& request, const Caller&) {
             return Answer<API::FulfillPaymentResponse>(ledger.Fulfill(request.payment_id()));
         });
-    BackendRpc::Add<API::CheckVerifyRequest>(host, accounts,
-                                             [&ledger](const API::CheckVerifyRequest& request, const Caller&) {
-                                                 return Answer<API::CheckVerifyResponse>(ledger.Find(request.payment_id()));
-                                             });
+    BackendRpc::Add<API::CheckVerifyRequest>(
+        host, accounts, [&ledger](const API::CheckVerifyRequest& request, const Caller&) {
+            return Answer<API::CheckVerifyResponse>(ledger.Find(request.payment_id()));
+        });
     BackendRpc::Add<API::ListUnfulfilledPaymentsRequest>(
         host, accounts, [&ledger](const API::ListUnfulfilledPaymentsRequest&, const Caller& caller) {
             API::ListUnfulfilledPaymentsResponse response;
