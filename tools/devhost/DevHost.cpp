@@ -19,12 +19,19 @@ namespace DevHostTool {
 namespace {
 
 constexpr const char* ControlPath = "/__control";
+constexpr const char* StatePath = "/__state";
 constexpr const char* Loopback = "127.0.0.1";
 
 struct Registration {
     std::string secretName;
     std::string path;
     WireHandler handler;
+};
+
+struct StateSection {
+    std::string name;
+    std::function<nlohmann::json()> snapshot;
+    std::function<void()> reset;
 };
 
 struct WireEndpoint {
@@ -41,6 +48,7 @@ void AnswerText(httplib::Response& response, int status, const std::string& text
 
 struct DevHost::Impl {
     std::vector<Registration> registrations;
+    std::vector<StateSection> sections;
     FaultTable faults;
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
@@ -49,35 +57,40 @@ struct DevHost::Impl {
     std::map<std::string, WireEndpoint, std::less<>> endpoints;
     int port = 0;
 
-    // True when an injected fault has answered (or dropped) the request.
-    bool ApplyFault(const httplib::Request& request, httplib::Response& response) {
-        const auto rule = faults.Take(request.path);
-        if (!rule) return false;
-        if (rule->delayMs > 0 && !faults.Delay(rule->delayMs)) {
+    // True when the fault has answered (or dropped) the request; a forced
+    // error code is left to the wire layer.
+    bool Disrupt(const FaultRule& rule, const httplib::Request& request, httplib::Response& response) {
+        if (rule.delayMs > 0 && !faults.Delay(rule.delayMs)) {
             AnswerText(response, 503, "devhost is stopping");
             return true;
         }
-        if (rule->drop) {
+        if (rule.drop) {
             if (!DropConnection(request)) AnswerText(response, 500, "devhost could not drop the connection");
             return true;
         }
-        if (rule->status != 0) {
-            AnswerText(response, rule->status, "injected fault");
+        if (rule.status != 0) {
+            AnswerText(response, rule.status, "injected fault");
             return true;
         }
         return false;
     }
 
     void HandleGet(const httplib::Request& request, httplib::Response& response) {
-        if (ApplyFault(request, response)) return;
+        if (request.path == StatePath) return HandleState(response);
+        const auto rule = faults.Take(request.path);
+        if (rule && Disrupt(*rule, request, response)) return;
         if (!files->Serve(request, response)) AnswerText(response, 404, "not found");
     }
 
     void HandlePost(const httplib::Request& request, httplib::Response& response) {
         if (request.path == ControlPath) return HandleControl(request, response);
-        if (ApplyFault(request, response)) return;
+        const auto rule = faults.Take(request.path);
+        if (rule && Disrupt(*rule, request, response)) return;
         const auto endpoint = endpoints.find(request.path);
         if (endpoint == endpoints.end()) return AnswerText(response, 404, "no handler for " + request.path);
+        if (rule && rule->errCode != 0) {
+            return endpoint->second.codec.WriteAnswer(request, WireAnswer{rule->errCode, rule->errMsg, {}}, response);
+        }
         std::vector<std::uint8_t> body;
         try {
             body = endpoint->second.codec.OpenRequest(request);
@@ -95,18 +108,40 @@ struct DevHost::Impl {
 
     void HandleControl(const httplib::Request& request, httplib::Response& response) {
         const nlohmann::json command = nlohmann::json::parse(request.body, nullptr, false);
-        if (!command.is_object() || !command.contains("faults") || !command["faults"].is_array()) {
-            return AnswerText(response, 400, "expected {\"faults\": [...]}");
+        if (!command.is_object() || command.empty()) {
+            return AnswerText(response, 400, "expected {\"faults\": [...], \"reset\": true}");
         }
-        std::vector<FaultRule> rules;
+        std::optional<std::vector<FaultRule>> rules;
+        bool reset = false;
         try {
-            for (const auto& rule : command["faults"]) rules.push_back(FaultRule::FromJson(rule));
+            for (const auto& [key, value] : command.items()) {
+                if (key == "faults") {
+                    if (!value.is_array()) throw std::invalid_argument("\"faults\" must be an array");
+                    rules.emplace();
+                    for (const auto& rule : value) rules->push_back(FaultRule::FromJson(rule));
+                } else if (key == "reset") {
+                    if (!value.is_boolean()) throw std::invalid_argument("\"reset\" must be true or false");
+                    reset = value.get<bool>();
+                } else {
+                    throw std::invalid_argument("unknown control command \"" + key + "\"");
+                }
+            }
         } catch (const std::invalid_argument& error) {
             return AnswerText(response, 400, error.what());
         }
-        faults.Replace(std::move(rules));
+        if (reset) {
+            for (const StateSection& section : sections) section.reset();
+        }
+        if (rules) faults.Replace(std::move(*rules));
         response.status = 200;
         response.set_content("{}", "application/json");
+    }
+
+    void HandleState(httplib::Response& response) {
+        nlohmann::json state = nlohmann::json::object();
+        for (const StateSection& section : sections) state[section.name] = section.snapshot();
+        response.status = 200;
+        response.set_content(state.dump(2), "application/json");
     }
 };
 
@@ -116,6 +151,11 @@ DevHost::~DevHost() { Stop(); }
 
 void DevHost::AddWireHandler(std::string secretName, std::string path, WireHandler handler) {
     _impl->registrations.push_back({std::move(secretName), std::move(path), std::move(handler)});
+}
+
+void DevHost::AddStateSection(std::string name, std::function<nlohmann::json()> snapshot,
+                              std::function<void()> reset) {
+    _impl->sections.push_back({std::move(name), std::move(snapshot), std::move(reset)});
 }
 
 void DevHost::Start(const DevHostConfig& config) {

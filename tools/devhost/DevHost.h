@@ -7,14 +7,21 @@
 // - POST to a registered path: the wire exchange (WireCodec) around the
 //   path's handler; an unknown path is 404, a body that does not decipher or
 //   unpack 400, a handler that throws 500.
-// - POST /__control with {"faults": [...]} replaces the injected faults (see
-//   FaultRule); it is never faulted itself.
+// - POST /__control, never faulted itself, with a JSON object of commands:
+//   "faults": [...] replaces the injected faults (see FaultRule), "reset":
+//   true resets every state section; both may come in one command, the reset
+//   first. Anything else is refused with 400 and changes nothing.
+// - GET /__state: {"<section>": <snapshot>, ...} of the state sections, so
+//   tests can read what the shell sent.
 //
-// Usage: register handlers, Start, talk to BaseUrl(), Stop (also on
-// destruction). Start may follow Stop again. Handlers run on the server's
-// request threads.
+// Usage: register handlers and state sections, Start, talk to BaseUrl(), Stop
+// (also on destruction). Start may follow Stop again. Handlers, snapshots and
+// resets run on the server's request threads.
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "tools/devhost/DevHostConfig.h"
 #include "tools/devhost/WireHandler.h"
@@ -33,6 +40,10 @@ public:
     // The handler of a wire path, enciphered under the configuration's secret
     // of that name. Registered before Start.
     void AddWireHandler(std::string secretName, std::string path, WireHandler handler);
+
+    // A named part of GET /__state and of the "reset" command. Registered
+    // before Start.
+    void AddStateSection(std::string name, std::function<nlohmann::json()> snapshot, std::function<void()> reset);
 
     // Binds the configured port (any free one for 0) and serves on a thread
     // of its own. Throws std::invalid_argument when a handler names a secret

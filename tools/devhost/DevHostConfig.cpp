@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/UsdPrice.h"
+
 namespace DevHostTool {
 
 DevHostConfig DevHostConfig::FromJson(const nlohmann::json& json, const std::filesystem::path& baseDir) {
@@ -15,6 +17,7 @@ DevHostConfig DevHostConfig::FromJson(const nlohmann::json& json, const std::fil
             config.staticMounts.push_back(StaticMount::FromJson(mount, baseDir));
         }
         config.secrets = json.value("secrets", std::map<std::string, std::string>{});
+        config.catalogue = json.value("catalogue", std::map<std::string, std::string>{});
         for (const auto& rule : json.value("faults", nlohmann::json::array())) {
             config.faults.push_back(FaultRule::FromJson(rule));
         }
@@ -22,6 +25,11 @@ DevHostConfig DevHostConfig::FromJson(const nlohmann::json& json, const std::fil
         throw std::invalid_argument(std::string("configuration: ") + error.what());
     }
     if (config.port < 0 || config.port > 65535) throw std::invalid_argument("configuration: port out of range");
+    for (const auto& [product, price] : config.catalogue) {
+        if (!DadodeZOZ::API::UsdPrice::ToCents(price)) {
+            throw std::invalid_argument("configuration: the price of " + product + " is not a decimal number");
+        }
+    }
     return config;
 }
 

@@ -5,12 +5,14 @@
 //     "port": 0,                                    // 0: any free port
 //     "static": [{"urlPrefix": "/", "dir": "storage"}],
 //     "secrets": {"backend": "…", "experiment": "…"},
+//     "catalogue": {"com.example.coins": "0.99"},   // product id -> US-dollar price
 //     "faults": [{"path": "/x", "status": 503}]     // see FaultRule
 //   }
 //
 // Relative folders are taken from the file's own folder. Secrets are the
 // service secrets of the shell's configuration, named so that each wire
-// handler says under which one its exchange is enciphered.
+// handler says under which one its exchange is enciphered. The catalogue is
+// what the payment service sells, each price the decimal text it answers.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -27,6 +29,7 @@ struct DevHostConfig {
     int port = 0;
     std::vector<StaticMount> staticMounts;
     std::map<std::string, std::string> secrets;
+    std::map<std::string, std::string> catalogue;
     std::vector<FaultRule> faults;
 
     // std::invalid_argument with the reason when malformed.

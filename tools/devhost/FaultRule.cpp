@@ -13,6 +13,8 @@ FaultRule FaultRule::FromJson(const nlohmann::json& json) {
         rule.delayMs = json.value("delayMs", 0);
         rule.status = json.value("status", 0);
         rule.drop = json.value("drop", false);
+        rule.errCode = json.value("errCode", 0);
+        rule.errMsg = json.value("errMsg", std::string());
         if (json.contains("times")) rule.times = json.at("times").get<int>();
     } catch (const nlohmann::json::exception& error) {
         throw std::invalid_argument(std::string("fault rule: ") + error.what());
@@ -22,6 +24,10 @@ FaultRule FaultRule::FromJson(const nlohmann::json& json) {
     if (rule.status != 0 && (rule.status < 100 || rule.status > 599)) {
         throw std::invalid_argument("fault rule: status must be an HTTP status");
     }
+    if (rule.errCode != 0 && (rule.drop || rule.status != 0)) {
+        throw std::invalid_argument("fault rule: errCode answers the request, it cannot go with drop or status");
+    }
+    if (rule.errCode == 0 && !rule.errMsg.empty()) throw std::invalid_argument("fault rule: errMsg needs an errCode");
     if (rule.times && *rule.times < 1) throw std::invalid_argument("fault rule: times must be at least 1");
     return rule;
 }

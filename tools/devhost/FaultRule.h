@@ -3,10 +3,12 @@
 // can see the shell cope with slow, failing and vanishing hosts.
 //
 // JSON form: {"path": "/v1/account/login", "delayMs": 200, "status": 503,
-// "drop": false, "times": 2}. The delay comes first; then a drop closes the
-// connection without any answer, or a status answers with that HTTP status
-// and no body. "times" limits the rule to the next n requests (every request
-// when absent).
+// "drop": false, "errCode": 101, "errMsg": "token expired", "times": 2}. The
+// delay comes first; then a drop closes the connection without any answer, a
+// status answers with that HTTP status and no body, or, on a wire path, an
+// error code answers the backend's way: HTTP 200 with "x-err-code" and
+// "x-err-msg" and no message, the service untouched. "times" limits the rule
+// to the next n requests (every request when absent).
 #include <optional>
 #include <string>
 
@@ -19,6 +21,8 @@ struct FaultRule {
     int delayMs = 0;
     int status = 0;  // 0 = no failure status
     bool drop = false;
+    int errCode = 0;  // 0 = no forced error code
+    std::string errMsg;
     std::optional<int> times;
 
     // std::invalid_argument with the reason when the object is not a rule.

@@ -1,6 +1,7 @@
 // devhost CONFIG.json [--port-file FILE]
 //
-// Serves on 127.0.0.1 until SIGINT or SIGTERM. The chosen port is printed as
+// Serves the configured files and the emulated backend and experiment
+// services on 127.0.0.1 until SIGINT or SIGTERM. The chosen port is printed as
 // "devhost listening on http://127.0.0.1:<port>" and, with --port-file,
 // written to that file (complete when it appears), so scripts can wait for it.
 #include <csignal>
@@ -8,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "tools/devhost/DevHost.h"
+#include "tools/devhost/EmulatedBackend.h"
 
 namespace {
 
@@ -52,9 +55,13 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    DevHostTool::DevHost host;
+    std::optional<DevHostTool::EmulatedBackend> backend;
+    DevHostTool::DevHost host;  // declared after the backend: stops before it goes
     try {
-        host.Start(DevHostTool::DevHostConfig::LoadFile(configFile));
+        const auto config = DevHostTool::DevHostConfig::LoadFile(configFile);
+        backend.emplace(config.catalogue);
+        backend->Install(host);
+        host.Start(config);
         if (!portFile.empty()) WritePortFile(portFile, host.Port());
     } catch (const std::exception& error) {
         std::cerr << "devhost: " << error.what() << '\n';
