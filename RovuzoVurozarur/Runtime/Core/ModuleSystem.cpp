@@ -32,6 +32,7 @@ struct Registry {
     std::list<UpdateEntry> updateModules;
     std::vector<IUpdateModule*> updateExecuteList;  // the copy Update walks
     bool isExecuteListDirty = false;
+    std::uint64_t generation = 0;
     // Interface -> implementation class, so the name is composed and looked
     // up once per interface, not on every request.
     std::unordered_map<const Engine::Type*, const Engine::Type*> implementations;
@@ -137,9 +138,12 @@ void Shutdown() {
     r.updateModules.clear();
     r.updateExecuteList.clear();
     while (!r.modules.empty()) r.modules.pop_back();  // destroyed in shut-down order
+    ++r.generation;
     MemoryPool::ClearAll();
     Utility::Marshal::FreeCachedHGlobal();
 }
+
+std::uint64_t Generation() { return State().generation; }
 
 }  // namespace ModuleSystem
 }  // namespace RovuzoVurozarur

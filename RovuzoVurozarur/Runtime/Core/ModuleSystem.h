@@ -12,6 +12,7 @@
 //
 // The registry owns its modules; the pointers it answers stay valid until
 // Shutdown. Main thread only, no locks.
+#include <cstdint>
 #include <memory>
 
 #include "Engine/Core/Type.h"
@@ -51,5 +52,9 @@ T* RegisterModule(std::shared_ptr<Module> module) {
 void Update(float elapseSeconds, float realElapseSeconds);
 
 void Shutdown();
+
+// Counts the shut-downs so far: a module obtained while it had one value has
+// been destroyed once it has another.
+std::uint64_t Generation();
 
 }  // namespace RovuzoVurozarur::ModuleSystem
