@@ -117,3 +117,58 @@ TEST_F(MainThreadQueue, EnqueueAsyncReportsTheOutcomeThroughItsTaskOnly) {
     EXPECT_THROW(failed.Result(), Engine::InvalidOperationException);
     EXPECT_TRUE(Errors().empty());
 }
+
+namespace MainThreadTaskTest {
+
+Engine::Routine TwoSteps(std::vector<std::string>& ran) {
+    ran.push_back("routine step 1");
+    co_yield nullptr;
+    ran.push_back("routine step 2");
+}
+
+}  // namespace MainThreadTaskTest
+
+class MainThreadQueueInFrames : public MainThreadQueue {
+protected:
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) Engine::Application::StepFrame(0.02f);
+    }
+};
+
+TEST_F(MainThreadQueueInFrames, TheLoadTimeHookDrainsTheQueueEveryFrame) {
+    MainThreadTask::Run();
+    std::thread([&] { MainThreadTask::Enqueue([&] { ran.push_back("first"); }); }).join();
+
+    Frames(2);
+    EXPECT_EQ(ran, std::vector<std::string>{"first"});
+
+    std::thread([&] { MainThreadTask::Enqueue([&] { ran.push_back("second"); }); }).join();
+    Frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(MainThreadQueueInFrames, OnlyTheMainThreadOnceTheRegistryExistsHooksTheDrainByEnqueueing) {
+    MainThreadTask::Enqueue([&] { ran.push_back("before registry"); }, false);
+    Frames(4);
+    EXPECT_TRUE(ran.empty());
+
+    CreateRegistry();
+    std::thread([&] { MainThreadTask::Enqueue([&] { ran.push_back("from worker"); }); }).join();
+    Frames(4);
+    EXPECT_TRUE(ran.empty());
+
+    MainThreadTask::Enqueue([&] { ran.push_back("from main"); });
+    Frames(2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"before registry", "from worker", "from main"}));
+}
+
+TEST_F(MainThreadQueueInFrames, AQueuedRoutineStartsInTheDrainAndGoesOnInLaterFrames) {
+    MainThreadTask::Run();
+    Frames(2);
+    std::thread([&] { MainThreadTask::Enqueue(MainThreadTaskTest::TwoSteps(ran)); }).join();
+
+    Frames(1);
+    EXPECT_EQ(ran, std::vector<std::string>{"routine step 1"});
+    Frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"routine step 1", "routine step 2"}));
+}

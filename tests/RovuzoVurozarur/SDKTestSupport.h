@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the SDK core tests: a fresh registry, event bus, main-thread
-// queue and frame loop for every test, and the framework log lines it wrote.
+// queue, module system and frame loop for every test, and the framework log lines it wrote.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "Engine/Loop/Application.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/FrameworkLog.h"
+#include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
@@ -39,6 +40,7 @@ protected:
         DadodeZOZ::Core::SDK::ResetForTests();
         DadodeZOZ::Core::EventBus::ResetForTests();
         DadodeZOZ::Core::SDKUtil::MainThreadTask::ResetForTests();
+        RovuzoVurozarur::ModuleSystem::Shutdown();  // the update driver goes, with the drain hooked into it
         Engine::Application::ResetForTests();
     }
     const std::vector<std::string>& Errors() const { return log->errors; }
