@@ -43,15 +43,12 @@ public:
     // The handle Subscribe answers and Unsubscribe takes.
     class Listener {
     public:
-        virtual ~Listener() = default;
+        Listener(const Engine::Type& type, IEventList& list) : eventType(type), _list(list) {}
         Listener(const Listener&) = delete;
         Listener& operator=(const Listener&) = delete;
 
         // The event type it was subscribed under.
         const Engine::Type& eventType;
-
-    protected:
-        Listener(const Engine::Type& type, IEventList& list) : eventType(type), _list(list) {}
 
     private:
         friend class EventBus;
@@ -98,76 +95,83 @@ private:
         ~IEventList() = default;
     };
 
-    template <EventType T>
-    class TypedListener final : public Listener {
-    public:
-        TypedListener(IEventList& list, Handler<T> handler)
-            : Listener(Engine::TypeOf<T>(), list), _handler(std::move(handler)) {}
-        void OnNotify(const T& evt) const {
-            if (_handler) _handler(evt);
-        }
-
-    private:
-        const Handler<T> _handler;
-    };
-
+    // The listeners of one event type, in subscription order.
+    //
+    // While a dispatch runs, `_listeners` never changes: subscriptions made
+    // meanwhile wait in `_added` and removals only mark their slot; both are
+    // applied when the outermost dispatch ends. So a dispatch walks stable
+    // storage and calls each handler in place, and a nested dispatch cannot
+    // shift the listeners an outer one has still to call.
     template <EventType T>
     class EventList final : public IEventList {
     public:
         ListenerPtr Add(Handler<T> handler) {
-            auto listener = std::make_shared<TypedListener<T>>(*this, std::move(handler));
-            _listeners.push_back(listener);
+            auto listener = std::make_shared<Listener>(Engine::TypeOf<T>(), *this);
+            if (!handler) handler = [](const T&) {};
+            (_dispatchDepth == 0 ? _listeners : _added).push_back(Slot{std::move(handler), listener});
             return listener;
         }
 
         bool Remove(const ListenerPtr& listener) override {
-            if (_dispatchDepth == 0) {
-                auto it = std::find(_listeners.begin(), _listeners.end(), listener);
-                if (it == _listeners.end()) return false;
-                _listeners.erase(it);
-                return true;
-            }
-            if (std::find(_toRemove.begin(), _toRemove.end(), listener) == _toRemove.end())
-                _toRemove.push_back(listener);
+            if (_dispatchDepth == 0) return std::erase_if(_listeners, Holds(listener)) > 0;
+            // During a dispatch the answer is true, subscribed or not.
+            for (std::vector<Slot>* slots : {&_listeners, &_added})
+                for (Slot& slot : *slots)
+                    if (slot.listener == listener) slot.removed = _removalsPending = true;
             return true;
         }
 
         void Clear() override {
             _listeners.clear();
-            _toRemove.clear();
+            _added.clear();
+            _removalsPending = false;
         }
 
         void Dispatch(const T& evt) {
             ++_dispatchDepth;
-            // The count is read again every step: listeners added by a handler
-            // run in this dispatch. The list keeps every listener alive until
-            // the outermost dispatch ends, so the raw pointer stays valid even
-            // when a handler grows the vector.
-            for (std::size_t i = 0; i < _listeners.size(); ++i) {
-                const TypedListener<T>* listener = static_cast<const TypedListener<T>*>(_listeners[i].get());
-                if (!_toRemove.empty() && IsRemoved(listener)) continue;
-                try {
-                    listener->OnNotify(evt);
-                } catch (...) {
-                    LogHandlerException(Engine::TypeOf<T>());
-                }
+            for (Slot* slot = _listeners.data(), *end = slot + _listeners.size(); slot != end; ++slot)
+                if (!slot->removed) Notify(slot->handler, evt);
+            // Subscribed by the handlers of this dispatch: called in it too. A
+            // handler may subscribe again and grow `_added`, so each one is
+            // called from a copy.
+            for (std::size_t i = 0; i < _added.size(); ++i) {
+                if (_added[i].removed) continue;
+                Handler<T> handler = _added[i].handler;
+                Notify(handler, evt);
             }
-            if (--_dispatchDepth == 0) ApplyRemovals();
+            if (--_dispatchDepth == 0 && (!_added.empty() || _removalsPending)) ApplyChanges();
         }
 
     private:
-        bool IsRemoved(const Listener* listener) const {
-            return std::any_of(_toRemove.begin(), _toRemove.end(),
-                               [listener](const ListenerPtr& removed) { return removed.get() == listener; });
-        }
-        void ApplyRemovals() {
-            for (const ListenerPtr& removed : _toRemove) std::erase(_listeners, removed);
-            _toRemove.clear();
+        struct Slot {
+            Handler<T> handler;
+            ListenerPtr listener;
+            bool removed = false;
+        };
+
+        static auto Holds(const ListenerPtr& listener) {
+            return [&listener](const Slot& slot) { return slot.listener == listener; };
         }
 
-        std::vector<ListenerPtr> _listeners;
-        std::vector<ListenerPtr> _toRemove;
+        static void Notify(const Handler<T>& handler, const T& evt) {
+            try {
+                handler(evt);
+            } catch (...) {
+                LogHandlerException(Engine::TypeOf<T>());
+            }
+        }
+
+        void ApplyChanges() {
+            for (Slot& slot : _added) _listeners.push_back(std::move(slot));
+            _added.clear();
+            if (std::exchange(_removalsPending, false))
+                std::erase_if(_listeners, [](const Slot& slot) { return slot.removed; });
+        }
+
+        std::vector<Slot> _listeners;
+        std::vector<Slot> _added;
         int _dispatchDepth = 0;
+        bool _removalsPending = false;
     };
 
     // One list per event type for the whole process; never freed, so holders

@@ -1,10 +1,10 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Engine/Tasks/CompletionSource.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
@@ -22,7 +22,10 @@ using Entry = std::function<void()>;
 
 struct Queue {
     std::mutex lock;
-    std::deque<Entry> entries;
+    std::vector<Entry> entries;
+    // The last drained batch, emptied: swapped in at the next drain so that
+    // producers append into storage that has already grown.
+    std::vector<Entry> spare;  // main thread only
 };
 
 Queue& ExecutionQueue() {
@@ -84,9 +87,10 @@ Engine::Task<bool> EnqueueAsync(std::function<void()> action) {
 }
 
 void TaskUpdate() {
-    std::deque<Entry> batch;
+    Queue& queue = ExecutionQueue();
+    std::vector<Entry> batch = std::move(queue.spare);
+    batch.clear();
     {
-        Queue& queue = ExecutionQueue();
         std::lock_guard lock(queue.lock);
         batch.swap(queue.entries);
     }
@@ -99,6 +103,8 @@ void TaskUpdate() {
             RovuzoVurozarur::Log::Error("unknown exception");
         }
     }
+    batch.clear();
+    queue.spare = std::move(batch);
 }
 
 std::size_t PendingCount() {
@@ -108,7 +114,7 @@ std::size_t PendingCount() {
 }
 
 void ResetForTests() {
-    std::deque<Entry> dropped;
+    std::vector<Entry> dropped;
     {
         Queue& queue = ExecutionQueue();
         std::lock_guard lock(queue.lock);
