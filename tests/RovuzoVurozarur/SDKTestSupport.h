@@ -33,6 +33,10 @@ protected:
         RovuzoVurozarur::FrameworkLog::SetLogHelper(log);
     }
     void TearDown() override {
+        // Listener adds still waiting for their frame run out, so no waiting
+        // coroutine is dropped with the frame loop's queued work.
+        RovuzoVurozarur::ModuleSystem::Shutdown();
+        for (int i = 0; i < 3; ++i) Engine::Application::StepFrame(0.02f);
         Reset();
         RovuzoVurozarur::FrameworkLog::SetLogHelper(std::make_shared<RovuzoVurozarur::DefaultLogHelper>());
     }

@@ -116,7 +116,8 @@ public:
 
     // Adds work that runs inside every creation of the registry, after the
     // platform and main thread are set, in the order added. Parts add theirs
-    // at load time; a step that throws aborts the creation.
+    // at load time; a step that throws aborts the creation. A step works on
+    // the registry it is handed: Singleton<SDK>::Instance() is not yet it.
     static void AddCreationStep(std::function<void(SDK&)> step);
 
     // Drops the registry with its modules and services, forgets the main
