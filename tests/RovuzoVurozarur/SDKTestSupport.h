@@ -1,0 +1,55 @@
+#pragma once
+// Shared by the SDK core tests: a fresh registry, event bus, main-thread
+// queue, module system and frame loop for every test, and the framework log lines it wrote.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Loop/Application.h"
+#include "RovuzoVurozarur/Runtime/Core/Log/FrameworkLog.h"
+#include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+
+namespace SDKTestSupport {
+
+class LogLines : public RovuzoVurozarur::FrameworkLog::ILogHelper {
+public:
+    void Log(RovuzoVurozarur::FrameworkLogLevel level, std::string_view message) override {
+        if (level == RovuzoVurozarur::FrameworkLogLevel::Error) errors.emplace_back(message);
+    }
+    std::vector<std::string> errors;
+};
+
+class SDKCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset();
+        RovuzoVurozarur::FrameworkLog::SetLogHelper(log);
+    }
+    void TearDown() override {
+        // Listener adds still waiting for their frame run out, so no waiting
+        // coroutine is dropped with the frame loop's queued work.
+        RovuzoVurozarur::ModuleSystem::Shutdown();
+        for (int i = 0; i < 3; ++i) Engine::Application::StepFrame(0.02f);
+        Reset();
+        RovuzoVurozarur::FrameworkLog::SetLogHelper(std::make_shared<RovuzoVurozarur::DefaultLogHelper>());
+    }
+    static void Reset() {
+        DadodeZOZ::Core::SDK::ResetForTests();
+        DadodeZOZ::Core::EventBus::ResetForTests();
+        DadodeZOZ::Core::SDKUtil::MainThreadTask::ResetForTests();
+        RovuzoVurozarur::ModuleSystem::Shutdown();  // the update driver goes, with the drain hooked into it
+        Engine::Application::ResetForTests();
+    }
+    const std::vector<std::string>& Errors() const { return log->errors; }
+
+    std::shared_ptr<LogLines> log = std::make_shared<LogLines>();
+};
+
+}  // namespace SDKTestSupport
