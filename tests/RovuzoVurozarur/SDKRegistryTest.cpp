@@ -8,6 +8,8 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKException.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKRef.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/IThirdPartyConfigProvider.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
 #include "SDKTestSupport.h"
 
 using namespace DadodeZOZ::Core;
@@ -155,4 +157,12 @@ TEST_F(Registry, InstallingAModuleClassTwiceLogsAndKeepsTheFirst) {
     EXPECT_EQ(SDK::Get<NativeModule>(), first);
     EXPECT_EQ(Errors(), std::vector<std::string>{"NativeModule already installed!"});
     EXPECT_EQ(first->GetName(), "NativeModule");
+}
+
+TEST_F(Registry, CreationFillsTheDeviceFactsAndInstallsTheOutsideServiceConfiguration) {
+    sdk();
+    EXPECT_EQ(SDK::Env().DeviceModel(), SDKUtil::Device::DeviceModel());
+    EXPECT_EQ(SDK::Env().AppVersion(), SDKUtil::Device::AppVersion());
+    EXPECT_EQ(SDK::Env().SystemMemorySize(), SDKUtil::Device::SystemMemorySize());
+    EXPECT_TRUE(SDK::Of<IThirdPartyConfigProvider>::CanGet());
 }

@@ -7,6 +7,8 @@
 #include "Engine/Tasks/WhenAll.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKException.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigProvider.h"
 
 namespace DadodeZOZ::Core {
 namespace {
@@ -33,6 +35,12 @@ SDK::SDK() {
     std::locale::global(std::locale::classic());
     g_mainThreadId = std::this_thread::get_id();
     Env().SetPlatform(API::Platform::PLATFORM_GOOGLE);
+    Env().SetAppVersion(SDKUtil::Device::AppVersion());
+    Env().SetSystemMemorySize(SDKUtil::Device::SystemMemorySize());
+    Env().SetDeviceModel(SDKUtil::Device::DeviceModel());
+    // Loads and deciphers the outside-service configuration at once; a text
+    // that does not decipher aborts the creation.
+    InstallDependency(std::make_shared<ThirdPartyConfigProvider>());
     for (const auto& step : CreationSteps()) step(*this);
 }
 

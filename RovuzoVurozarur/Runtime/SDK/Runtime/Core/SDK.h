@@ -16,8 +16,9 @@
 // The registry is created by the first Singleton<SDK>::Instance() (in
 // practice the first Install). Creating it makes number formatting and
 // parsing locale-independent for the whole process, records the calling
-// thread as the main thread, sets Env's platform and then runs the creation
-// steps other parts added (device facts, the outside-service configuration).
+// thread as the main thread, fills Env's platform and device facts, installs
+// the outside-service configuration (IThirdPartyConfigProvider), then runs the
+// creation steps tests added.
 // A creation that throws leaves no registry behind; the next access tries
 // again.
 //

@@ -18,7 +18,7 @@
 
 namespace DadodeZOZ::Core {
 
-ENGINE_REGISTER_INTERFACE(IThirdPartyConfigProvider);
+ENGINE_REGISTER_INTERFACE(IThirdPartyConfigProvider, IAutoResolvable);
 ENGINE_REGISTER_CLASS(ThirdPartyConfigProvider, IThirdPartyConfigProvider);
 
 namespace {

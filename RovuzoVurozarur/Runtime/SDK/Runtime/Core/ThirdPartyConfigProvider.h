@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/IThirdPartyConfigProvider.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/IThirdPartyConfigProvider.h"
 
 namespace DadodeZOZ::Core {
 

@@ -8,13 +8,13 @@
 // any thread.
 #include <memory>
 
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/IAutoResolvable.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigInfos.h"
 
 namespace DadodeZOZ::Core {
 
-class IThirdPartyConfigProvider {
+class IThirdPartyConfigProvider : public IAutoResolvable {
 public:
-    virtual ~IThirdPartyConfigProvider() = default;
 
     // The record of that kind; null when the configuration has none.
     virtual std::shared_ptr<const IThirdPartyConfigInfo> GetConfigInfo(ThirdParty thirdParty) const = 0;
