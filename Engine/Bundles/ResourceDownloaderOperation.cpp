@@ -80,8 +80,7 @@ void ResourceDownloaderOperation::StartWaiting() {
     const auto& root = _cache->Root();
     for (const Pending& item : waiting) {
         const ManifestBundle& bundle = _files[item.File];
-        if (IsDone() || _running.size() >= static_cast<std::size_t>(_maxConcurrent) ||
-            !FileClaims::TryClaim(root, bundle.Sha256)) {
+        if (IsDone() || Transferring() >= _maxConcurrent || !FileClaims::TryClaim(root, bundle.Sha256)) {
             _waiting.push_back(item);  // the limit is reached, or another downloader has the file
             continue;
         }
@@ -96,13 +95,18 @@ void ResourceDownloaderOperation::StartWaiting() {
     _starting = false;
 }
 
+int ResourceDownloaderOperation::Transferring() const {
+    return static_cast<int>(std::count_if(_running.begin(), _running.end(),
+                                          [](const auto& entry) { return entry.second.first->Transferring(); }));
+}
+
 void ResourceDownloaderOperation::StartOne(const Pending& item) {
     const ManifestBundle& bundle = _files[item.File];
     IRemoteServices* remote = _cache->Remote();
     const std::string url = item.Attempt % 2 == 0 ? remote->GetRemoteMainURL(bundle.FileName)
                                                   : remote->GetRemoteFallbackURL(bundle.FileName);
     auto download = std::make_shared<BundleDownload>(
-        bundle, _cache->TempPath(bundle), _cache->BundlePath(bundle),
+        bundle, _cache->TempPath(bundle), _cache->BundlePath(bundle), [this] { StartWaiting(); },
         [this](BundleDownload& done, const std::string& error) { OnFileFinished(done, error); });
     _running[item.File] = {download, item.Attempt};
     download->Start(url);

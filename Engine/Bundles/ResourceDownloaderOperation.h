@@ -2,7 +2,8 @@
 // Fetches the bundles of a package that the device lacks into its cache,
 // created by Package::CreateResourceDownloader for a tag (or for every
 // bundle). It counts files and bytes to fetch and done, runs at most
-// `downloadingMaxNumber` transfers at once and tries a failed file again up
+// `downloadingMaxNumber` transfers at once (a received file is checked while
+// the next one arrives) and tries a failed file again up
 // to `failedTryAgain` times, the main address first and then alternately the
 // fallback and the main address.
 //
@@ -87,6 +88,8 @@ private:
 
     void StartWaiting();
     void StartOne(const Pending& item);
+    // Downloads still receiving; those being checked leave the network free.
+    int Transferring() const;
     void OnFileFinished(BundleDownload& download, const std::string& error);
     void ReportProgress();
     void FinishIfIdle();

@@ -7,10 +7,11 @@
 namespace Engine::Bundles {
 
 BundleDownload::BundleDownload(ManifestBundle bundle, std::filesystem::path tempFile, std::filesystem::path finalFile,
-                               Finished finished)
+                               Received received, Finished finished)
     : _bundle(std::move(bundle)),
       _tempFile(std::move(tempFile)),
       _finalFile(std::move(finalFile)),
+      _received(std::move(received)),
       _finished(std::move(finished)) {}
 
 BundleDownload::~BundleDownload() {
@@ -112,6 +113,7 @@ void BundleDownload::CheckAndPlace() {
             if (auto download = self.lock()) download->OnChecked(mismatch);
         });
     });
+    if (_received) _received();
 }
 
 void BundleDownload::OnChecked(const std::string& mismatch) {

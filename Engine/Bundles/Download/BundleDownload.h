@@ -27,11 +27,13 @@ class BundleDownload : public std::enable_shared_from_this<BundleDownload> {
 public:
     // Empty error on success.
     using Finished = std::function<void(BundleDownload&, const std::string& error)>;
+    // The transfer is over and the check begins; the network is free for another file.
+    using Received = std::function<void()>;
     // A transfer that receives nothing for this long fails its attempt.
     static constexpr std::chrono::seconds StallLimit{60};
 
     BundleDownload(ManifestBundle bundle, std::filesystem::path tempFile, std::filesystem::path finalFile,
-                   Finished finished);
+                   Received received, Finished finished);
     ~BundleDownload();
     BundleDownload(const BundleDownload&) = delete;
     BundleDownload& operator=(const BundleDownload&) = delete;
@@ -44,6 +46,8 @@ public:
     void Watch();
     // Bytes of the file on hand: the resumed part and what has arrived since.
     std::uint64_t BytesOnHand() const;
+    // Still receiving (not yet checking or finished).
+    bool Transferring() const { return !_checking && !_done; }
 
 private:
     void Send();
@@ -55,6 +59,7 @@ private:
 
     ManifestBundle _bundle;
     std::filesystem::path _tempFile, _finalFile;
+    Received _received;
     Finished _finished;
     std::string _url;
     std::unique_ptr<WebRequest> _request;
