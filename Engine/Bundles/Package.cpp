@@ -25,6 +25,9 @@ AssetInfo MakeInfo(const std::string& packageName, const ManifestAsset& asset) {
     return {packageName, asset.Address, asset.Path, asset.Bundle, AssetDecoder::TypeOfKind(asset.Kind), asset.Tags, {}};
 }
 
+// Longer answers are not a version text (say, an error page served with 200).
+constexpr std::size_t MaxVersionLength = 64;
+
 std::filesystem::path OrDefault(const std::filesystem::path& root, const std::filesystem::path& fallback) {
     return root.empty() ? fallback : root;
 }
@@ -169,8 +172,9 @@ std::shared_ptr<RequestPackageVersionOperation> Package::RequestPackageVersionAs
         while (!version.empty() && std::isspace(static_cast<unsigned char>(version.front()))) version.remove_prefix(1);
         while (!version.empty() && std::isspace(static_cast<unsigned char>(version.back()))) version.remove_suffix(1);
         // The version names files on the device, so it must be a plain file name.
-        if (!PackageFiles::IsSafeFileName(version))
-            throw Exception("The content host answered an unusable package version: '" + std::string(version) + "'.");
+        if (!PackageFiles::IsSafeFileName(version) || version.size() > MaxVersionLength)
+            throw Exception("The content host answered an unusable package version: '" +
+                            std::string(version.substr(0, MaxVersionLength)) + "'.");
         result->_packageVersion = version;
         return true;
     };

@@ -53,10 +53,16 @@ public:
     // The active manifest's version; empty before the first manifest update.
     std::string GetPackageVersion() const;
     // The version the package's sources offer: "Simulate" in the editor
-    // simulation, the built-in version offline, the content host's otherwise.
+    // simulation, the built-in version offline, the content host's otherwise:
+    // its "<package>.version" file from the main address, then the fallback
+    // one, each request within the time-out. The ticks of the clock, as the
+    // query, keep caches on the way from answering an old version.
     std::shared_ptr<RequestPackageVersionOperation> RequestPackageVersionAsync(bool appendTimeTicks = true,
                                                                                int timeoutSeconds = 60);
-    // Loads and activates the verified manifest of that version.
+    // Loads and activates the verified manifest of that version: the device's
+    // copy when it holds one, else the manifest and its signature from the
+    // content host, verified, then kept in the cache. A cached copy that fails
+    // verification is dropped and fetched again.
     std::shared_ptr<UpdatePackageManifestOperation> UpdatePackageManifestAsync(const std::string& packageVersion,
                                                                                int timeoutSeconds = 60);
     // Clearing leaves the files being downloaded in place.
@@ -65,6 +71,8 @@ public:
     // Downloaders of the active manifest's bundles that must come from the
     // content host and are not in the cache yet: those carrying the tag (any
     // of the tags), or all of them. Created idle; see ResourceDownloaderOperation.
+    // The web play mode fetches its bundles as they load, so its downloaders
+    // have nothing to fetch.
     std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(const std::string& tag,
                                                                           int downloadingMaxNumber,
                                                                           int failedTryAgain);
