@@ -102,7 +102,7 @@ std::shared_ptr<InitializationOperation> Package::StartInitialize(PlayMode mode,
         auto* builtin = dynamic_cast<BuiltinFileSystem*>(systems.front().get());
         auto* cache = systems.size() > 1 ? dynamic_cast<CacheFileSystem*>(systems[1].get()) : nullptr;
         if (builtin && cache && builtin->CopyManifestToCache() && builtin->LocalVersion()) {
-            const auto& version = *builtin->LocalVersion();
+            const std::string version = *builtin->LocalVersion();  // a copy: LocalVersion answers a temporary
             if (!cache->LoadLocalManifest(version)) {
                 cache->StoreManifest(
                     version, ReadFileBytes(builtin->Root() / PackageFiles::ManifestFileName(package->_name, version)),
