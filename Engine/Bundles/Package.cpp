@@ -1,7 +1,10 @@
 #include "Engine/Bundles/Package.h"
 
 #include <algorithm>
+#include <set>
+#include <cctype>
 #include <chrono>
+#include <string_view>
 
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Bundles/FileSystems/BuiltinFileSystem.h"
@@ -12,6 +15,7 @@
 #include "Engine/Bundles/Loaders/AssetProvider.h"
 #include "Engine/Bundles/OperationSystem.h"
 #include "Engine/Bundles/PackageFiles.h"
+#include "Engine/Bundles/Remote/HostFetch.h"
 #include "Engine/Core/Exception.h"
 
 namespace Engine::Bundles {
@@ -20,6 +24,9 @@ namespace {
 AssetInfo MakeInfo(const std::string& packageName, const ManifestAsset& asset) {
     return {packageName, asset.Address, asset.Path, asset.Bundle, AssetDecoder::TypeOfKind(asset.Kind), asset.Tags, {}};
 }
+
+// Longer answers are not a version text (say, an error page served with 200).
+constexpr std::size_t MaxVersionLength = 64;
 
 std::filesystem::path OrDefault(const std::filesystem::path& root, const std::filesystem::path& fallback) {
     return root.empty() ? fallback : root;
@@ -95,7 +102,7 @@ std::shared_ptr<InitializationOperation> Package::StartInitialize(PlayMode mode,
         auto* builtin = dynamic_cast<BuiltinFileSystem*>(systems.front().get());
         auto* cache = systems.size() > 1 ? dynamic_cast<CacheFileSystem*>(systems[1].get()) : nullptr;
         if (builtin && cache && builtin->CopyManifestToCache() && builtin->LocalVersion()) {
-            const std::string version = *builtin->LocalVersion();  // LocalVersion answers a temporary
+            const std::string version = *builtin->LocalVersion();  // a copy: LocalVersion answers a temporary
             if (!cache->LoadLocalManifest(version)) {
                 cache->StoreManifest(
                     version, ReadFileBytes(builtin->Root() / PackageFiles::ManifestFileName(package->_name, version)),
@@ -125,52 +132,122 @@ IRemoteServices* Package::Remote() const {
     return nullptr;
 }
 
-std::shared_ptr<RequestPackageVersionOperation> Package::RequestPackageVersionAsync(bool appendTimeTicks, int) {
+CacheFileSystem* Package::Cache() const {
+    for (const auto& system : _fileSystems) {
+        if (auto* cache = dynamic_cast<CacheFileSystem*>(system.get())) return cache;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<RequestPackageVersionOperation> Package::RequestPackageVersionAsync(bool appendTimeTicks,
+                                                                                   int timeoutSeconds) {
     auto operation = std::make_shared<RequestPackageVersionOperation>();
     std::weak_ptr<Package> self = weak_from_this();
     RequestPackageVersionOperation* result = operation.get();
-    operation->_work = [self, result, appendTimeTicks] {
-        auto package = self.lock();
-        if (!package || package->_initializeStatus != OperationStatus::Succeeded)
-            throw Exception("Package is not set up.");
-        if (auto* remote = package->Remote()) {
-            std::string url = remote->GetRemoteMainURL(PackageFiles::VersionFileName(package->_name));
-            if (appendTimeTicks)
-                url += "?" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
-            throw Exception("Requesting the package version from " + url + " is not available yet.");
-        }
-        for (const auto& system : package->_fileSystems) {
-            if (auto version = system->LocalVersion()) {
-                result->_packageVersion = *version;
-                return;
+    std::shared_ptr<HostFetch> fetch;
+    operation->_step = [self, result, appendTimeTicks, timeoutSeconds, fetch]() mutable {
+        if (!fetch) {
+            auto package = self.lock();
+            if (!package || package->_initializeStatus != OperationStatus::Succeeded)
+                throw Exception("Package is not set up.");
+            auto* remote = package->Remote();
+            if (!remote) {
+                result->_packageVersion = package->LocalVersion();
+                return true;
             }
+            const std::string fileName = PackageFiles::VersionFileName(package->_name);
+            // The ticks keep caches between the device and the host from answering an old version.
+            const std::string query =
+                appendTimeTicks ? "?" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count())
+                                : std::string();
+            fetch = std::make_shared<HostFetch>(HostFetch::Target{fileName, remote->GetRemoteMainURL(fileName) + query,
+                                                                  remote->GetRemoteFallbackURL(fileName) + query,
+                                                                  timeoutSeconds, false});
         }
-        throw Exception("Package '" + package->_name + "' has no version on this device.");
+        if (!fetch->Poll()) return false;
+        if (!fetch->Succeeded()) throw Exception(fetch->Error());
+        const Bytes text = fetch->TakeBytes();
+        std::string_view version(reinterpret_cast<const char*>(text.data()), text.size());
+        if (version.starts_with("\xEF\xBB\xBF")) version.remove_prefix(3);
+        while (!version.empty() && std::isspace(static_cast<unsigned char>(version.front()))) version.remove_prefix(1);
+        while (!version.empty() && std::isspace(static_cast<unsigned char>(version.back()))) version.remove_suffix(1);
+        // The version names files on the device, so it must be a plain file name.
+        if (!PackageFiles::IsSafeFileName(version) || version.size() > MaxVersionLength)
+            throw Exception("The content host answered an unusable package version: '" +
+                            std::string(version.substr(0, MaxVersionLength)) + "'.");
+        result->_packageVersion = version;
+        return true;
     };
     OperationSystem::Start(operation);
     return operation;
 }
 
-std::shared_ptr<UpdatePackageManifestOperation> Package::UpdatePackageManifestAsync(const std::string& version, int) {
+std::string Package::LocalVersion() const {
+    for (const auto& system : _fileSystems) {
+        if (auto version = system->LocalVersion()) return *version;
+    }
+    throw Exception("Package '" + _name + "' has no version on this device.");
+}
+
+std::optional<PackageManifest> Package::FindLocalManifest(const std::string& version) {
+    CacheFileSystem* cache = Cache();
+    for (const auto& system : _fileSystems) {
+        if (system.get() != cache) {
+            if (auto manifest = system->LoadLocalManifest(version)) return manifest;
+            continue;
+        }
+        try {
+            if (auto manifest = system->LoadLocalManifest(version)) return manifest;
+        } catch (const Exception& e) {
+            // A damaged cached copy must not block the update: fetch it again.
+            BundleSystem::LogWarning(std::string(e.what()) + " The cached copy is dropped.");
+            cache->DropManifest(version);
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<UpdatePackageManifestOperation> Package::UpdatePackageManifestAsync(const std::string& version,
+                                                                                   int timeoutSeconds) {
+    auto operation = std::make_shared<UpdatePackageManifestOperation>();
     std::weak_ptr<Package> self = weak_from_this();
-    return Run<UpdatePackageManifestOperation>([self, version] {
+    std::shared_ptr<HostFetch> manifestFetch, signatureFetch;
+    operation->_step = [self, version, timeoutSeconds, manifestFetch, signatureFetch]() mutable {
         auto package = self.lock();
         if (!package || package->_initializeStatus != OperationStatus::Succeeded)
             throw Exception("Package is not set up.");
-        if (!PackageFiles::IsSafeFileName(version)) throw Exception("Unsafe package version: '" + version + "'.");
-        for (const auto& system : package->_fileSystems) {
-            if (auto manifest = system->LoadLocalManifest(version)) {
+        const std::string& name = package->_name;
+        if (!manifestFetch) {
+            if (!PackageFiles::IsSafeFileName(version)) throw Exception("Unsafe package version: '" + version + "'.");
+            if (auto manifest = package->FindLocalManifest(version)) {
                 package->_manifest = std::move(manifest);
-                return;
+                return true;
             }
+            auto* remote = package->Remote();
+            if (!remote) throw Exception("Package '" + name + "' has no manifest for version '" + version + "'.");
+            auto fetchOf = [&](const std::string& fileName) {
+                return std::make_shared<HostFetch>(HostFetch::Target{fileName, remote->GetRemoteMainURL(fileName),
+                                                                     remote->GetRemoteFallbackURL(fileName),
+                                                                     timeoutSeconds, false});
+            };
+            manifestFetch = fetchOf(PackageFiles::ManifestFileName(name, version));
+            signatureFetch = fetchOf(PackageFiles::SignatureFileName(name, version));
         }
-        if (auto* remote = package->Remote())
-            throw Exception("The manifest of package '" + package->_name + "' version '" + version +
-                            "' is not on this device; downloading it from " +
-                            remote->GetRemoteMainURL(PackageFiles::ManifestFileName(package->_name, version)) +
-                            " is not available yet.");
-        throw Exception("Package '" + package->_name + "' has no manifest for version '" + version + "'.");
-    });
+        const bool manifestDone = manifestFetch->Poll();
+        const bool signatureDone = signatureFetch->Poll();
+        if (!manifestDone || !signatureDone) return false;
+        if (!manifestFetch->Succeeded()) throw Exception(manifestFetch->Error());
+        if (!signatureFetch->Succeeded()) throw Exception(signatureFetch->Error());
+        const Bytes manifestBytes = manifestFetch->TakeBytes();
+        const Bytes signature = signatureFetch->TakeBytes();
+        auto manifest = PackageManifest::FromSigned(manifestBytes, std::string(signature.begin(), signature.end()),
+                                                    BundleSystem::ManifestPublicKey(), name, version);
+        if (auto* cache = package->Cache()) cache->StoreManifest(version, manifestBytes, signature);
+        package->_manifest = std::move(manifest);
+        return true;
+    };
+    OperationSystem::Start(operation);
+    return operation;
 }
 
 std::shared_ptr<ClearCacheFilesOperation> Package::ClearCacheFilesAsync(ClearCacheMode mode) {
@@ -258,6 +335,52 @@ std::shared_ptr<FileSystem> Package::OwnerOf(const ManifestBundle& bundle) const
         if (system->Belongs(bundle)) return system;
     }
     return nullptr;
+}
+
+std::shared_ptr<ResourceDownloaderOperation> Package::CreateResourceDownloader(const std::string& tag,
+                                                                              int downloadingMaxNumber,
+                                                                              int failedTryAgain) {
+    return CreateResourceDownloader(std::vector<std::string>{tag}, downloadingMaxNumber, failedTryAgain);
+}
+
+std::shared_ptr<ResourceDownloaderOperation> Package::CreateResourceDownloader(const std::vector<std::string>& tags,
+                                                                              int downloadingMaxNumber,
+                                                                              int failedTryAgain) {
+    return CreateDownloader(
+        [&](const ManifestBundle& bundle) {
+            return std::any_of(tags.begin(), tags.end(), [&](const auto& tag) { return bundle.HasTag(tag); });
+        },
+        downloadingMaxNumber, failedTryAgain);
+}
+
+std::shared_ptr<ResourceDownloaderOperation> Package::CreateResourceDownloader(int downloadingMaxNumber,
+                                                                              int failedTryAgain) {
+    return CreateDownloader([](const ManifestBundle&) { return true; }, downloadingMaxNumber, failedTryAgain);
+}
+
+std::shared_ptr<ResourceDownloaderOperation> Package::CreateDownloader(
+    const std::function<bool(const ManifestBundle&)>& wanted, int downloadingMaxNumber, int failedTryAgain) {
+    std::shared_ptr<CacheFileSystem> cache;
+    std::vector<ManifestBundle> files;
+    std::string refusal;
+    if (!PackageValid()) {
+        refusal = "Package '" + _name + "' is not ready to download: " +
+                  (_initializeStatus != OperationStatus::Succeeded ? "it is not set up." : "it has no active manifest.");
+    } else {
+        std::set<std::filesystem::path> listed;
+        for (const auto& bundle : _manifest->Bundles) {
+            if (!wanted(bundle)) continue;
+            // Bundles of the built-in folder, and those of the web play mode (fetched when loaded), stay out.
+            auto owner = std::dynamic_pointer_cast<CacheFileSystem>(OwnerOf(bundle));
+            if (!owner || !owner->NeedDownload(bundle)) continue;
+            cache = owner;
+            if (listed.insert(owner->BundlePath(bundle)).second) files.push_back(bundle);
+        }
+        if (cache && !cache->Remote())
+            refusal = "Package '" + _name + "' has no content host to download from (no remote services).";
+    }
+    return std::make_shared<ResourceDownloaderOperation>(_name, std::move(cache), std::move(files),
+                                                         downloadingMaxNumber, failedTryAgain, std::move(refusal));
 }
 
 bool Package::IsNeedDownloadFromRemote(const std::string& location) const {

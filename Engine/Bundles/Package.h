@@ -5,6 +5,7 @@
 // found through BundleSystem. Main thread only.
 //
 // Locations are asset addresses, or asset paths as in the content source.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,12 +18,14 @@
 #include "Engine/Bundles/PackageManifest.h"
 #include "Engine/Bundles/PackageOperations.h"
 #include "Engine/Bundles/PlayMode.h"
+#include "Engine/Bundles/ResourceDownloaderOperation.h"
 #include "Engine/Bundles/SceneHandle.h"
 #include "Engine/Bundles/SubAssetsHandle.h"
 
 namespace Engine::Bundles {
 
 class FileSystem;
+class CacheFileSystem;
 class AssetProvider;
 class BundleLoader;
 
@@ -50,13 +53,34 @@ public:
     // The active manifest's version; empty before the first manifest update.
     std::string GetPackageVersion() const;
     // The version the package's sources offer: "Simulate" in the editor
-    // simulation, the built-in version offline, the content host's otherwise.
+    // simulation, the built-in version offline, the content host's otherwise:
+    // its "<package>.version" file from the main address, then the fallback
+    // one, each request within the time-out. The ticks of the clock, as the
+    // query, keep caches on the way from answering an old version.
     std::shared_ptr<RequestPackageVersionOperation> RequestPackageVersionAsync(bool appendTimeTicks = true,
                                                                                int timeoutSeconds = 60);
-    // Loads and activates the verified manifest of that version.
+    // Loads and activates the verified manifest of that version: the device's
+    // copy when it holds one, else the manifest and its signature from the
+    // content host, verified, then kept in the cache. A cached copy that fails
+    // verification is dropped and fetched again.
     std::shared_ptr<UpdatePackageManifestOperation> UpdatePackageManifestAsync(const std::string& packageVersion,
                                                                                int timeoutSeconds = 60);
+    // Clearing leaves the files being downloaded in place.
     std::shared_ptr<ClearCacheFilesOperation> ClearCacheFilesAsync(ClearCacheMode mode);
+
+    // Downloaders of the active manifest's bundles that must come from the
+    // content host and are not in the cache yet: those carrying the tag (any
+    // of the tags), or all of them. Created idle; see ResourceDownloaderOperation.
+    // The web play mode fetches its bundles as they load, so its downloaders
+    // have nothing to fetch.
+    std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(const std::string& tag,
+                                                                          int downloadingMaxNumber,
+                                                                          int failedTryAgain);
+    std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(const std::vector<std::string>& tags,
+                                                                          int downloadingMaxNumber,
+                                                                          int failedTryAgain);
+    std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(int downloadingMaxNumber,
+                                                                          int failedTryAgain);
     // Drops assets no handle uses and bundles no asset uses.
     std::shared_ptr<UnloadAssetsOperation> UnloadUnusedAssetsAsync(int loopCount = 10);
     // Drops every asset and bundle; live handles turn invalid.
@@ -103,7 +127,13 @@ private:
     std::shared_ptr<AssetProvider> Provide(const std::string& location, const Type& type, const std::string& kind,
                                            bool async, unsigned priority, std::string& error);
     std::shared_ptr<FileSystem> OwnerOf(const ManifestBundle& bundle) const;
+    std::shared_ptr<ResourceDownloaderOperation> CreateDownloader(
+        const std::function<bool(const ManifestBundle&)>& wanted, int downloadingMaxNumber, int failedTryAgain);
     IRemoteServices* Remote() const;
+    CacheFileSystem* Cache() const;
+    // The version a file system holds by itself; throws when none does.
+    std::string LocalVersion() const;
+    std::optional<PackageManifest> FindLocalManifest(const std::string& version);
     std::shared_ptr<SceneHandle> TrackScene(std::shared_ptr<SceneHandle> handle);
     void DropUnused();
     void DropAll();

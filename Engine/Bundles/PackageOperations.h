@@ -1,7 +1,8 @@
 #pragma once
 // The results of a package's asynchronous requests. Each does its work on the
 // frame after it starts (so callers can attach callbacks first) and reports
-// success or the reason of failure.
+// success or the reason of failure. Work that waits for the content host is a
+// step, called once per frame until it reports that it is done.
 #include <functional>
 #include <string>
 
@@ -15,6 +16,8 @@ class SceneHandle;
 class PackageOperation : public BundleOperation {
 public:
     using Work = std::function<void()>;
+    // Answers true once the work is done; throwing fails the operation.
+    using Step = std::function<bool()>;
 
 protected:
     void OnUpdate() override;
@@ -23,6 +26,7 @@ private:
     friend class Package;
     friend class SceneHandle;
     Work _work;
+    Step _step;
 };
 
 class InitializationOperation final : public PackageOperation {};

@@ -114,11 +114,6 @@ TEST_F(BundlePlayMode, HostServesBuiltinBundlesAndCachedOnesAndReportsWhatIsMiss
     ASSERT_EQ(init->Status(), OperationStatus::Succeeded) << init->Error();
     EXPECT_TRUE(fs::exists(CacheDir() / "Manifests" / "Mirrowen_v13.manifest"));
 
-    auto version = package->RequestPackageVersionAsync(false);
-    Await(version);
-    EXPECT_EQ(version->Status(), OperationStatus::Failed);
-    EXPECT_NE(version->Error().find("https://cdn.test/main/Mirrowen.version"), std::string::npos) << version->Error();
-
     // The v14 manifest as a finished download would have left it.
     fs::copy_file(host14 / "Mirrowen_v14.manifest", CacheDir() / "Manifests/Mirrowen_v14.manifest");
     fs::copy_file(host14 / "Mirrowen_v14.manifest.sig", CacheDir() / "Manifests/Mirrowen_v14.manifest.sig");

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <set>
 
+#include "Engine/Bundles/Download/CacheLock.h"
+#include "Engine/Bundles/Download/FileClaims.h"
 #include "Engine/Bundles/PackageFiles.h"
 #include "Engine/Core/Exception.h"
 
@@ -67,6 +69,16 @@ void CacheFileSystem::StoreManifest(const std::string& version, const Bytes& man
     WriteAtomically(folder / PackageFiles::ManifestFileName(_packageName, version), manifest);
 }
 
+void CacheFileSystem::DropManifest(const std::string& version) {
+    std::error_code ignored;
+    std::filesystem::remove(_root / "Manifests" / PackageFiles::ManifestFileName(_packageName, version), ignored);
+    std::filesystem::remove(_root / "Manifests" / PackageFiles::SignatureFileName(_packageName, version), ignored);
+}
+
+std::filesystem::path CacheFileSystem::TempPath(const ManifestBundle& bundle) const {
+    return _root / "Bundles" / (bundle.Sha256 + ".tmp");
+}
+
 std::filesystem::path CacheFileSystem::BundlePath(const ManifestBundle& bundle) const {
     std::string name = bundle.Sha256;
     if (_appendExtension) name += std::filesystem::path(bundle.FileName).extension().string();
@@ -93,13 +105,19 @@ std::unique_ptr<LoadedBundle> CacheFileSystem::LoadBundle(const ManifestBundle& 
 }
 
 void CacheFileSystem::ClearCache(ClearCacheMode mode, const PackageManifest* active) {
+    const auto lock = CacheLock::TryAcquire(_root);
+    if (!lock) throw Exception("The cache of package '" + _packageName + "' is in use by another process.");
     std::set<std::string> keep;
     if (mode == ClearCacheMode::ClearUnusedBundleFiles && active) {
-        for (const auto& bundle : active->Bundles) keep.insert(BundlePath(bundle).filename().string());
+        for (const auto& bundle : active->Bundles) {
+            keep.insert(BundlePath(bundle).filename().string());
+            keep.insert(TempPath(bundle).filename().string());  // a partial download resumes later
+        }
     }
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(_root / "Bundles", error)) {
-        if (keep.count(entry.path().filename().string())) continue;
+        const std::string name = entry.path().filename().string();
+        if (keep.count(name) || FileClaims::IsClaimed(_root, name.substr(0, name.find('.')))) continue;
         _reader.Forget(entry.path());
         std::filesystem::remove_all(entry.path(), error);
     }

@@ -35,6 +35,10 @@ public:
     // Whether this file system serves the bundle.
     virtual bool Belongs(const ManifestBundle& bundle) const = 0;
     virtual bool NeedDownload(const ManifestBundle&) const { return false; }
+    // Asynchronous loads first wait here, a frame at a time, until it answers
+    // true: file systems that fetch a bundle before opening it start and watch
+    // the fetch. Throws Engine::Exception when the fetch failed.
+    virtual bool PrepareBundle(const ManifestBundle&) { return true; }
     // Throws Engine::Exception when the bundle is missing, altered or unreadable.
     virtual std::unique_ptr<LoadedBundle> LoadBundle(const ManifestBundle& bundle, bool async) = 0;
     virtual void ClearCache(ClearCacheMode, const PackageManifest*) {}

@@ -45,6 +45,7 @@ void AssetProvider::Destroy() {
 
 void AssetProvider::OnUpdate() {
     if (!_bundleOpened) {
+        if (_async && !_bundle->Prepare()) return;  // still fetching
         _bundle->Load(_async);
         _bundleOpened = true;
         SetProgress(0.5f);

@@ -1,6 +1,7 @@
 #pragma once
 // Loads one asset once for every handle that asks for it: the first frame
-// opens its bundle, the next reads and decodes the asset. Handles count their
+// opens its bundle (once a bundle that must be fetched has arrived), the next
+// reads and decodes the asset. Handles count their
 // uses; the package drops a provider nobody uses when it unloads.
 #include <functional>
 #include <memory>

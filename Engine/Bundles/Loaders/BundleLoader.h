@@ -14,6 +14,8 @@ public:
 
     const ManifestBundle& Info() const { return _bundle; }
     bool IsLoaded() const { return _loaded != nullptr; }
+    // True once Load can open the bundle without waiting (see FileSystem::PrepareBundle).
+    bool Prepare() { return _loaded || _fileSystem->PrepareBundle(_bundle); }
     // Opens the bundle when it is not open; throws Engine::Exception.
     LoadedBundle& Load(bool async);
     void Unload() { _loaded.reset(); }

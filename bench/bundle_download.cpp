@@ -1,0 +1,207 @@
+// Downloading a package's 200 bundles (200 MB) from a local content host into
+// the cache, 10 at a time, against the curl command line tool fetching the
+// same files with the same parallelism, in one run. Reports both throughputs
+// and their ratio (ours / curl's). Ours also checks each file's size and
+// SHA-256 and moves it into place, which curl does not.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Bundles/BundleSystem.h"
+#include "Engine/Net/PumpStageQueue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Engine::Bundles;
+
+constexpr int BundleCount = 200;
+constexpr std::size_t BundleBytes = 1024 * 1024;
+constexpr int Parallel = 10;
+constexpr double MiB = 1024.0 * 1024.0;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The packed package, held in memory and served under /content/.
+class ContentHost {
+public:
+    explicit ContentHost(const fs::path& folder) {
+        for (const auto& entry : fs::directory_iterator(folder)) _files[entry.path().filename().string()] = ReadAll(entry.path());
+        _http.Get(R"(/content/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+            auto it = _files.find(req.matches[1]);
+            if (it == _files.end()) {
+                res.status = 404;
+                return;
+            }
+            const std::string& body = it->second;
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [&body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         return sink.write(body.data() + offset, std::min<size_t>(length, 256 * 1024));
+                                     });
+        });
+        _port = _http.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _http.listen_after_bind(); });
+    }
+    ~ContentHost() {
+        _http.stop();
+        _thread.join();
+    }
+    std::string Url(const std::string& file) const {
+        return "http://127.0.0.1:" + std::to_string(_port) + "/content/" + file;
+    }
+
+private:
+    std::map<std::string, std::string> _files;
+    httplib::Server _http;
+    int _port = 0;
+    std::thread _thread;
+};
+
+class HostRemote : public IRemoteServices {
+public:
+    explicit HostRemote(const ContentHost& host) : _host(host) {}
+    std::string GetRemoteMainURL(const std::string& file) override { return _host.Url(file); }
+    std::string GetRemoteFallbackURL(const std::string& file) override { return _host.Url(file); }
+
+private:
+    const ContentHost& _host;
+};
+
+// 200 bundles of one 1 MB asset each, packed with the build tree's development key.
+fs::path PackContent(const fs::path& dir) {
+    const fs::path signing = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "dev-signing";
+    fs::create_directories(dir / "source/Data");
+    std::string description = R"({"package": "Bench", "bundles": [)";
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    std::string bytes(BundleBytes, '\0');
+    for (int i = 0; i < BundleCount; ++i) {
+        for (std::size_t b = 0; b < bytes.size(); b += 8) {  // incompressible, different per bundle
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            std::memcpy(&bytes[b], &state, 8);
+        }
+        const std::string name = "b" + std::to_string(i);
+        std::ofstream(dir / "source/Data" / (name + ".bytes"), std::ios::binary) << bytes;
+        description += std::string(i ? "," : "") + R"({"name": ")" + name + R"(", "assets": [{"path": "Data/)" +
+                       name + R"(.bytes"}]})";
+    }
+    std::ofstream(dir / "source/package.json") << description + "]}";
+    Build::PackageBuilder::Build({dir / "source", dir / "host", "v1", ReadAll(signing / "private.pem")});
+    fs::remove_all(dir / "source");
+    BundleSystem::SetManifestPublicKey(ReadAll(signing / "public.pem"));
+    return dir / "host";
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_DownloadPackageVersusCurl(benchmark::State& state) {
+    const auto dir = fs::temp_directory_path() / ("bench-bundle-download-" + std::to_string(::getpid()));
+    BundleSystem::Initialize();
+    BundleSystem::SetPersistentRoot(dir / "data");
+    ContentHost host(PackContent(dir));
+
+    auto package = BundleSystem::CreatePackage("Bench");
+    HostPlayModeParameters parameters;
+    parameters.CacheFileSystemParameters =
+        FileSystemParameters::CreateDefaultCacheFileSystemParameters(std::make_shared<HostRemote>(host));
+    auto init = package->InitializeAsync(parameters);
+    Engine::PumpStageQueueUntil([&] { return init->IsDone(); }, 10);
+    auto update = package->UpdatePackageManifestAsync("v1");
+    Engine::PumpStageQueueUntil([&] { return update->IsDone(); }, 10);
+    if (update->Status() != OperationStatus::Succeeded) {
+        state.SkipWithError(("the manifest did not load: " + update->Error()).c_str());
+        return;
+    }
+
+    // curl fetches the same files with the same parallelism.
+    const fs::path curlDir = dir / "curl";
+    {
+        std::ofstream config(dir / "curl.config");
+        for (int i = 0; i < BundleCount; ++i) {
+            const std::string file = "b" + std::to_string(i) + ".bundle";
+            config << "url = \"" << host.Url(file) << "\"\noutput = \"" << (curlDir / file).string() << "\"\n";
+        }
+    }
+    const std::string curlCommand = "curl -s --no-progress-meter --fail --parallel --parallel-max " + std::to_string(Parallel) + " -K '" +
+                                    (dir / "curl.config").string() + "' >/dev/null 2>&1";
+    const fs::path cacheBundles = dir / "data" / BundleSystem::DefaultCacheFolderName / "Bench" / "Bundles";
+
+    std::uint64_t totalBytes = 0;
+    // Each run writes 200 MB; the two take turns at going first so that neither
+    // always meets the other's write-back.
+    auto runOurs = [&]() -> std::optional<double> {
+        fs::remove_all(cacheBundles);
+        fs::create_directories(cacheBundles);
+        auto downloader = package->CreateResourceDownloader(Parallel, 0);
+        totalBytes = downloader->TotalDownloadBytes();
+        const auto start = std::chrono::steady_clock::now();
+        downloader->BeginDownload();
+        const bool done = Engine::PumpStageQueueUntil([&] { return downloader->IsDone(); }, 120);
+        const double elapsed = Seconds(start);
+        if (!done || downloader->Status() != OperationStatus::Succeeded || downloader->TotalDownloadCount() != BundleCount)
+            return std::nullopt;
+        return elapsed;
+    };
+    auto runCurl = [&]() -> std::optional<double> {
+        fs::remove_all(curlDir);
+        fs::create_directories(curlDir);
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(curlCommand.c_str());
+        const double elapsed = Seconds(start);
+        if (status != 0) return std::nullopt;
+        return elapsed;
+    };
+
+    double ourSeconds = 0, curlSeconds = 0;
+    int round = 0;
+    for (auto _ : state) {
+        std::optional<double> ours, curl;
+        if (round++ % 2 == 0) {
+            ours = runOurs();
+            curl = runCurl();
+        } else {
+            curl = runCurl();
+            ours = runOurs();
+        }
+        if (!ours || !curl) {
+            state.SkipWithError(ours ? "curl failed" : "the downloader failed");
+            break;
+        }
+        ourSeconds += *ours;
+        curlSeconds += *curl;
+        state.SetIterationTime(*ours);
+    }
+    BundleSystem::Destroy();
+    fs::remove_all(dir);
+
+    const double iterations = static_cast<double>(state.iterations());
+    const double ourRate = static_cast<double>(totalBytes) / MiB * iterations / ourSeconds;
+    const double curlRate = static_cast<double>(totalBytes) / MiB * iterations / curlSeconds;
+    state.counters["ours_MiB_per_s"] = ourRate;
+    state.counters["curl_MiB_per_s"] = curlRate;
+    state.counters["ratio_to_curl"] = ourRate / curlRate;
+}
+
+}  // namespace
+
+BENCHMARK(BM_DownloadPackageVersusCurl)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
