@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Console/Console.h"
 #include "Engine/Net/MultipartForm.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
@@ -86,6 +87,18 @@ TEST_F(UtilityHttpRoutine, DownloadFileOverwritesTheFileAndSharesTheRequest) {
     EXPECT_EQ(kept->Result(), WebRequestResult::Success);
     EXPECT_EQ(kept->DownloadedBytes(), Resource().size());
     EXPECT_TRUE(Read(PathOf("file.bin")) == Resource());
+}
+
+TEST_F(UtilityHttpRoutine, DownloadFileToAPathThatCannotBeOpenedLogsAndNeverCallsBack) {
+    std::filesystem::create_directories(PathOf("taken"));
+    Engine::Console::SetEcho(false);
+    Engine::Console::Capture console;
+    bool called = false;
+    Http::DownloadFile(Url("/resource"), PathOf("taken"), [&](const std::shared_ptr<WebRequest>&) { called = true; });
+    Frames(2);
+    Engine::Console::SetEcho(true);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(console.Contains("Cannot open the download file", Engine::LogType::Error));
 }
 
 TEST_F(UtilityHttpRoutine, PostAndUploadSendTheirBodies) {

@@ -7,12 +7,18 @@
 namespace RovuzoVurozarur::Utility::Http {
 namespace {
 
+using RequestFactory = std::function<std::shared_ptr<Engine::WebRequest>()>;
+
 bool Succeeded(const Engine::WebRequest& request) {
     return request.Result() == Engine::WebRequestResult::Success;
 }
 
-// The routine holds the only reference until the callback: dropping the
-// routine early disposes the request, which aborts the transfer.
+// Each routine builds its request in its first step, so a request that
+// cannot be built (a file that cannot be opened) ends the routine with the
+// error logged by the scheduler. Until the callback, the routine holds the
+// only reference: ending it early disposes the request, which aborts the
+// transfer.
+
 Engine::Routine RunGet(std::string url, BorrowedRequestCallback actionResult) {
     auto request = std::make_unique<Engine::WebRequest>(std::move(url));
     co_yield request->Send();
@@ -20,7 +26,8 @@ Engine::Routine RunGet(std::string url, BorrowedRequestCallback actionResult) {
     request->Dispose();
 }
 
-Engine::Routine RunShared(std::shared_ptr<Engine::WebRequest> request, SharedRequestCallback actionResult) {
+Engine::Routine RunShared(RequestFactory build, SharedRequestCallback actionResult) {
+    const std::shared_ptr<Engine::WebRequest> request = build();
     co_yield request->Send();
     if (actionResult) actionResult(request);
 }
@@ -39,7 +46,10 @@ Engine::Routine RunGetAudioClip(std::string url, std::function<void(std::shared_
     if (actionResult) actionResult(std::move(clip));
 }  // the request is released here, after the callback or at once on failure
 
-Engine::Routine RunUpload(std::shared_ptr<Engine::WebRequest> request, std::function<void(bool)> actionResult) {
+Engine::Routine RunUpload(std::string url, std::vector<std::uint8_t> contentBytes,
+                          std::function<void(bool)> actionResult) {
+    auto request = std::make_unique<Engine::WebRequest>(std::move(url), "PUT");
+    request->SetBody(Engine::RequestBody::Raw(std::move(contentBytes)));
     co_yield request->Send();
     if (actionResult) actionResult(Succeeded(*request));
 }
@@ -51,9 +61,12 @@ void Get(std::string url, BorrowedRequestCallback actionResult) {
 }
 
 void DownloadFile(std::string url, std::string downloadFilePathAndName, SharedRequestCallback actionResult) {
-    auto request = std::make_shared<Engine::WebRequest>(std::move(url));
-    request->DownloadToFile(downloadFilePathAndName, Engine::WebRequest::FileMode::Truncate);
-    Loop::StartRoutine(RunShared(std::move(request), std::move(actionResult)));
+    RequestFactory build = [url = std::move(url), path = std::move(downloadFilePathAndName)] {
+        auto request = std::make_shared<Engine::WebRequest>(url);
+        request->DownloadToFile(path, Engine::WebRequest::FileMode::Truncate);
+        return request;
+    };
+    Loop::StartRoutine(RunShared(std::move(build), std::move(actionResult)));
 }
 
 void GetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult) {
@@ -61,15 +74,16 @@ void GetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::Au
 }
 
 void Post(std::string serverURL, const Engine::MultipartForm& lstformData, SharedRequestCallback actionResult) {
-    auto request = std::make_shared<Engine::WebRequest>(std::move(serverURL), "POST");
-    request->SetBody(lstformData.Encode());
-    Loop::StartRoutine(RunShared(std::move(request), std::move(actionResult)));
+    RequestFactory build = [url = std::move(serverURL), body = lstformData.Encode()] {
+        auto request = std::make_shared<Engine::WebRequest>(url, "POST");
+        request->SetBody(body);
+        return request;
+    };
+    Loop::StartRoutine(RunShared(std::move(build), std::move(actionResult)));
 }
 
 void UploadByPut(std::string url, std::vector<std::uint8_t> contentBytes, std::function<void(bool)> actionResult) {
-    auto request = std::make_shared<Engine::WebRequest>(std::move(url), "PUT");
-    request->SetBody(Engine::RequestBody::Raw(std::move(contentBytes)));
-    Loop::StartRoutine(RunUpload(std::move(request), std::move(actionResult)));
+    Loop::StartRoutine(RunUpload(std::move(url), std::move(contentBytes), std::move(actionResult)));
 }
 
 }  // namespace RovuzoVurozarur::Utility::Http
