@@ -66,12 +66,13 @@ Transfer::~Transfer() {
 }
 
 void Transfer::OpenFile(const std::string& path, WebRequest::FileMode mode) {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WebRequest::FileMode::Append ? O_APPEND : O_TRUNC);
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == WebRequest::FileMode::Truncate ? O_TRUNC : O_APPEND);
     int file = ::open(path.c_str(), flags, 0644);
     if (file < 0) throw Exception("Cannot open the download file " + path + ": " + std::strerror(errno));
     if (_file >= 0) ::close(_file);
     _file = file;
     _filePath = path;
+    _fileMode = mode;
 }
 
 AsyncOperationPtr Transfer::Start() {
@@ -152,6 +153,7 @@ void Transfer::HeaderLine(std::string_view raw) {
         if (_pendingCode < 200 || IsRedirectFollowed(_pendingCode, _pendingHeaders)) return;
         std::lock_guard lock(_mutex);
         PublishHeaders();
+        RestartFileUnlessPartial();
         return;
     }
     if (raw.front() == ' ' || raw.front() == '\t') return;  // obsolete line folding
@@ -167,6 +169,14 @@ void Transfer::PublishHeaders() {
     _responseCode.store(_pendingCode);
 }
 
+void Transfer::RestartFileUnlessPartial() {
+    if (_file < 0 || _fileMode != WebRequest::FileMode::Resume) return;
+    const long code = _responseCode.load();
+    if (code == 206 || code >= 400) return;  // the file takes no error page
+    if (::ftruncate(_file, 0) != 0)
+        _sinkError = "Cannot restart the download file " + _filePath + ": " + std::strerror(errno);
+}
+
 size_t Transfer::OnBody(char* data, size_t size, size_t count, void* self) {
     return static_cast<Transfer*>(self)->BodyChunk(data, size * count);
 }
@@ -176,6 +186,7 @@ size_t Transfer::BodyChunk(const char* data, size_t size) {
     if (_stopped) return CURL_WRITEFUNC_ERROR;
     if (_file >= 0) {
         if (_responseCode.load() >= 400) return size;  // an error page is not the resource
+        if (!_sinkError.empty()) return CURL_WRITEFUNC_ERROR;
         if (!WriteAll(_file, data, size)) {
             _sinkError = "Cannot write the download file " + _filePath + ": " + std::strerror(errno);
             return CURL_WRITEFUNC_ERROR;

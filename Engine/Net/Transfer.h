@@ -79,6 +79,8 @@ private:
     void HeaderLine(std::string_view line);
     size_t BodyChunk(const char* data, size_t size);
     void PublishHeaders();  // under _mutex
+    // Resume mode, once the response's headers are in (under _mutex).
+    void RestartFileUnlessPartial();
     void CloseFile();       // under _mutex; a failed close is a sink error
     void Deliver();
 
@@ -96,6 +98,7 @@ private:
     bool _stopped = false;
     int _file = -1;
     std::string _filePath;
+    WebRequest::FileMode _fileMode = WebRequest::FileMode::Truncate;
     std::vector<std::uint8_t> _memory;
     std::string _sinkError;
     std::string _statusLine;

@@ -50,7 +50,11 @@ enum class WebRequestResult {
 
 class WebRequest {
 public:
-    enum class FileMode { Truncate, Append };
+    // Resume appends like Append when the server answers 206 Partial
+    // Content, and empties the file first for any other answer whose body
+    // it takes: a server that ignores a Range header sends the whole
+    // resource, which must not land behind the bytes already there.
+    enum class FileMode { Truncate, Append, Resume };
 
     explicit WebRequest(std::string url = {}, std::string method = "GET");
     ~WebRequest();
@@ -72,7 +76,8 @@ public:
     void SetBody(RequestBody body);
     // Streams the body into the file instead of memory. The file is opened
     // here (created when missing; emptied in Truncate mode, written at its
-    // end in Append mode); Engine::Exception when it cannot be opened.
+    // end in Append and Resume mode); Engine::Exception when it cannot be
+    // opened.
     void DownloadToFile(const std::string& path, FileMode mode);
     // A limit on the whole exchange, not on idle time; 0 for none.
     void SetTimeout(int seconds);
