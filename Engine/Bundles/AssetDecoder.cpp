@@ -5,7 +5,7 @@
 
 #include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Bundles/Assets/ObjectTemplate.h"
+#include "Engine/Scene/ObjectTemplate.h"
 #include "Engine/Bundles/Assets/SceneAsset.h"
 #include "Engine/Bundles/Assets/Sprite.h"
 #include "Engine/Resources/TextAsset.h"
@@ -51,7 +51,7 @@ DecodedAsset AssetDecoder::Decode(const std::string& kind, const std::string& pa
         out.Main = std::make_shared<TextAsset>(name, std::move(bytes));
     } else if (kind == "ObjectTemplate") {
         try {
-            out.Main = std::make_shared<ObjectTemplate>(name, nlohmann::json::parse(bytes.begin(), bytes.end()));
+            out.Main = std::make_shared<ObjectTemplate>(nlohmann::json::parse(bytes.begin(), bytes.end()), name);
         } catch (const nlohmann::json::exception& e) {
             throw Exception("Template '" + path + "' is malformed: " + e.what());
         }

@@ -4,6 +4,8 @@
 
 namespace Engine {
 
+ENGINE_REGISTER_CLASS(ObjectTemplate, Object);
+
 ObjectTemplate ObjectTemplate::Load(const std::string& path) {
     return ObjectTemplate(Detail::SceneDocument::ParseFile(path), path);
 }

@@ -1,18 +1,23 @@
 #pragma once
-// A template file (one object tree, see SceneDocument.h) held in memory, from
-// which Instantiate makes live objects. Reading it checks nothing yet: a
-// malformed tree fails at Instantiate, with nothing left behind.
+// A template of a scene object (a window, a prefab): one object tree in the
+// scene file format (see SceneDocument.h) held in memory, from which
+// Instantiate makes live objects. Templates come from files or from content
+// packages. Reading one checks nothing yet: a malformed tree fails at
+// Instantiate, with nothing left behind.
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/Object.h"
+
 namespace Engine {
 
-class ObjectTemplate {
+class ObjectTemplate : public Object {
 public:
-    // `origin` names the template in error messages.
+    ObjectTemplate() = default;
+    // `origin` names the template in error messages and is its object name.
     ObjectTemplate(nlohmann::json document, std::string origin)
-        : _document(std::move(document)), _origin(std::move(origin)) {}
+        : Object(origin), _document(std::move(document)), _origin(std::move(origin)) {}
     // Exception when the file cannot be read, FormatException when it is not JSON.
     static ObjectTemplate Load(const std::string& path);
 

@@ -3,7 +3,7 @@
 #include "BundleTestSupport.h"
 #include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Bundles/Assets/ObjectTemplate.h"
+#include "Engine/Scene/ObjectTemplate.h"
 #include "Engine/Bundles/Assets/SceneAsset.h"
 #include "Engine/Bundles/Assets/Sprite.h"
 #include "Engine/Resources/TextAsset.h"
@@ -39,7 +39,7 @@ TEST_F(BundleLoad, EveryAssetKindDecodes) {
     EXPECT_EQ(clip->Samples(), 80u);
     auto window = package->LoadAssetSync<Engine::ObjectTemplate>("UILoadUpdate")->GetAssetObject<Engine::ObjectTemplate>();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->Tree().at("name"), "UILoadUpdate");
+    EXPECT_EQ(window->Document().at("name"), "UILoadUpdate");
     auto glow = package->LoadAssetSync<Engine::Material>("Glow")->GetAssetObject<Engine::Material>();
     ASSERT_TRUE(glow);
     EXPECT_EQ(glow->Shader(), "UI/Glow");
