@@ -1,0 +1,61 @@
+// Runs the shell executable the way scripts/run does and reads what it says.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct ShellRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ShellRun RunShell(const std::string& arguments) {
+    ShellRun run;
+    const std::string command = std::string(SHELL_APP) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class AppBoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dataDir = std::filesystem::temp_directory_path() /
+                   ("tileshell-e2e-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_dataDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(_dataDir); }
+
+    std::filesystem::path _dataDir;
+};
+
+}  // namespace
+
+TEST_F(AppBoot, BootSceneStartsTheFrameworkAndEntersTheProcedureMachine) {
+    ShellRun run = RunShell("--headless --frames 5 --data-dir " + _dataDir.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("SampleLaunchProcedure created"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("entered SampleReadyProcedure"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("quit after 5 frames"), std::string::npos) << run.output;
+    // The preferences store lives under the data folder.
+    EXPECT_TRUE(std::filesystem::exists(_dataDir / "prefs.db"));
+}
+
+TEST_F(AppBoot, BadArgumentsAndMissingResourcesAreReported) {
+    EXPECT_EQ(RunShell("--frames many").exitCode, 2);
+    EXPECT_EQ(RunShell("--unknown").exitCode, 2);
+    ShellRun missing = RunShell("--headless --frames 1 --data-dir " + _dataDir.string() + " --resources " +
+                           (_dataDir / "nothing-here").string());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("can not start"), std::string::npos) << missing.output;
+}
