@@ -38,10 +38,10 @@ ByteRange ByteRange::Decide(std::string_view range, std::string_view ifRange, st
 
     constexpr std::string_view Unit = "bytes=";
     if (!range.starts_with(Unit)) return whole;
-    const std::string_view spec = Trim(range.substr(Unit.size()));
-    const auto dash = spec.find('-');
-    if (spec.find(',') != std::string_view::npos || dash == std::string_view::npos) return whole;
-    const std::string_view head = Trim(spec.substr(0, dash)), tail = Trim(spec.substr(dash + 1));
+    const std::string_view specifier = Trim(range.substr(Unit.size()));
+    const auto dash = specifier.find('-');
+    if (specifier.find(',') != std::string_view::npos || dash == std::string_view::npos) return whole;
+    const std::string_view head = Trim(specifier.substr(0, dash)), tail = Trim(specifier.substr(dash + 1));
 
     if (head.empty()) {  // suffix: the last n bytes
         const auto length = Number(tail);

@@ -77,14 +77,14 @@ void AppendComposite(std::string& out, std::string_view format, std::span<const 
             width = ReadNumber(format, i);
             SkipSpaces(format, i);
         }
-        std::string_view spec;
+        std::string_view specifier;
         if (i < n && format[i] == ':') {
             size_t start = ++i;
             while (i < n && format[i] != '}') {
                 if (format[i] == '{') ThrowMalformed(i);
                 ++i;
             }
-            spec = format.substr(start, i - start);
+            specifier = format.substr(start, i - start);
         }
         if (i >= n || format[i] != '}') ThrowMalformed(i);
         ++i;
@@ -93,7 +93,7 @@ void AppendComposite(std::string& out, std::string_view format, std::span<const 
                                           " is not below the argument count " + std::to_string(args.size()) + ".");
 
         size_t start = out.size();
-        args[index].AppendTo(out, spec);
+        args[index].AppendTo(out, specifier);
         if (width > 0) {
             size_t length = CodePoints(std::string_view(out).substr(start));
             if (length < width) {

@@ -111,14 +111,14 @@ void AppendPattern(std::string& out, const CivilTime& t, std::string_view patter
 
 }  // namespace
 
-void AppendDateTime(std::string& out, const CivilTime& time, std::string_view spec) {
-    if (spec.empty()) spec = "G";
-    if (spec.size() == 1) {
-        std::string_view standard = StandardPattern(spec[0]);
-        if (standard.empty()) throw Engine::FormatException("Format specifier '" + std::string(spec) + "' is invalid.");
-        spec = standard;
+void AppendDateTime(std::string& out, const CivilTime& time, std::string_view specifier) {
+    if (specifier.empty()) specifier = "G";
+    if (specifier.size() == 1) {
+        std::string_view standard = StandardPattern(specifier[0]);
+        if (standard.empty()) throw Engine::FormatException("Format specifier '" + std::string(specifier) + "' is invalid.");
+        specifier = standard;
     }
-    AppendPattern(out, time, spec);
+    AppendPattern(out, time, specifier);
 }
 
 }  // namespace RovuzoVurozarur::Utility::Text

@@ -44,6 +44,6 @@ CivilTime ToCivilTime(std::chrono::time_point<Clock, Duration> point, bool utc) 
 
 // Throws Engine::FormatException for an unknown standard letter, a fraction
 // of more than seven digits or an unclosed quote.
-void AppendDateTime(std::string& out, const CivilTime& time, std::string_view spec);
+void AppendDateTime(std::string& out, const CivilTime& time, std::string_view specifier);
 
 }  // namespace RovuzoVurozarur::Utility::Text

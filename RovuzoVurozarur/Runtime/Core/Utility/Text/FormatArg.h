@@ -19,10 +19,10 @@
 //   date-times            DateTimeFormat.h (system_clock points in UTC, local_time as is)
 //   std::optional, raw and smart pointers, nullptr   empty when none, else the value's form
 //   exceptions            "Full.Type.Name: message"
-//   objects               `ToString(std::string_view spec)` or `ToString()`
+//   objects               `ToString(std::string_view specifier)` or `ToString()`
 //   other types fmt can format, with "{}"
 // A type can take over its form by specialising TextForm<T> with
-//   static void Append(std::string& out, const T& value, std::string_view spec);
+//   static void Append(std::string& out, const T& value, std::string_view specifier);
 #include <concepts>
 #include <cstring>
 #include <exception>
@@ -47,9 +47,9 @@ struct TextForm;
 
 struct FormatArg {
     const void* value;
-    void (*append)(std::string& out, const void* value, std::string_view spec);
+    void (*append)(std::string& out, const void* value, std::string_view specifier);
 
-    void AppendTo(std::string& out, std::string_view spec) const { append(out, value, spec); }
+    void AppendTo(std::string& out, std::string_view specifier) const { append(out, value, specifier); }
 };
 
 namespace Detail {
@@ -88,9 +88,9 @@ void AppendCodePoint(std::string& out, char32_t codePoint);
 void AppendException(std::string& out, const std::exception& exception);
 
 template <class E>
-void AppendEnum(std::string& out, E value, std::string_view spec) {
+void AppendEnum(std::string& out, E value, std::string_view specifier) {
     using Underlying = std::underlying_type_t<E>;
-    bool byName = spec.empty() || spec == "G" || spec == "g" || spec == "F" || spec == "f";
+    bool byName = specifier.empty() || specifier == "G" || specifier == "g" || specifier == "F" || specifier == "f";
     if (byName) {
         if constexpr (requires { { EnumName(value) } -> std::convertible_to<std::string_view>; }) {
             std::string_view name = EnumName(value);
@@ -99,29 +99,29 @@ void AppendEnum(std::string& out, E value, std::string_view spec) {
                 return;
             }
         }
-        spec = {};
-    } else if (spec == "X" || spec == "x") {
+        specifier = {};
+    } else if (specifier == "X" || specifier == "x") {
         // Hexadecimal shows every digit of the underlying width: "X2" to "X16".
         constexpr int width = sizeof(Underlying) * 2;
         static constexpr char kUpper[] = {'X', width >= 10 ? '1' : char('0' + width),
                                           width >= 10 ? char('0' + width - 10) : '\0', '\0'};
         static constexpr char kLower[] = {'x', kUpper[1], kUpper[2], '\0'};
-        spec = spec == "X" ? std::string_view(kUpper) : std::string_view(kLower);
-    } else if (spec != "D" && spec != "d") {
-        throw Engine::FormatException("Format specifier '" + std::string(spec) + "' is invalid.");
+        specifier = specifier == "X" ? std::string_view(kUpper) : std::string_view(kLower);
+    } else if (specifier != "D" && specifier != "d") {
+        throw Engine::FormatException("Format specifier '" + std::string(specifier) + "' is invalid.");
     }
     auto number = static_cast<Underlying>(value);
-    if constexpr (std::is_signed_v<Underlying>) AppendSigned(out, number, sizeof(Underlying), spec);
-    else AppendUnsigned(out, number, sizeof(Underlying), spec);
+    if constexpr (std::is_signed_v<Underlying>) AppendSigned(out, number, sizeof(Underlying), specifier);
+    else AppendUnsigned(out, number, sizeof(Underlying), specifier);
 }
 
 }  // namespace Detail
 
-// Appends the text form of `value` under `spec`.
+// Appends the text form of `value` under `specifier`.
 template <class T>
-void AppendText(std::string& out, const T& value, std::string_view spec = {}) {
-    if constexpr (requires { TextForm<T>::Append(out, value, spec); }) {
-        TextForm<T>::Append(out, value, spec);
+void AppendText(std::string& out, const T& value, std::string_view specifier = {}) {
+    if constexpr (requires { TextForm<T>::Append(out, value, specifier); }) {
+        TextForm<T>::Append(out, value, specifier);
     } else if constexpr (std::is_same_v<T, bool>) {
         out += value ? "True" : "False";
     } else if constexpr (std::is_same_v<T, char>) {
@@ -129,15 +129,15 @@ void AppendText(std::string& out, const T& value, std::string_view spec = {}) {
     } else if constexpr (std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>) {
         Detail::AppendCodePoint(out, value);
     } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
-        AppendSigned(out, value, sizeof(T), spec);
+        AppendSigned(out, value, sizeof(T), specifier);
     } else if constexpr (std::is_integral_v<T>) {
-        AppendUnsigned(out, value, sizeof(T), spec);
+        AppendUnsigned(out, value, sizeof(T), specifier);
     } else if constexpr (std::is_same_v<T, float>) {
-        AppendSingle(out, value, spec);
+        AppendSingle(out, value, specifier);
     } else if constexpr (std::is_floating_point_v<T>) {
-        AppendDouble(out, static_cast<double>(value), spec);
+        AppendDouble(out, static_cast<double>(value), specifier);
     } else if constexpr (std::is_enum_v<T>) {
-        Detail::AppendEnum(out, value, spec);
+        Detail::AppendEnum(out, value, specifier);
     } else if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<T>>, char>) {
         out.append(value, strnlen(value, std::extent_v<T>));
     } else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
@@ -147,18 +147,18 @@ void AppendText(std::string& out, const T& value, std::string_view spec = {}) {
     } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
         // none: empty text
     } else if constexpr (Detail::IsOptional<T>::value) {
-        if (value) AppendText(out, *value, spec);
+        if (value) AppendText(out, *value, specifier);
     } else if constexpr (Detail::TimePointKind<T>::known) {
-        AppendDateTime(out, ToCivilTime(value, Detail::TimePointKind<T>::utc), spec);
-    } else if constexpr (requires { { value.ToString(spec) } -> std::convertible_to<std::string_view>; }) {
-        out += value.ToString(spec);
+        AppendDateTime(out, ToCivilTime(value, Detail::TimePointKind<T>::utc), specifier);
+    } else if constexpr (requires { { value.ToString(specifier) } -> std::convertible_to<std::string_view>; }) {
+        out += value.ToString(specifier);
     } else if constexpr (requires { { value.ToString() } -> std::convertible_to<std::string_view>; }) {
         out += value.ToString();
     } else if constexpr (std::is_base_of_v<std::exception, T>) {
         Detail::AppendException(out, value);
     } else if constexpr ((std::is_pointer_v<T> && !std::is_void_v<std::remove_pointer_t<T>>) ||
                          Detail::IsSmartPointer<T>::value) {
-        if (value) AppendText(out, *value, spec);
+        if (value) AppendText(out, *value, specifier);
     } else if constexpr (fmt::is_formattable<T>::value) {
         fmt::format_to(std::back_inserter(out), "{}", value);
     } else {
@@ -177,8 +177,8 @@ std::string ToText(const T& value) {
 
 template <class T>
 FormatArg MakeFormatArg(const T& value) {
-    return FormatArg{&value, [](std::string& out, const void* p, std::string_view spec) {
-                         AppendText(out, *static_cast<const T*>(p), spec);
+    return FormatArg{&value, [](std::string& out, const void* p, std::string_view specifier) {
+                         AppendText(out, *static_cast<const T*>(p), specifier);
                      }};
 }
 

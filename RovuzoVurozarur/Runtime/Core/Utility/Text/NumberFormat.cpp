@@ -17,8 +17,8 @@ constexpr int kMaxPrecision = 99;
 // zeros stand in (no format of the system comes near it).
 constexpr int kMaxFloatDecimals = 400;
 
-[[noreturn]] void ThrowBadSpecifier(std::string_view spec) {
-    throw Engine::FormatException("Format specifier '" + std::string(spec) + "' is invalid.");
+[[noreturn]] void ThrowBadSpecifier(std::string_view specifier) {
+    throw Engine::FormatException("Format specifier '" + std::string(specifier) + "' is invalid.");
 }
 
 // value = 0.d1 d2 d3 ... x 10^scale; zero has no digits. Large enough for the
@@ -427,15 +427,15 @@ struct Standard {
     int precision;  // -1 when not given
 };
 
-std::optional<Standard> ParseStandard(std::string_view spec) {
-    if (spec.empty()) return Standard{'G', -1};
-    char c = spec[0];
+std::optional<Standard> ParseStandard(std::string_view specifier) {
+    if (specifier.empty()) return Standard{'G', -1};
+    char c = specifier[0];
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return std::nullopt;
     int precision = -1;
-    for (size_t i = 1; i < spec.size(); ++i) {
-        if (spec[i] < '0' || spec[i] > '9') return std::nullopt;
-        precision = (precision < 0 ? 0 : precision * 10) + (spec[i] - '0');
-        if (precision > kMaxPrecision) ThrowBadSpecifier(spec);
+    for (size_t i = 1; i < specifier.size(); ++i) {
+        if (specifier[i] < '0' || specifier[i] > '9') return std::nullopt;
+        precision = (precision < 0 ? 0 : precision * 10) + (specifier[i] - '0');
+        if (precision > kMaxPrecision) ThrowBadSpecifier(specifier);
     }
     return Standard{c, precision};
 }
@@ -446,7 +446,7 @@ void AppendPadded(std::string& out, const char* begin, const char* end, int widt
     out.append(begin, end);
 }
 
-void AppendNumber(std::string& out, const Number& n, std::string_view spec) {
+void AppendNumber(std::string& out, const Number& n, std::string_view specifier) {
     bool isFloat = n.kind != Number::Kind::Integer;
     if (isFloat) {
         double v = n.kind == Number::Kind::Single ? n.single : n.value;
@@ -459,16 +459,16 @@ void AppendNumber(std::string& out, const Number& n, std::string_view spec) {
             return;
         }
     }
-    std::optional<Standard> standard = ParseStandard(spec);
+    std::optional<Standard> standard = ParseStandard(specifier);
     if (!standard) {
-        AppendCustom(out, n, spec);
+        AppendCustom(out, n, specifier);
         return;
     }
     int p = standard->precision;
     bool lower = standard->letter >= 'a';
     switch (lower ? standard->letter - ('a' - 'A') : standard->letter) {
     case 'D': {
-        if (isFloat) ThrowBadSpecifier(spec);
+        if (isFloat) ThrowBadSpecifier(specifier);
         char buffer[24];
         auto r = std::to_chars(buffer, buffer + sizeof buffer, n.magnitude);
         if (n.negative) out += '-';
@@ -476,7 +476,7 @@ void AppendNumber(std::string& out, const Number& n, std::string_view spec) {
         return;
     }
     case 'X': {
-        if (isFloat) ThrowBadSpecifier(spec);
+        if (isFloat) ThrowBadSpecifier(specifier);
         char buffer[24];
         auto r = std::to_chars(buffer, buffer + sizeof buffer, n.bits, 16);
         if (!lower)
@@ -516,11 +516,11 @@ void AppendNumber(std::string& out, const Number& n, std::string_view spec) {
         }
         return;
     case 'R':
-        if (!isFloat) ThrowBadSpecifier(spec);
+        if (!isFloat) ThrowBadSpecifier(specifier);
         AppendShortest(out, n, 'E');
         return;
     default:
-        ThrowBadSpecifier(spec);
+        ThrowBadSpecifier(specifier);
     }
 }
 
@@ -530,8 +530,8 @@ std::uint64_t WidthMask(int byteWidth) {
 
 }  // namespace
 
-void AppendSigned(std::string& out, std::int64_t value, int byteWidth, std::string_view spec) {
-    if (spec.empty()) {
+void AppendSigned(std::string& out, std::int64_t value, int byteWidth, std::string_view specifier) {
+    if (specifier.empty()) {
         char buffer[24];
         auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
         out.append(buffer, r.ptr);
@@ -541,11 +541,11 @@ void AppendSigned(std::string& out, std::int64_t value, int byteWidth, std::stri
     n.negative = value < 0;
     n.magnitude = n.negative ? std::uint64_t(0) - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     n.bits = static_cast<std::uint64_t>(value) & WidthMask(byteWidth);
-    AppendNumber(out, n, spec);
+    AppendNumber(out, n, specifier);
 }
 
-void AppendUnsigned(std::string& out, std::uint64_t value, int byteWidth, std::string_view spec) {
-    if (spec.empty()) {
+void AppendUnsigned(std::string& out, std::uint64_t value, int byteWidth, std::string_view specifier) {
+    if (specifier.empty()) {
         char buffer[24];
         auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
         out.append(buffer, r.ptr);
@@ -554,19 +554,19 @@ void AppendUnsigned(std::string& out, std::uint64_t value, int byteWidth, std::s
     Number n{Number::Kind::Integer};
     n.magnitude = value;
     n.bits = value & WidthMask(byteWidth);
-    AppendNumber(out, n, spec);
+    AppendNumber(out, n, specifier);
 }
 
-void AppendSingle(std::string& out, float value, std::string_view spec) {
+void AppendSingle(std::string& out, float value, std::string_view specifier) {
     Number n{Number::Kind::Single};
     n.single = value;
-    AppendNumber(out, n, spec);
+    AppendNumber(out, n, specifier);
 }
 
-void AppendDouble(std::string& out, double value, std::string_view spec) {
+void AppendDouble(std::string& out, double value, std::string_view specifier) {
     Number n{Number::Kind::Double};
     n.value = value;
-    AppendNumber(out, n, spec);
+    AppendNumber(out, n, specifier);
 }
 
 }  // namespace RovuzoVurozarur::Utility::Text

@@ -24,9 +24,9 @@ namespace RovuzoVurozarur::Utility::Text {
 
 // `byteWidth` is the size of the source type, for the hexadecimal form of
 // negative values (two's complement in that width).
-void AppendSigned(std::string& out, std::int64_t value, int byteWidth, std::string_view spec);
-void AppendUnsigned(std::string& out, std::uint64_t value, int byteWidth, std::string_view spec);
-void AppendSingle(std::string& out, float value, std::string_view spec);
-void AppendDouble(std::string& out, double value, std::string_view spec);
+void AppendSigned(std::string& out, std::int64_t value, int byteWidth, std::string_view specifier);
+void AppendUnsigned(std::string& out, std::uint64_t value, int byteWidth, std::string_view specifier);
+void AppendSingle(std::string& out, float value, std::string_view specifier);
+void AppendDouble(std::string& out, double value, std::string_view specifier);
 
 }  // namespace RovuzoVurozarur::Utility::Text
