@@ -10,6 +10,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Device/Screen.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/RoutineScheduler.h"
@@ -28,7 +29,6 @@ struct AppState {
     ApplicationInfo info;
     int targetFrameRate = -1;
     bool runInBackground = false;
-    int sleepTimeout = SleepTimeout::SystemSetting;
     bool paused = false;
     bool quitRequested = false;
     int exitCode = 0;
@@ -139,8 +139,9 @@ int Application::TargetFrameRate() {
 void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
 bool Application::RunInBackground() { return State().runInBackground; }
 void Application::SetRunInBackground(bool run) { State().runInBackground = run; }
-int Application::SleepTimeoutSetting() { return State().sleepTimeout; }
-void Application::SetSleepTimeout(int timeout) { State().sleepTimeout = timeout; }
+// The screen owns the setting; this is the application's way to reach it.
+int Application::SleepTimeoutSetting() { return Screen::SleepTimeout(); }
+void Application::SetSleepTimeout(int timeout) { Screen::SetSleepTimeout(timeout); }
 
 void Application::SetPaused(bool paused) {
     if (State().paused == paused) return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -25,6 +27,13 @@ struct Hooked : MemoryObject {
     void Clear() override { events.push_back("clear"); }
 };
 
+struct FailingClear : IMemory {
+    static inline int alive = 0;
+    FailingClear() { ++alive; }
+    ~FailingClear() override { --alive; }
+    void Clear() override { throw std::runtime_error("clear failed"); }
+};
+
 struct NotMemory {
     virtual ~NotMemory() = default;
 };
@@ -34,6 +43,7 @@ struct AbstractMemory : IMemory {
 
 ENGINE_REGISTER_CLASS(Record, IMemory);
 ENGINE_REGISTER_CLASS(Hooked, MemoryObject);
+ENGINE_REGISTER_CLASS(FailingClear, IMemory);
 ENGINE_REGISTER_CLASS(NotMemory);
 ENGINE_REGISTER_ABSTRACT(AbstractMemory, IMemory);
 
@@ -90,6 +100,14 @@ TEST_F(Pool, AcquireReleaseAndReuseCountAsTheyGo) {
     EXPECT_EQ(again, first);
     EXPECT_EQ(CountersOf<Record>(), (Counters{0, 1, 2, 1, 1, 0}));
     MemoryPool::Release(again);
+}
+
+TEST_F(Pool, AnObjectWhoseClearThrowsIsDroppedNotLeakedNorHandedOutAgain) {
+    using PoolTest::FailingClear;
+    FailingClear* broken = MemoryPool::Acquire<FailingClear>();
+    EXPECT_THROW(MemoryPool::Release(broken), std::runtime_error);
+    EXPECT_EQ(FailingClear::alive, 0);
+    EXPECT_EQ(CountersOf<FailingClear>(), (Counters{0, 0, 1, 0, 1, 1}));
 }
 
 TEST_F(Pool, AddRemoveAndRemoveAll) {

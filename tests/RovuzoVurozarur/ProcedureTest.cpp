@@ -9,6 +9,7 @@
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Module/ProcedureModule/ProcedureModule.h"
 #include "RovuzoVurozarur/Runtime/Module/ProcedureModule/ProcedureSetting.h"
+#include "Engine/Tasks/Forget.h"
 #include "tests/Engine/TaskFrameFixture.h"
 
 using namespace RovuzoVurozarur;
@@ -118,6 +119,19 @@ TEST_F(Procedures, TheEntranceIsEnteredOneFrameAfterEveryProcedureWasInitialised
     EXPECT_EQ(setting.CurrentProcedure(), procedureModule->GetProcedure<Launch>());
     EXPECT_EQ(ModuleSystem::GetModule<IFsmModule>()->GetFsm<IProcedureModule>().FullName(),
               "RovuzoVurozarur.IProcedureModule");
+}
+
+TEST_F(Procedures, ASettingThatOutlivesAShutDownStartsOnTheNewModule) {
+    ProcedureSetting setting = Setting({"ProcedureTest.Launch"}, "ProcedureTest.Launch");
+    Engine::Forget(setting.StartProcedure());
+    Frame();
+    ASSERT_NE(setting.CurrentProcedure(), nullptr);
+
+    ModuleSystem::Shutdown();
+    EXPECT_EQ(setting.CurrentProcedure(), nullptr) << "the module it held is gone";
+    Engine::Forget(setting.StartProcedure());
+    Frame();
+    EXPECT_EQ(setting.CurrentProcedure(), ModuleSystem::GetModule<IProcedureModule>()->GetProcedure<Launch>());
 }
 
 TEST_F(Procedures, AStartUpThatCannotBuildItsProceduresLogsAndInitialisesNothing) {

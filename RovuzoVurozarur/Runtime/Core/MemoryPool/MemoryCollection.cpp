@@ -47,6 +47,12 @@ void MemoryCollection::Release(IMemory* memory, bool strict) {
     _usingMemoryCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
+void MemoryCollection::Discard(IMemory* memory) {
+    delete memory;
+    _usingMemoryCount.fetch_sub(1, std::memory_order_relaxed);
+    _removeMemoryCount.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::vector<std::unique_ptr<IMemory>> MemoryCollection::TakeOldest(size_t count) {
     std::vector<std::unique_ptr<IMemory>> taken;
     std::lock_guard lock(_mutex);

@@ -26,6 +26,10 @@ public:
     // Queues an object that was already cleared. In strict mode an object
     // already queued throws "The memory has been released." and changes nothing.
     void Release(IMemory* memory, bool strict);
+    // Takes back an object whose Clear failed: it is deleted, not queued, so
+    // a half-cleared object is never handed out again, and counted as in use
+    // no longer and removed.
+    void Discard(IMemory* memory);
 
     // Creates `count` free objects with `create` (none for 0 or less; the
     // counter still receives `count`).

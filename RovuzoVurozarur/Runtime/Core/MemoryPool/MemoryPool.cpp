@@ -109,7 +109,12 @@ IMemory* Acquire(const Engine::Type* memoryType) {
 void Release(IMemory* memory) {
     if (!memory) throw Engine::Exception("Memory is invalid.");
     auto collection = Detail::Collection(typeid(*memory));
-    memory->Clear();
+    try {
+        memory->Clear();
+    } catch (...) {
+        collection->Discard(memory);  // owned by nobody else now: never leaked, never reused
+        throw;
+    }
     collection->Release(memory, Strict());
 }
 

@@ -7,16 +7,27 @@
 
 namespace RovuzoVurozarur {
 
+IProcedureModule* ProcedureSetting::LiveModule() const {
+    return _moduleGeneration == ModuleSystem::Generation() ? _procedureModule : nullptr;
+}
+
 ProcedureBase* ProcedureSetting::CurrentProcedure() const {
-    return _procedureModule ? _procedureModule->CurrentProcedure() : nullptr;
+    IProcedureModule* module = LiveModule();
+    return module ? module->CurrentProcedure() : nullptr;
 }
 
 float ProcedureSetting::CurrentProcedureTime() const {
-    return _procedureModule ? _procedureModule->CurrentProcedureTime() : 0.0f;
+    IProcedureModule* module = LiveModule();
+    return module ? module->CurrentProcedureTime() : 0.0f;
 }
 
 Engine::Task<> ProcedureSetting::StartProcedure() {
-    if (!_procedureModule) _procedureModule = ModuleSystem::GetModule<IProcedureModule>();
+    // The asset may outlive a shut-down of the module system (the resources
+    // cache it); the module it held then is gone and is fetched again.
+    if (!LiveModule()) {
+        _procedureModule = ModuleSystem::GetModule<IProcedureModule>();
+        _moduleGeneration = ModuleSystem::Generation();
+    }
     if (!_procedureModule) {
         Log::Fatal("Procedure manager is invalid.");
         co_return;

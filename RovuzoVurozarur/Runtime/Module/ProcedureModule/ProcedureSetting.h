@@ -17,6 +17,7 @@
 // task.
 //
 // The asset must outlive the task. Main thread only.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,12 @@ public:
     Engine::Task<> StartProcedure();
 
 private:
+    // The module obtained by the latest start, while the module system has not
+    // shut down since (a shut-down destroys it); null otherwise.
+    IProcedureModule* LiveModule() const;
+
     IProcedureModule* _procedureModule = nullptr;
+    std::uint64_t _moduleGeneration = 0;
     std::shared_ptr<ProcedureBase> _entranceProcedure;
 
 public:
