@@ -4,7 +4,6 @@
 // process's peak resident memory grew during our downloads, which stays
 // flat because the body streams straight to the file.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,61 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "DownloadBenchServer.h"
 #include "Engine/Net/PumpStageQueue.h"
 #include "Engine/Net/WebRequest.h"
 
 namespace {
 
-constexpr size_t FileBytes = 100 * 1024 * 1024;
-constexpr size_t PatternBytes = 1024 * 1024;
-constexpr double MiB = 1024.0 * 1024.0;
-
-// Serves FileBytes generated from a small pattern, so the server holds no
-// copy of the file and adds nothing to the memory figure.
-class PatternServer {
-public:
-    PatternServer() : _pattern(PatternBytes, '\0') {
-        for (size_t i = 0; i < _pattern.size(); ++i) _pattern[i] = static_cast<char>(i * 31 + i / 997);
-        _http.Get("/file.bin", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(FileBytes, "application/octet-stream",
-                                     [this](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         size_t start = offset % PatternBytes;
-                                         size_t count = std::min(length, PatternBytes - start);
-                                         return sink.write(_pattern.data() + start, count);
-                                     });
-        });
-        _port = _http.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _http.listen_after_bind(); });
-        // stop() before the accept loop runs would be lost and join() would hang.
-        while (!_http.is_running()) std::this_thread::yield();
-    }
-    ~PatternServer() {
-        _http.stop();
-        _thread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/file.bin"; }
-
-private:
-    std::string _pattern;
-    httplib::Server _http;
-    int _port = 0;
-    std::thread _thread;
-};
-
-long ReadStatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
-// Restarts the peak-RSS counter so the growth seen is this measurement's.
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using namespace DownloadBench;
 
 void BM_DownloadToFileVersusCurl(benchmark::State& state) {
     PatternServer server;
