@@ -1,0 +1,146 @@
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Network.h"
+
+#include "Engine/Core/Type.h"
+#include "Engine/Loop/Application.h"
+#include "Engine/Loop/Time.h"
+#include "Engine/Net/Network.h"
+#include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Interface/IAccountStatus.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/TimeDate.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/HeaderUtils.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/EnumMember.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/RequestRoute.h"
+
+namespace DadodeZOZ::Network {
+
+ENGINE_REGISTER_INTERFACE(IRemoteRequest, Core::IAutoResolvable);
+ENGINE_REGISTER_INTERFACE(INetwork, IRemoteRequest);
+ENGINE_REGISTER_ABSTRACT(Network, INetwork);
+
+namespace {
+
+namespace Log = RovuzoVurozarur::Log;
+using Core::SDK;
+using Core::Singleton;
+
+constexpr std::int64_t MaxTrustedClockRunMs = 7'200'000;  // two hours
+
+std::int64_t Now() { return Core::SDKUtil::TimeDate::CurrentTimeInMilliseconds(); }
+
+}  // namespace
+
+std::unordered_map<const google::protobuf::Descriptor*, std::string> Network::_endpointCache;
+std::mutex Network::_endpointCacheLock;
+
+Network::Network() {
+    if (const auto configuration = Core::SDKConfiguration::Instance()) {
+        _hostUrl = configuration->APIServerURL();
+        _passportHostUrl = configuration->PassportServerURL();
+        _secret = configuration->ServerSecret();
+        _appId = configuration->AppId;
+    }
+    RovuzoVurozarur::Utility::Loop::AddUpdateListener(
+        RovuzoVurozarur::Utility::Loop::Listener::FromCallable([alive = Alive(), this] {
+            if (!alive.expired()) OnUpdate();
+        }));
+}
+
+Network::~Network() = default;
+
+bool Network::HasNetwork() { return Engine::Network::Reachability() != Engine::NetworkReachability::NotReachable; }
+
+std::int64_t Network::GetServerTime() { return Now() + _serverTimeOffset; }
+
+std::int64_t Network::GetValidateServerTime() {
+    std::int64_t now = Now();
+    if (now < _lastSyncLocalTime) {
+        Log::Error("时间往过去调了");
+        now = _lastSyncLocalTime;
+    } else if (_lastSyncLocalTime != 0 && now - _lastSyncLocalTime > MaxTrustedClockRunMs) {
+        Log::Error("时间前调");
+        now = _lastSyncLocalTime;
+    }
+    return now + _serverTimeOffset;
+}
+
+std::int64_t Network::GetLastSyncServerTime() { return _lastSyncServerTime; }
+
+bool Network::HasConnectServer() { return _lastSyncServerTime != 0; }
+
+bool Network::IsRequestCapable(bool needAuthorize) {
+    if (!needAuthorize) return HasNetwork();
+    SDK& sdk = Singleton<SDK>::Instance();
+    return sdk.CanResolve<Core::IAccountStatus>() && HasNetwork() &&
+           sdk.Resolve<Core::IAccountStatus>()->LoginStatus() == Core::LoginStatus::LOGIN;
+}
+
+void Network::HandleRequest(const google::protobuf::Message& send, const google::protobuf::Message& responseType,
+                            MessageHandler onResponse, NamedErrorHandler onError, API::ServiceType serviceType) {
+    CodedErrorHandler adapter;
+    if (onError) {
+        adapter = [onError = std::move(onError)](API::Error code, const std::string& message, MessagePtr response) {
+            onError(API::EnumMember::Name(code), message, std::move(response));
+        };
+    }
+    Send(send, responseType, std::move(onResponse), std::move(adapter), serviceType);
+}
+
+void Network::SaveServerTime(std::uint64_t serverTime) {
+    const std::int64_t now = Now();
+    _lastSyncServerTime = static_cast<std::int64_t>(serverTime);
+    _lastSyncLocalTime = now;
+    _serverTimeOffset = _lastSyncServerTime - now;
+}
+
+const Network::HeaderList& Network::GetCommonRequestHeaderInfo() {
+    if (!_requestHeaderInfo) _requestHeaderInfo = std::make_unique<HeaderList>(BuildCommonHeaderInfo());
+    return *_requestHeaderInfo;
+}
+
+Network::HeaderList Network::BuildCommonHeaderInfo() const {
+    using Key = API::RequestHeaderKey;
+    const Core::Environment& env = SDK::Env();
+    const std::string userAgent = Engine::Application::Identifier() + "/" +
+                                  API::EnumMember::Name(Core::SDKUtil::Device::GetPlatform()) + "/" +
+                                  Core::SDKUtil::Device::AppVersion();
+    return {
+        {HeaderUtils::ToHttpKey(Key::REQ_CONTENT_TYPE), "application/x-protobuf"},
+        {HeaderUtils::ToHttpKey(Key::REQ_X_APP_ID), _appId},
+        {HeaderUtils::ToHttpKey(Key::REQ_X_PLATFORM), API::EnumMember::Name(env.Platform())},
+        {HeaderUtils::ToHttpKey(Key::REQ_X_CLIENT_VERSION), env.AppVersion()},
+        {HeaderUtils::ToHttpKey(Key::REQ_USER_AGENT), userAgent},
+        {HeaderUtils::ToHttpKey(Key::REQ_X_DEVICE_ID), env.DeviceId()},
+    };
+}
+
+void Network::OnUpdate() {
+    _elapsedTimeSinceLastHeartBeat += Engine::Time::deltaTime();
+    if (_elapsedTimeSinceLastHeartBeat > HEART_BEAT_INTERVAL) _elapsedTimeSinceLastHeartBeat = 0.0f;
+}
+
+std::string Network::GetApiEndpoint(const google::protobuf::Descriptor* requestType) {
+    {
+        std::lock_guard guard(_endpointCacheLock);
+        if (const auto found = _endpointCache.find(requestType); found != _endpointCache.end()) return found->second;
+    }
+    std::string path = ExtractApiEndpointFromProtobuf(requestType);
+    std::lock_guard guard(_endpointCacheLock);
+    _endpointCache.try_emplace(requestType, path);
+    return path;
+}
+
+std::string Network::ExtractApiEndpointFromProtobuf(const google::protobuf::Descriptor* requestType) {
+    if (requestType == nullptr) return "/";
+    try {
+        return API::RequestRoute::Path(*requestType);
+    } catch (const std::exception& error) {
+        Log::Error("Error extracting API endpoint from " + requestType->name() + ": " + error.what());
+        return "/";
+    }
+}
+
+}  // namespace DadodeZOZ::Network
