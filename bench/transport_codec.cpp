@@ -29,6 +29,7 @@
 #include "Engine/Resources/Resources.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/UrlBuilder.h"
@@ -201,6 +202,8 @@ public:
         RovuzoVurozarur::ModuleSystem::Shutdown();
         network.reset();
         DadodeZOZ::Core::SDK::ResetForTests();
+        // The drain was hooked into the update driver that just went away.
+        DadodeZOZ::Core::SDKUtil::MainThreadTask::ResetForTests();
         _host.Stop();
         DadodeZOZ::Network::UrlBuilder::ResetForTests();
         DadodeZOZ::Core::SDKConfiguration::ClearCache();

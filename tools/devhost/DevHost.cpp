@@ -1,5 +1,8 @@
 #include "tools/devhost/DevHost.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
 #include <httplib.h>
 
 #include <atomic>
@@ -177,10 +180,14 @@ void DevHost::Start(const DevHostConfig& config) {
     // The server's default shares the port with any other listener
     // (SO_REUSEPORT): a stale devhost would then quietly take half of the
     // requests. Reusing the address alone still allows a quick restart.
+    // Answers are small writes: without TCP_NODELAY (inherited by accepted
+    // sockets) each one waits for the client's delayed acknowledgement.
     server->set_socket_options([](socket_t socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
+
     // The server would cut every answer body down to the request's ranges by
     // itself, and knows neither If-Range nor file sizes; the static files
     // read the Range header themselves, so its parsed form is cleared here.
