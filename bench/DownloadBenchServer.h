@@ -4,7 +4,13 @@
 // adds nothing to the memory figure), and readers of the process's memory.
 #include <httplib.h>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -59,6 +65,54 @@ inline void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5";
 
 inline double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Alternates `download` (ours: fetch `url` into the given file, true on
+// success) with the curl command fetching the same URL, once per iteration,
+// and reports both throughputs, their ratio (ours / curl's) and how far the
+// peak resident memory grew during our downloads.
+inline void CompareWithCurl(benchmark::State& state, const std::string& url,
+                            const std::function<bool(const std::filesystem::path&)>& download) {
+    const auto dir = std::filesystem::temp_directory_path() / ("bench-download-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto ours = dir / "ours.bin";
+    const auto theirs = dir / "curl.bin";
+    const std::string curlCommand = "curl -s -o '" + theirs.string() + "' '" + url + "'";
+
+    double ourSeconds = 0, curlSeconds = 0;
+    long peakGrowthKiB = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(ours);
+        ResetPeakResident();
+        const long residentBefore = ReadStatusKiB("VmRSS:");
+        auto start = std::chrono::steady_clock::now();
+        const bool done = download(ours);
+        const double elapsed = Seconds(start);
+        peakGrowthKiB = std::max(peakGrowthKiB, ReadStatusKiB("VmHWM:") - residentBefore);
+        if (!done || std::filesystem::file_size(ours) != FileBytes) {
+            state.SkipWithError("our download failed");
+            break;
+        }
+        ourSeconds += elapsed;
+        state.SetIterationTime(elapsed);
+
+        start = std::chrono::steady_clock::now();
+        const int status = std::system(curlCommand.c_str());
+        curlSeconds += Seconds(start);
+        if (status != 0 || std::filesystem::file_size(theirs) != FileBytes) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+    std::filesystem::remove_all(dir);
+
+    const double iterations = static_cast<double>(state.iterations());
+    const double ourRate = FileBytes / MiB * iterations / ourSeconds;
+    const double curlRate = FileBytes / MiB * iterations / curlSeconds;
+    state.counters["ours_MiB_per_s"] = ourRate;
+    state.counters["curl_MiB_per_s"] = curlRate;
+    state.counters["ratio_to_curl"] = ourRate / curlRate;
+    state.counters["peak_rss_growth_MiB"] = static_cast<double>(peakGrowthKiB) / 1024.0;
 }
 
 }  // namespace DownloadBench
