@@ -10,7 +10,7 @@
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/SchemaFiles.h"
-#include "tests/RovuzoVurozarur/ProtocolTestBytes.h"
+#include "tests/Protocol/ProtocolTestBytes.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ struct Member {
 };
 
 const Member kMembers[] = {
-#include "tests/RovuzoVurozarur/ProtocolEnumMembers.inc"
+#include "tests/Protocol/ProtocolEnumMembers.inc"
 };
 
 TEST(ProtocolEnumMember, EveryValueOfEverySchemaEnumHasItsMemberName) {

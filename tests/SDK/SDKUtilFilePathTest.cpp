@@ -10,7 +10,7 @@
 #include "Engine/Core/Exception.h"
 #include "Engine/Loop/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/FilePath.h"
-#include "UtilityFileScratchDir.h"
+#include "tests/Framework/UtilityFileScratchDir.h"
 
 namespace FilePath = DadodeZOZ::Core::SDKUtil::FilePath;
 namespace fs = std::filesystem;

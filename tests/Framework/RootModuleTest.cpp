@@ -23,7 +23,7 @@
 #include "RovuzoVurozarur/Runtime/Extension/Json/DefaultJsonHelper.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/IResourceModule.h"
 #include "RovuzoVurozarur/Runtime/Module/RootModule.h"
-#include "tests/RovuzoVurozarur/ObjectPoolTestSupport.h"
+#include "tests/Framework/ObjectPoolTestSupport.h"
 
 using namespace RovuzoVurozarur;
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
-#include "tests/RovuzoVurozarur/ProtocolTestBytes.h"
+#include "tests/Protocol/ProtocolTestBytes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Base64.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/StoredForm.h"
-#include "tests/RovuzoVurozarur/ProtocolTestBytes.h"
+#include "tests/Protocol/ProtocolTestBytes.h"
 
 namespace {
 

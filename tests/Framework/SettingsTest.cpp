@@ -16,7 +16,7 @@
 #include "Engine/Scene/Objects.h"
 #include "RovuzoVurozarur/Runtime/Core/Language.h"
 #include "RovuzoVurozarur/Runtime/Module/Settings/Settings.h"
-#include "tests/RovuzoVurozarur/UtilityFileScratchDir.h"
+#include "tests/Framework/UtilityFileScratchDir.h"
 
 using namespace RovuzoVurozarur;
 
