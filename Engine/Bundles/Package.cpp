@@ -25,9 +25,6 @@ AssetInfo MakeInfo(const std::string& packageName, const ManifestAsset& asset) {
     return {packageName, asset.Address, asset.Path, asset.Bundle, AssetDecoder::TypeOfKind(asset.Kind), asset.Tags, {}};
 }
 
-// Longer answers are not a version text (say, an error page served with 200).
-constexpr std::size_t MaxVersionLength = 64;
-
 std::filesystem::path OrDefault(const std::filesystem::path& root, const std::filesystem::path& fallback) {
     return root.empty() ? fallback : root;
 }
@@ -171,10 +168,11 @@ std::shared_ptr<RequestPackageVersionOperation> Package::RequestPackageVersionAs
         if (version.starts_with("\xEF\xBB\xBF")) version.remove_prefix(3);
         while (!version.empty() && std::isspace(static_cast<unsigned char>(version.front()))) version.remove_prefix(1);
         while (!version.empty() && std::isspace(static_cast<unsigned char>(version.back()))) version.remove_suffix(1);
-        // The version names files on the device, so it must be a plain file name.
-        if (!PackageFiles::IsSafeFileName(version) || version.size() > MaxVersionLength)
+        // The version names files on the device and on the host, so it must be a
+        // valid name; longer answers are no version text (say, an error page served with 200).
+        if (!PackageFiles::IsValidName(version))
             throw Exception("The content host answered an unusable package version: '" +
-                            std::string(version.substr(0, MaxVersionLength)) + "'.");
+                            std::string(version.substr(0, PackageFiles::MaxNameLength)) + "'.");
         result->_packageVersion = version;
         return true;
     };
@@ -218,7 +216,7 @@ std::shared_ptr<UpdatePackageManifestOperation> Package::UpdatePackageManifestAs
             throw Exception("Package is not set up.");
         const std::string& name = package->_name;
         if (!manifestFetch) {
-            if (!PackageFiles::IsSafeFileName(version)) throw Exception("Unsafe package version: '" + version + "'.");
+            if (!PackageFiles::IsValidName(version)) throw Exception("Unsafe package version: '" + version + "'.");
             if (auto manifest = package->FindLocalManifest(version)) {
                 package->_manifest = std::move(manifest);
                 return true;

@@ -1,14 +1,25 @@
 #include "Engine/Bundles/PackageFiles.h"
 
+#include <algorithm>
+
 namespace Engine::Bundles::PackageFiles {
 
-bool IsSafeFileName(std::string_view name) {
-    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
-    for (char c : name) {
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
-    }
-    return true;
+namespace {
+
+bool FollowsTheRule(std::string_view name, std::size_t maxLength) {
+    if (name.empty() || name.size() > maxLength || name == "." || name.find("..") != std::string_view::npos)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '_' || c == '-';
+    });
 }
+
+}  // namespace
+
+bool IsValidName(std::string_view name) { return FollowsTheRule(name, MaxNameLength); }
+
+bool IsSafeFileName(std::string_view name) { return FollowsTheRule(name, MaxFileNameLength); }
 
 std::string VersionFileName(const std::string& packageName) { return packageName + ".version"; }
 

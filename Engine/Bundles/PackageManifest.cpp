@@ -44,15 +44,20 @@ PackageManifest PackageManifest::FromJson(const std::string& json) {
     } catch (const nlohmann::json::exception& e) {
         throw Exception(std::string("The manifest is malformed: ") + e.what());
     }
-    if (!PackageFiles::IsSafeFileName(manifest.PackageName))
+    if (!PackageFiles::IsValidName(manifest.PackageName))
         throw Exception("The manifest names an unsafe package name: '" + manifest.PackageName + "'.");
-    if (!PackageFiles::IsSafeFileName(manifest.PackageVersion))
+    if (!PackageFiles::IsValidName(manifest.PackageVersion))
         throw Exception("The manifest names an unsafe package version: '" + manifest.PackageVersion + "'.");
-    for (const auto& bundle : manifest.Bundles) {
+    for (auto& bundle : manifest.Bundles) {
+        if (!PackageFiles::IsValidName(bundle.Name))
+            throw Exception("The manifest lists an unsafe bundle name: '" + bundle.Name + "'.");
         if (!PackageFiles::IsSafeFileName(bundle.FileName))
             throw Exception("The manifest lists an unsafe file name: '" + bundle.FileName + "'.");
         if (bundle.Sha256.size() != 64 || !Crypto::FromHex(bundle.Sha256))
             throw Exception("The manifest lists no valid SHA-256 for '" + bundle.FileName + "'.");
+        // Hashes are compared as text, and hex digits may come in either case.
+        std::transform(bundle.Sha256.begin(), bundle.Sha256.end(), bundle.Sha256.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     }
     manifest.Index();
     for (const auto& asset : manifest.Assets) {

@@ -41,8 +41,9 @@ public:
     std::vector<ManifestAsset> Assets;
 
     // Throws Engine::Exception for malformed JSON, an unsafe package name,
-    // version or file name, an asset of an unknown kind or bundle, or a
-    // repeated bundle, address or path.
+    // version, bundle name or file name (PackageFiles' rules), an asset of an
+    // unknown kind or bundle, or a repeated bundle, address or path. SHA-256
+    // texts are kept in lower case, whatever case the text used.
     static PackageManifest FromJson(const std::string& json);
     std::string ToJson() const;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Engine/Code/ModuleName.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
 #include "Engine/Crypto/Signature.h"
@@ -88,6 +89,7 @@ MetadataError AotMetadata::Load(std::span<const std::uint8_t> blob, MetadataMode
     if (Crypto::Sha256Hex(blob.first(checked)) != Crypto::ToHex(checksum)) return MetadataError::ChecksumMismatch;
 
     std::string moduleName(name.begin(), name.end());
+    if (!IsValidModuleName(moduleName)) return MetadataError::BadFormat;
     if (mode == MetadataMode::Consistent) {
         std::vector<std::string> modules = TypeRegistry::Modules();
         if (std::find(modules.begin(), modules.end(), moduleName) == modules.end())
@@ -108,8 +110,8 @@ std::vector<std::string> AotMetadata::LoadedModules() {
 }
 
 std::vector<std::uint8_t> AotMetadata::Encode(std::string_view moduleName, std::span<const std::uint8_t> payload) {
-    if (moduleName.empty() || moduleName.size() > UINT16_MAX)
-        throw ArgumentOutOfRangeException("The metadata module name must be 1 to 65535 bytes long.");
+    if (!IsValidModuleName(moduleName))
+        throw ArgumentException("'" + std::string(moduleName) + "' is not a valid module name.");
     if (payload.size() > UINT32_MAX) throw ArgumentOutOfRangeException("The metadata payload is too large.");
     std::vector<std::uint8_t> out(kMagic, kMagic + sizeof(kMagic));
     Append(out, kVersion);

@@ -6,7 +6,8 @@
 // Blob format (integers little-endian):
 //   "AOTM"                magic
 //   u16 version           1
-//   u16 name length       1..65535, then the UTF-8 name of the module it supplements
+//   u16 name length       then the name of the module it supplements, a valid
+//                         module name (see ModuleName.h)
 //   u32 payload length    then the payload
 //   32 bytes              SHA-256 of everything before it
 // Nothing may follow the checksum.
@@ -29,7 +30,7 @@ enum class MetadataMode {
 // Result of a metadata load; Ok (0) is success.
 enum class MetadataError {
     Ok = 0,
-    BadFormat = 1,           // wrong magic, truncated, lengths that do not add up
+    BadFormat = 1,           // wrong magic, truncated, lengths that do not add up, not a module name
     UnsupportedVersion = 2,  // a format version this shell does not read
     ChecksumMismatch = 3,    // the bytes were altered
     ModuleNotLoaded = 4,     // consistent mode, and the supplemented module is not loaded
@@ -48,6 +49,7 @@ public:
     static std::vector<std::string> LoadedModules();
 
     // A blob for `moduleName` carrying `payload`, as the content tools write it.
+    // Engine::ArgumentException when the name is not a valid module name.
     static std::vector<std::uint8_t> Encode(std::string_view moduleName, std::span<const std::uint8_t> payload);
 
     // Forgets every recorded blob. Tests only.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Engine/Code/ModuleImage.h"
+#include "Engine/Code/ModuleName.h"
 #include "Engine/Crypto/Signature.h"
 
 namespace Engine::Code {
@@ -36,14 +37,6 @@ public:
 private:
     int _fd;
 };
-
-bool IsValidModuleName(const std::string& name) {
-    if (name.empty() || name.size() > 128) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-               c == '_' || c == '-';
-    });
-}
 
 [[noreturn]] void Fail(CodeLoadFailure failure, const std::string& message) {
     throw CodeLoadException(failure, message);

@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "Engine/Code/AotMetadata.h"
+#include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
+#include "Engine/Crypto/Signature.h"
 
 namespace {
 
@@ -65,6 +67,36 @@ TEST_F(AotMetadataTest, AMalformedBlobGivesAnErrorCodeAndIsNotRecorded) {
                   MetadataError::BadFormat)
             << "truncated to " << length;
     EXPECT_TRUE(AotMetadata::LoadedModules().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A well-formed blob with a correct checksum around any name, as a hostile
+// tool could write it.
+Blob RawBlob(std::string_view name) {
+    std::string bytes = "AOTM";
+    bytes += std::string("\x01\x00", 2);
+    bytes += static_cast<char>(name.size() & 0xff);
+    bytes += static_cast<char>(name.size() >> 8);
+    bytes += name;
+    bytes += std::string("\x01\x00\x00\x00\x2a", 5);  // a payload of one byte
+    Blob blob(bytes.begin(), bytes.end());
+    const auto checksum = Engine::Crypto::FromHex(Engine::Crypto::Sha256Hex(blob));
+    blob.insert(blob.end(), checksum->begin(), checksum->end());
+    return blob;
+}
+
+TEST_F(AotMetadataTest, ItsModuleNameFollowsTheModuleLoadersRule) {
+    EXPECT_EQ(AotMetadata::Load(RawBlob("Good_Name-1.dll"), MetadataMode::SuperSet), MetadataError::Ok);
+    for (const std::string& name : {std::string("../evil.dll"), std::string("a/b"), std::string("has space.dll"),
+                                    std::string("new\nline"), std::string("ünicode.dll"), std::string(129, 'a')}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(AotMetadata::Load(RawBlob(name), MetadataMode::SuperSet), MetadataError::BadFormat);
+        EXPECT_THROW(AotMetadata::Encode(name, Blob{1}), Engine::ArgumentException);
+    }
+    EXPECT_EQ(AotMetadata::LoadedModules(), (std::vector<std::string>{"Good_Name-1.dll"}));
 }
 
 }  // namespace

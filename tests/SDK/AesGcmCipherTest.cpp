@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildSettings/TextCipherPassword.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Crypto/Signature.h"
@@ -35,7 +36,7 @@ std::string ErrorOf(auto&& call) {
 
 class AesGcmCipherTest : public ::testing::Test {
 protected:
-    void TearDown() override { AesGcmCipher::SetPassword(""); }
+    void TearDown() override { AesGcmCipher::ResetForTests(); }
 };
 
 }  // namespace
@@ -154,6 +155,7 @@ TEST_F(AesGcmCipherTest, TextModeRoundTripsAndReadsTextWrittenElsewhere) {
 }
 
 TEST_F(AesGcmCipherTest, TextModeFailures) {
+    AesGcmCipher::SetPassword("");
     EXPECT_THROW(AesGcmCipher::EncryptString("x"), Engine::InvalidOperationException);
     AesGcmCipher::SetPassword("0123456789abcdef");
     EXPECT_THROW(AesGcmCipher::DecryptString("not base64!"), Engine::FormatException);
@@ -176,4 +178,13 @@ TEST(Base64, StandardAlphabetWithPaddingAndWhiteSpaceSkipped) {
     for (const char* bad : {"QUJ", "Q===", "QU=D", "QUJ*", "QQ==QUJD", "-_-_"}) {
         EXPECT_THROW(Decode(bad), Engine::FormatException) << bad;
     }
+}
+
+TEST_F(AesGcmCipherTest, TextModeStartsWithTheBuildSettingsPassword) {
+    AesGcmCipher::SetPassword("0123456789abcdef");
+    AesGcmCipher::ResetForTests();
+    const std::string enciphered = AesGcmCipher::EncryptString("hello");
+    const Bytes blob = DadodeZOZ::Save::Base64::Decode(enciphered);
+    EXPECT_EQ(AesGcmCipher::Decrypt(blob, AesGcmCipher::GetKeyFromPassword(BuildSettings::TextCipherPassword)),
+              Utf8("hello"));
 }

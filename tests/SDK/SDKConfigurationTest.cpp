@@ -6,6 +6,7 @@
 #include "Engine/Core/Exception.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/CryptographicException.h"
 #include "ThirdPartyConfigTestResources.h"
 
 using namespace DadodeZOZ::Core;
@@ -86,7 +87,7 @@ TEST(SDKConfigurationJson, ABadTextChangesNothing) {
 
 using SDKConfigurationInstance = ConfigurationResources;
 
-TEST_F(SDKConfigurationInstance, LoadsTheAssetOnceAndHandsItsPasswordToTheCipher) {
+TEST_F(SDKConfigurationInstance, LoadsTheAssetOnceAndLeavesTheCipherItsBuildPassword) {
     const std::string enciphered = Encipher("hello", "fedcba9876543210");
     WriteAsset(R"({"version": 1, "AppId": "app-1", "Res_Server_URL_Beta": "http://res/",
                    "aeskey": "fedcba9876543210"})");
@@ -94,7 +95,8 @@ TEST_F(SDKConfigurationInstance, LoadsTheAssetOnceAndHandsItsPasswordToTheCipher
     std::shared_ptr<SDKConfiguration> first = SDKConfiguration::Instance();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->AppId, "app-1");
-    EXPECT_EQ(AesGcmCipher::DecryptString(enciphered), "hello");
+    EXPECT_THROW(AesGcmCipher::DecryptString(enciphered), DadodeZOZ::Save::AuthenticationTagMismatchException);
+    EXPECT_EQ(AesGcmCipher::DecryptString(Encipher("hello")), "hello");
 
     first->version = VersionStatus::RELEASE;
     EXPECT_EQ(SDKConfiguration::Instance(), first);
@@ -168,7 +170,7 @@ TEST_F(SDKConfigurationInstance, TheDevelopmentAssetHasLoopbackHostsAndAHexPassw
     Engine::Resources::SetRoot(std::filesystem::path(SHELL_SOURCE_DIR) / "app" / "Resources");
     std::shared_ptr<SDKConfiguration> c = SDKConfiguration::Instance();
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(std::regex_match(c->aeskey, std::regex("[0-9a-f]{16}"))) << c->aeskey;
+    EXPECT_TRUE(std::regex_match(Password, std::regex("[0-9a-f]{16}"))) << Password;
     EXPECT_EQ(c->_AesKey.size(), 16u);
     for (VersionStatus version : {VersionStatus::RELEASE, VersionStatus::DEBUG}) {
         c->version = version;

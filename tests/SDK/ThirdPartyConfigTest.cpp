@@ -139,7 +139,6 @@ TEST_F(ThirdPartyConfig, WithoutAConfigInfosObjectItLogsAndHasNoRecords) {
 
 TEST_F(ThirdPartyConfig, ABrokenAppEntryFailsTheSameWayOnEveryLoad) {
     // The other entries come first and read well; the load still leaves nothing.
-    WriteAsset(std::string(R"({"aeskey": ")") + Password + "\"}");
     WriteThirdPartyConfig(R"({"_configInfos": {"MAX": {"sdkKey": "k"}, "App": {"appConfig": 5}}})");
 
     const std::string first = FailureOf([] { ThirdPartyConfigProvider provider; });
@@ -154,16 +153,19 @@ TEST_F(ThirdPartyConfig, ABrokenAppEntryFailsTheSameWayOnEveryLoad) {
     EXPECT_TRUE(provider.IsEnabled(ThirdParty::MAX));
 }
 
-TEST_F(ThirdPartyConfig, LoadReadsTheBuiltInTextUnderTheConfiguredPassword) {
+TEST_F(ThirdPartyConfig, LoadReadsTheBuiltInTextUnderTheBuildPasswordWhateverTheAssetSays) {
     EXPECT_TRUE(ThirdPartyConfigProvider::Load().empty());
 
     WriteThirdPartyConfig(R"({"_configInfos": {"AppsFlyer": {"devKey": "dev", "appID": "id"}}})");
-    EXPECT_THROW(ThirdPartyConfigProvider::Load(), Engine::InvalidOperationException);  // no password anywhere
-
-    WriteAsset(std::string(R"({"aeskey": ")") + Password + "\"}");
-    ThirdPartyConfigProvider provider;
+    ThirdPartyConfigProvider provider;  // no SDKConfiguration asset exists
     ASSERT_NE(provider.GetConfigInfo<AppsFlyerConfigInfo>(ThirdParty::AppsFlyer), nullptr);
     EXPECT_EQ(provider.GetConfigInfo<AppsFlyerConfigInfo>(ThirdParty::AppsFlyer)->devKey, "dev");
+
+    // A password named in the asset is no setting: the text still reads under the build's.
+    WriteAsset(R"({"aeskey": "ffffffffffffffff"})");
+    EXPECT_EQ(ThirdPartyConfigProvider::Load().size(), 1u);
+    WriteThirdPartyConfig(R"({"_configInfos": {}})", "ffffffffffffffff");
+    EXPECT_THROW(ThirdPartyConfigProvider::Load(), DadodeZOZ::Save::AuthenticationTagMismatchException);
 }
 
 TEST_F(ThirdPartyConfig, TheDevelopmentTextDeciphersToItsPlainSource) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "BuildSettings/TextCipherPassword.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Resources/Resources.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
@@ -18,7 +19,8 @@
 
 class ConfigurationResources : public ::testing::Test {
 protected:
-    static constexpr const char* Password = "0123456789abcdef";
+    // The build setting's password, which a fresh process deciphers with.
+    static inline const std::string Password{BuildSettings::TextCipherPassword};
 
     void SetUp() override {
         std::random_device random;
@@ -42,15 +44,15 @@ protected:
         Engine::Resources::SetRoot(root);
     }
     void WriteAsset(const std::string& json) { Write("SDKConfiguration.json", json); }
-    // "ThirdPartyConfig" enciphered under `password` (the cipher keeps no
-    // password afterwards, as in a fresh process).
+    // "ThirdPartyConfig" enciphered under `password` (the cipher has the
+    // build setting's password afterwards, as in a fresh process).
     void WriteThirdPartyConfig(const std::string& plainJson, const std::string& password = Password) {
         Write("ThirdPartyConfig.txt", Encipher(plainJson, password));
     }
     static std::string Encipher(const std::string& plainText, const std::string& password = Password) {
         DadodeZOZ::Save::AesGcmCipher::SetPassword(password);
         std::string text = DadodeZOZ::Save::AesGcmCipher::EncryptString(plainText);
-        DadodeZOZ::Save::AesGcmCipher::SetPassword("");
+        DadodeZOZ::Save::AesGcmCipher::ResetForTests();
         return text;
     }
 
@@ -62,6 +64,6 @@ private:
         DadodeZOZ::Core::SDKConfiguration::ClearCache();
         DadodeZOZ::Core::GlobalSetting::ResetForTests();
         DadodeZOZ::Core::SDKUtil::Device::ResetForTests();
-        DadodeZOZ::Save::AesGcmCipher::SetPassword("");
+        DadodeZOZ::Save::AesGcmCipher::ResetForTests();
     }
 };

@@ -149,3 +149,21 @@ TEST_F(DevHostAccountTest, DeleteForgetsThePlayerAndItsSession) {
     EXPECT_NE(reborn.player_id(), player.player_id());
     EXPECT_EQ(State()["accounts"]["deletedPlayers"], nlohmann::json::array({player.player_id()}));
 }
+
+TEST_F(DevHostAccountTest, EveryTokenOfADeletedPlayerIsInvalidTheReplacedOnesToo) {
+    const LoginResponse replaced = Login("device-a");
+    const LoginResponse current = Login("device-a");
+    const LoginResponse bystander = Login("device-b");
+    const LoginResponse bystanderCurrent = Login("device-b");
+    ASSERT_EQ(KeepAliveCode(replaced.access_token()), "102");
+
+    DeleteAccountRequest confirmed;
+    confirmed.set_confirm(true);
+    ASSERT_TRUE(Call<DeleteAccountResponse>("/v1/account/delete", confirmed, current.access_token()).Ok());
+
+    EXPECT_EQ(KeepAliveCode(replaced.access_token()), "101");
+    EXPECT_EQ(KeepAliveCode(current.access_token()), "101");
+    // Another player's replaced session still reads as taken over.
+    EXPECT_EQ(KeepAliveCode(bystander.access_token()), "102");
+    EXPECT_EQ(KeepAliveCode(bystanderCurrent.access_token()), "0");
+}

@@ -24,7 +24,7 @@ AccountBook::AccountBook() : _nextPlayerId(FirstPlayerId) {}
 Session AccountBook::OpenSession(Player& player, const std::string& deviceId) {
     if (!player.session.accessToken.empty()) {
         _liveTokens.erase(player.session.accessToken);
-        _replacedTokens.insert(player.session.accessToken);
+        _replacedTokens[player.session.accessToken] = player.id;
     }
     player.session = {player.id, RandomId("at_"), RandomId("rt_")};
     _liveTokens[player.session.accessToken] = player.id;
@@ -74,6 +74,7 @@ bool AccountBook::Delete(std::int64_t playerId) {
     if (player == _players.end()) return false;
     for (const Identity& identity : player->second.identities) _owners.erase(identity);
     _liveTokens.erase(player->second.session.accessToken);
+    std::erase_if(_replacedTokens, [playerId](const auto& token) { return token.second == playerId; });
     std::erase_if(_devices, [playerId](const auto& device) { return device.second == playerId; });
     _players.erase(player);
     _deleted.push_back(playerId);

@@ -13,8 +13,9 @@
 // - Bind links an identity to the caller's player. An identity that already
 //   belongs to another player switches the caller to that player, with a new
 //   session of it.
-// - Delete forgets the player with its identities and session; logging in
-//   with one of its identities again creates a new player.
+// - Delete forgets the player with its identities and every token it was
+//   given, the replaced ones too, so each of them then reads as invalid;
+//   logging in with one of its identities again creates a new player.
 // - Each device id (the "x-device-id" of a login or switch) remembers its
 //   latest player, for calls that come without a token.
 //
@@ -24,7 +25,6 @@
 #include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,7 +92,7 @@ private:
     std::map<std::int64_t, Player> _players;
     std::map<Identity, std::int64_t> _owners;
     std::map<std::string, std::int64_t, std::less<>> _liveTokens;  // access token -> player
-    std::set<std::string, std::less<>> _replacedTokens;
+    std::map<std::string, std::int64_t, std::less<>> _replacedTokens;  // access token -> player
     std::map<std::string, std::int64_t, std::less<>> _devices;
     std::vector<std::int64_t> _deleted;
 };

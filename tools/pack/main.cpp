@@ -4,7 +4,10 @@
 //
 // DIR holds package.json (see Engine/Bundles/Build/PackageDescription.h) and
 // the asset files; the output folder receives the bundles, the signed
-// manifest and the version file.
+// manifest and the version file, all at once when the pack succeeds and none
+// when it fails. VERSION, the package name and the bundle names follow the
+// loader's name rule (Engine/Bundles/PackageFiles.h): up to 64 characters of
+// A-Z a-z 0-9 . _ -.
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -17,7 +20,8 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: pack --source DIR --out DIR --version VERSION --key PRIVATE_KEY.pem\n";
+    std::cerr << "usage: pack --source DIR --out DIR --version VERSION --key PRIVATE_KEY.pem\n"
+                 "  VERSION: 1 to 64 characters of A-Z a-z 0-9 . _ -\n";
     return 2;
 }
 

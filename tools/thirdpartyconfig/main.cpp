@@ -1,50 +1,47 @@
-// thirdpartyconfig PLAIN_JSON RESOURCES_DIR: enciphers the outside-service
-// configuration PLAIN_JSON into RESOURCES_DIR/ThirdPartyConfig.txt, under the
-// text-mode password `aeskey` of RESOURCES_DIR's SDKConfiguration asset. The
-// text is read back through the shell's own loader before it is written, so
-// a configuration the shell would refuse is never produced.
+// thirdpartyconfig: enciphers a plain outside-service configuration into the
+// "ThirdPartyConfig" text the shell reads. See Usage below for the arguments.
 //
-// The development asset of app/Resources comes from ThirdPartyConfig.dev.json
-// (one command line):
-//   build/default/tools/thirdpartyconfig/thirdpartyconfig
-//       tools/thirdpartyconfig/ThirdPartyConfig.dev.json app/Resources
-// Every run draws a fresh nonce, so the output differs while its plain text
-// stays the same.
+// The text is enciphered under the text-mode password of this build tree
+// (the CMake cache value SHELL_TEXT_CIPHER_PASSWORD), the one the shell of the
+// same tree deciphers with, and read back through the shell's own loader
+// before it is written, so a configuration the shell would refuse is never
+// produced. Every run draws a fresh nonce, so the output differs while its
+// plain text stays the same.
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 
-#include "Engine/Console/Console.h"
-#include "Engine/Resources/Resources.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 
 namespace {
 
-using DadodeZOZ::Core::SDKConfiguration;
 using DadodeZOZ::Core::ThirdPartyConfigProvider;
 
-int Run(const std::filesystem::path& plainFile, const std::filesystem::path& resources) {
+constexpr std::string_view Usage =
+    "usage: thirdpartyconfig PLAIN_JSON OUT_DIR\n"
+    "\n"
+    "Enciphers PLAIN_JSON, a JSON object {\"_configInfos\": {...}}, and writes it as\n"
+    "OUT_DIR/ThirdPartyConfig.txt (OUT_DIR is created when missing; an existing file\n"
+    "is replaced only once the new one is complete).\n"
+    "The password is the build setting SHELL_TEXT_CIPHER_PASSWORD of this build tree.\n"
+    "\n"
+    "  PLAIN_JSON  the plain configuration, e.g. tools/thirdpartyconfig/ThirdPartyConfig.dev.json\n"
+    "  OUT_DIR     the folder to write into; to refresh the development text, name app/Resources\n"
+    "  --help      prints this text\n";
+
+int Run(const std::filesystem::path& plainFile, const std::filesystem::path& outDir) {
     std::ifstream in(plainFile, std::ios::binary);
     if (!in) {
         std::cerr << "thirdpartyconfig: cannot read " << plainFile << "\n";
         return 1;
     }
     const std::string plainText(std::istreambuf_iterator<char>(in), {});
-
-    Engine::Resources::SetRoot(resources);
-    std::shared_ptr<SDKConfiguration> configuration =
-        Engine::Resources::LoadSettings<SDKConfiguration>(SDKConfiguration::SDKConfigurationPath);
-    if (!configuration || configuration->aeskey.empty()) {
-        std::cerr << "thirdpartyconfig: " << resources << " has no SDKConfiguration asset with an aeskey\n";
-        return 1;
-    }
-    DadodeZOZ::Save::AesGcmCipher::SetPassword(configuration->aeskey);
 
     const std::string encrypted = DadodeZOZ::Save::AesGcmCipher::EncryptString(plainText);
     const ThirdPartyConfigProvider::ConfigInfos records = ThirdPartyConfigProvider::LoadFromEncryptedText(encrypted);
@@ -53,11 +50,23 @@ int Run(const std::filesystem::path& plainFile, const std::filesystem::path& res
         return 1;
     }
 
-    const std::filesystem::path out = resources / "ThirdPartyConfig.txt";
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file << encrypted;
-    if (!file.flush()) {
-        std::cerr << "thirdpartyconfig: cannot write " << out << "\n";
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    const std::filesystem::path out = outDir / "ThirdPartyConfig.txt";
+    const std::filesystem::path partial = outDir / "ThirdPartyConfig.txt.partial";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        file << encrypted;
+        if (!file.flush()) {
+            std::cerr << "thirdpartyconfig: cannot write " << partial << "\n";
+            std::filesystem::remove(partial, error);
+            return 1;
+        }
+    }
+    std::filesystem::rename(partial, out, error);
+    if (error) {
+        std::cerr << "thirdpartyconfig: cannot write " << out << ": " << error.message() << "\n";
+        std::filesystem::remove(partial, error);
         return 1;
     }
     std::cout << "thirdpartyconfig: wrote " << records.size() << " records to " << out << "\n";
@@ -67,8 +76,12 @@ int Run(const std::filesystem::path& plainFile, const std::filesystem::path& res
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::cout << Usage;
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: thirdpartyconfig PLAIN_JSON RESOURCES_DIR\n";
+        std::cerr << Usage;
         return 2;
     }
     try {

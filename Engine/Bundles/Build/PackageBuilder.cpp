@@ -1,6 +1,8 @@
 #include "Engine/Bundles/Build/PackageBuilder.h"
 
+#include <algorithm>
 #include <fstream>
+#include <system_error>
 #include <nlohmann/json.hpp>
 
 #include "Engine/Bundles/BundleFile.h"
@@ -18,10 +20,6 @@ void WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std:
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out) throw Exception("Cannot write " + path.string());
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
-    WriteFile(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 void PutU32(Bytes& out, std::uint32_t v) {
@@ -45,6 +43,45 @@ Bytes WriteBundle(const std::filesystem::path& sourceDir, const BundleSource& bu
     return out;
 }
 
+// The files of one pack, written under temporary names beside their final
+// ones and moved into place only when every one is written, bundles first
+// and the version file last, so a failed pack leaves the package in the
+// folder as it was and a reader never meets a manifest without its bundles.
+class StagedFiles {
+public:
+    explicit StagedFiles(std::filesystem::path folder) : _folder(std::move(folder)) {}
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    ~StagedFiles() {
+        std::error_code ignored;
+        for (const auto& name : _names) std::filesystem::remove(Staged(name), ignored);
+    }
+
+    // Where `name` is written until Commit; writing it again replaces it.
+    std::filesystem::path Staged(const std::string& name) const { return _folder / (name + ".partial"); }
+    void Write(const std::string& name, const std::uint8_t* data, std::size_t size) {
+        if (std::find(_names.begin(), _names.end(), name) == _names.end()) _names.push_back(name);
+        WriteFile(Staged(name), data, size);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        Write(name, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+
+    void Commit() {
+        while (!_names.empty()) {
+            std::error_code error;
+            std::filesystem::rename(Staged(_names.front()), _folder / _names.front(), error);
+            if (error) throw Exception("Cannot move " + _names.front() + " into " + _folder.string() + ": " +
+                                       error.message());
+            _names.erase(_names.begin());
+        }
+    }
+
+private:
+    std::filesystem::path _folder;
+    std::vector<std::string> _names;  // in commit order
+};
+
 std::unique_ptr<IEncryptionServices> CreateEncryption(const std::string& name) {
     if (name.empty()) return nullptr;
     const Type* type = TypeRegistry::GetType(name);
@@ -57,7 +94,7 @@ std::unique_ptr<IEncryptionServices> CreateEncryption(const std::string& name) {
 }  // namespace
 
 PackResult PackageBuilder::Build(const PackOptions& options) {
-    if (!PackageFiles::IsSafeFileName(options.Version))
+    if (!PackageFiles::IsValidName(options.Version))
         throw Exception("Unsafe package version: '" + options.Version + "'.");
     const auto description = PackageDescription::Load(options.SourceDir);
     auto encryption = CreateEncryption(description.Encryption);
@@ -65,21 +102,21 @@ PackResult PackageBuilder::Build(const PackOptions& options) {
 
     PackResult result{description.PackageName, options.Version, {}};
     PackageManifest manifest = description.ToSourceManifest(options.Version);
+    StagedFiles files(options.OutputDir);
     for (std::size_t i = 0; i < description.Bundles.size(); ++i) {
         const auto& source = description.Bundles[i];
         ManifestBundle& entry = manifest.Bundles[i];
         entry.FileName = source.Name + PackageFiles::BundleExtension;
-        const auto path = options.OutputDir / entry.FileName;
         Bytes plain = WriteBundle(options.SourceDir, source);
         entry.Crc = Crc32(plain);
-        WriteFile(path, plain.data(), plain.size());
+        files.Write(entry.FileName, plain.data(), plain.size());
         Bytes stored = std::move(plain);
         if (encryption) {
-            EncryptResult encrypted = encryption->Encrypt({source.Name, path.string()});
+            EncryptResult encrypted = encryption->Encrypt({source.Name, files.Staged(entry.FileName).string()});
             if (encrypted.Encrypted) {
                 stored = std::move(encrypted.EncryptedData);
                 entry.Encrypted = true;
-                WriteFile(path, stored.data(), stored.size());
+                files.Write(entry.FileName, stored.data(), stored.size());
             }
         }
         entry.Size = stored.size();
@@ -94,9 +131,10 @@ PackResult PackageBuilder::Build(const PackOptions& options) {
     const auto manifestName = PackageFiles::ManifestFileName(description.PackageName, options.Version);
     const auto signatureName = PackageFiles::SignatureFileName(description.PackageName, options.Version);
     const auto versionName = PackageFiles::VersionFileName(description.PackageName);
-    WriteFile(options.OutputDir / manifestName, manifestText);
-    WriteFile(options.OutputDir / signatureName, Crypto::ToHex(*signature));
-    WriteFile(options.OutputDir / versionName, options.Version);
+    files.Write(manifestName, manifestText);
+    files.Write(signatureName, Crypto::ToHex(*signature));
+    files.Write(versionName, options.Version);
+    files.Commit();
     result.Files.insert(result.Files.end(), {manifestName, signatureName, versionName});
     return result;
 }

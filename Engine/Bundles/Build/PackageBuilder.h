@@ -3,7 +3,9 @@
 // per described bundle (enciphered by the named encryption services when the
 // description names them), the manifest listing every file with its size,
 // SHA-256 and CRC, its Ed25519 signature and the version file. The packer
-// tool and the tests use it. Writes only into the output folder.
+// tool and the tests use it. Writes only into the output folder, each file
+// first under a temporary name ("<name>.partial"): the files replace those of
+// the folder only once all are written, so a failed pack changes nothing there.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 
 #include "Engine/Bundles/AssetDecoder.h"
 #include "Engine/Bundles/PackageFiles.h"
@@ -13,13 +15,35 @@
 namespace Engine::Bundles::Build {
 namespace {
 
+// Asset paths are keys inside the bundles and never reach a URL, so their
+// parts need only stay inside the source folder: no "." or "..", no
+// separator but '/', no drive colon, no control character.
+bool IsSafePathPart(std::string_view part) {
+    if (part.empty() || part == "." || part.find("..") != std::string_view::npos) return false;
+    return std::none_of(part.begin(), part.end(),
+                        [](char c) { return c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20; });
+}
+
 bool IsSafeRelativePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
     std::stringstream parts(path);
     for (std::string part; std::getline(parts, part, '/');) {
-        if (!PackageFiles::IsSafeFileName(part)) return false;
+        if (!IsSafePathPart(part)) return false;
     }
-    return path.back() != '/';
+    return true;
+}
+
+// True when `file`, with every symbolic link on its way resolved, lies inside
+// the (resolved) source folder: a link may point elsewhere in the source, never out of it.
+bool StaysInside(const std::filesystem::path& root, const std::filesystem::path& file) {
+    std::error_code error;
+    const auto resolvedRoot = std::filesystem::canonical(root, error);
+    if (error) return false;
+    const auto resolved = std::filesystem::weakly_canonical(file, error);
+    if (error) return false;
+    const auto [rootEnd, fileAt] = std::mismatch(resolvedRoot.begin(), resolvedRoot.end(), resolved.begin(),
+                                                 resolved.end());
+    return rootEnd == resolvedRoot.end() && fileAt != resolved.end();
 }
 
 void AddTags(std::vector<std::string>& into, const std::vector<std::string>& tags) {
@@ -32,6 +56,8 @@ void AddTags(std::vector<std::string>& into, const std::vector<std::string>& tag
 
 PackageDescription PackageDescription::Load(const std::filesystem::path& sourceDir) {
     const auto file = sourceDir / FileName;
+    if (std::filesystem::exists(file) && !StaysInside(sourceDir, file))
+        throw Exception("The package description " + file.string() + " lies outside its source folder.");
     std::ifstream in(file);
     if (!in) throw Exception("No package description at " + file.string());
     PackageDescription description;
@@ -54,10 +80,10 @@ PackageDescription PackageDescription::Load(const std::filesystem::path& sourceD
     } catch (const nlohmann::json::exception& e) {
         throw Exception("The package description " + file.string() + " is malformed: " + e.what());
     }
-    if (!PackageFiles::IsSafeFileName(description.PackageName))
+    if (!PackageFiles::IsValidName(description.PackageName))
         throw Exception("Unsafe package name in " + file.string() + ": '" + description.PackageName + "'.");
     for (const auto& bundle : description.Bundles) {
-        if (!PackageFiles::IsSafeFileName(bundle.Name))
+        if (!PackageFiles::IsValidName(bundle.Name))
             throw Exception("Unsafe bundle name in " + file.string() + ": '" + bundle.Name + "'.");
         for (const auto& asset : bundle.Assets) {
             if (!IsSafeRelativePath(asset.Path))
@@ -66,6 +92,9 @@ PackageDescription PackageDescription::Load(const std::filesystem::path& sourceD
                 throw Exception("Asset '" + asset.Path + "' has the unknown kind '" + asset.Kind + "'.");
             if (!std::filesystem::is_regular_file(sourceDir / asset.Path))
                 throw Exception("Asset source file missing: " + (sourceDir / asset.Path).string());
+            if (!StaysInside(sourceDir, sourceDir / asset.Path))
+                throw Exception("Asset '" + asset.Path + "' is a symbolic link out of the source folder " +
+                                sourceDir.string() + ".");
         }
     }
     return description;

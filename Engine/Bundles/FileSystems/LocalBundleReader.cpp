@@ -64,7 +64,7 @@ std::unique_ptr<LoadedBundle> LocalBundleReader::Open(const std::filesystem::pat
 
 std::optional<PackageManifest> LoadSignedManifest(const std::filesystem::path& folder, const std::string& packageName,
                                                   const std::string& version, const std::string& publicKeyPem) {
-    if (!PackageFiles::IsSafeFileName(version)) throw Exception("Unsafe package version: '" + version + "'.");
+    if (!PackageFiles::IsValidName(version)) throw Exception("Unsafe package version: '" + version + "'.");
     const auto manifestFile = folder / PackageFiles::ManifestFileName(packageName, version);
     if (!std::filesystem::exists(manifestFile)) return std::nullopt;
     const auto signatureFile = folder / PackageFiles::SignatureFileName(packageName, version);

@@ -11,7 +11,6 @@
 #include "Engine/Resources/SettingsReader.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigInfos.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigProvider.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 
 namespace DadodeZOZ::Core {
 
@@ -29,10 +28,6 @@ CachedRecord& Cache() {
 
 std::shared_ptr<SDKConfiguration> LoadAsset() {
     return Engine::Resources::LoadSettings<SDKConfiguration>(SDKConfiguration::SDKConfigurationPath);
-}
-
-void HandOverTextPassword(const SDKConfiguration& asset) {
-    if (!asset.aeskey.empty()) Save::AesGcmCipher::SetPassword(asset.aeskey);
 }
 
 // A new record from the "App" entry; built completely before anyone sees it.
@@ -59,7 +54,6 @@ std::shared_ptr<SDKConfiguration> SDKConfiguration::Instance() {
     std::shared_ptr<SDKConfiguration> loaded;
     try {
         if (std::shared_ptr<SDKConfiguration> asset = LoadAsset()) {
-            HandOverTextPassword(*asset);
             // A copy, so that changing `version` leaves the loaded asset as
             // it is and ClearCache really starts over.
             loaded = std::make_shared<SDKConfiguration>(*asset);
@@ -81,14 +75,6 @@ void SDKConfiguration::ClearCache() {
     CachedRecord& cache = Cache();
     std::lock_guard guard(cache.lock);
     cache.record.reset();
-}
-
-void SDKConfiguration::ConfigureTextCipher() {
-    try {
-        if (std::shared_ptr<SDKConfiguration> asset = LoadAsset()) HandOverTextPassword(*asset);
-    } catch (const std::exception&) {
-        // Reported by Instance; without a password text mode refuses to run.
-    }
 }
 
 void SDKConfiguration::LoadFromJson(std::string_view json) {

@@ -1,8 +1,7 @@
 #pragma once
 // SDKConfiguration: the SDK's settings record — backend hosts, the server
 // secret the transport and the save derive their keys from, the app id, the
-// social-login permissions, the bundle key, store and policy links, and the
-// text-mode password of AesGcmCipher.
+// social-login permissions, the bundle key, store and policy links.
 //
 // Every backend value exists twice; `version` chooses the pair on every read:
 // RELEASE gives the _Release fields, any other value the _Beta ones. The
@@ -13,7 +12,9 @@
 // resources. Without that asset it is built from the "App" entry of the
 // outside-service configuration (ThirdPartyConfigProvider). Secrets and keys
 // come only from there: none has a value in code. Build-time signing
-// passwords are no part of the runtime record.
+// passwords are no part of the runtime record, and neither is AesGcmCipher's
+// text-mode password: that one is a build setting (see AesGcmCipher.h), so
+// the "App" entry deciphers when this asset is absent.
 //
 // Thread safety: Instance and ClearCache may be called from any thread; the
 // record itself belongs to the main thread, which is the only one changing it.
@@ -33,20 +34,13 @@ public:
 
     // The cached record, loaded on first use: the settings asset, else a new
     // record filled from the "App" entry's `appConfig`. Null when neither
-    // exists; the next call then tries again. Loading the asset hands its
-    // `aeskey` to AesGcmCipher. A broken asset is reported on the console
-    // ("SDKConfiguration Load Error: ...") and the "App" entry is tried;
-    // an "App" entry that does not decipher or parse throws and leaves
+    // exists; the next call then tries again. A broken asset is reported on
+    // the console ("SDKConfiguration Load Error: ...") and the "App" entry is
+    // tried; an "App" entry that does not decipher or parse throws and leaves
     // nothing cached, so the next call fails the same way or succeeds.
     static std::shared_ptr<SDKConfiguration> Instance();
     // Forgets the cached record; the next Instance loads again.
     static void ClearCache();
-
-    // Hands the asset's text-mode password to AesGcmCipher when the asset
-    // exists and names one. Readers of enciphered built-in texts call it
-    // before deciphering, whether or not the record was read yet. A broken
-    // asset sets nothing here; Instance reports it.
-    static void ConfigureTextCipher();
 
     // Sets the fields a JSON object names (`version` as its number); the
     // others keep their values, unknown names are ignored. Text that is not
@@ -97,8 +91,6 @@ public:
     std::string UPDATE_URL;
     std::string PrivacyPolicyURL;
     std::string TermsOfServiceURL;
-    // AesGcmCipher's text-mode password: 16 lower-case hexadecimal characters.
-    std::string aeskey;
 
     ENGINE_SETTINGS_FIELDS(version, Company_Name, Product_Name, Server_Secret_Release, Server_Secret_Beta, AppId,
                            Passport_Server_URL_Release, Passport_Server_URL_Beta, API_Server_URL_Release,
@@ -108,7 +100,7 @@ public:
                            AndroidKeyStoreUseConfiguration, AndroidKeyStorePath, AndroidKeyStoreAlias, _AesKey,
                            DownloadAssetAesKey, kUserPermissionBasicInfo, kUserPermissionPublish,
                            kUserPermissionFriendList, iOSAddPushNotification, iOSAddSignInWithApple, UPDATE_URL,
-                           PrivacyPolicyURL, TermsOfServiceURL, aeskey)
+                           PrivacyPolicyURL, TermsOfServiceURL)
 
 private:
     const std::string& Pick(const std::string& release, const std::string& beta) const {

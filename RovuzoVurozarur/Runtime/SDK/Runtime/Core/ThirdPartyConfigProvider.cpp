@@ -13,7 +13,6 @@
 #include "Engine/Resources/Resources.h"
 #include "Engine/Resources/SettingsReader.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 
 namespace DadodeZOZ::Core {
@@ -44,7 +43,6 @@ ThirdPartyConfigProvider::ThirdPartyConfigProvider() : ThirdPartyConfigProvider(
 ThirdPartyConfigProvider::ThirdPartyConfigProvider(ConfigInfos configInfos) : _configInfos(std::move(configInfos)) {}
 
 ThirdPartyConfigProvider::ConfigInfos ThirdPartyConfigProvider::Load() {
-    SDKConfiguration::ConfigureTextCipher();
     std::shared_ptr<Engine::TextAsset> asset = Engine::Resources::LoadText(ResourcePath);
     if (!asset) return {};
     return LoadFromEncryptedText(asset->Text());

@@ -37,9 +37,9 @@ public:
     explicit ThirdPartyConfigProvider(ConfigInfos configInfos);
 
     // The records of the built-in text; none when the text does not exist.
-    // Hands the configured text-mode password to the cipher first
-    // (SDKConfiguration::ConfigureTextCipher). Reads and deciphers anew on
-    // every call.
+    // Deciphers under the cipher's text-mode password, a build setting, so
+    // no other configuration needs to exist first. Reads and deciphers anew
+    // on every call.
     static ConfigInfos Load();
     // The records of an enciphered text under the cipher's current password;
     // none for an empty text.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "BuildSettings/TextCipherPassword.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/Base64.h"
@@ -24,7 +25,7 @@ constexpr std::size_t UpdateChunk = 1u << 30;
 
 struct PasswordSetting {
     std::mutex lock;
-    std::string value;
+    std::string value{BuildSettings::TextCipherPassword};
 };
 
 PasswordSetting& Password() {
@@ -67,7 +68,7 @@ std::vector<std::uint8_t> TextModeKey() {
     }
     if (password.empty()) {
         throw Engine::InvalidOperationException(
-            "AesGcmCipher text mode needs the aeskey password from the build configuration; none was set.");
+            "AesGcmCipher text mode has no password: it was set to the empty text.");
     }
     return AesGcmCipher::GetKeyFromPassword(password);
 }
@@ -172,5 +173,7 @@ void AesGcmCipher::SetPassword(std::string_view password) {
     std::lock_guard guard(Password().lock);
     Password().value = password;
 }
+
+void AesGcmCipher::ResetForTests() { SetPassword(BuildSettings::TextCipherPassword); }
 
 }  // namespace DadodeZOZ::Save

@@ -10,8 +10,11 @@
 // Every encipherment draws a fresh random nonce.
 //
 // Text mode enciphers UTF-8 text to Base64 under the SHA-256 of the text-mode
-// password. The password is a build setting with no value in code: the
-// configuration hands it over with SetPassword before text mode is used.
+// password. The password is a build setting, the CMake cache value
+// SHELL_TEXT_CIPHER_PASSWORD, compiled in through the generated header
+// BuildSettings/TextCipherPassword.h; it has no value in the source and needs
+// no settings asset, so the outside-service configuration reads before any
+// other configuration exists.
 //
 // Failures are raised, never answered as an empty result: a wrong key length
 // or a short blob as Engine::ArgumentException, a tag that does not verify as
@@ -19,7 +22,8 @@
 // malformed Base64 as Engine::FormatException.
 //
 // Thread safety: every operation may run on any thread; each call uses its own
-// cipher context. The password is set once at start-up.
+// cipher context. SetPassword and ResetForTests are for tests, which run
+// no cipher work at the same time.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,16 +47,19 @@ public:
                                              std::span<const std::uint8_t> key);
 
     // Text mode under the password key. Engine::InvalidOperationException
-    // when no password has been set.
+    // when the password was set to the empty text.
     static std::string EncryptString(std::string_view plainText);
     static std::string DecryptString(std::string_view cipherTextBase64);
 
     // SHA-256 of the password's UTF-8 bytes, whatever their length.
     static std::vector<std::uint8_t> GetKeyFromPassword(std::string_view password);
 
-    // The text-mode password from the build configuration. An empty text
-    // leaves text mode unconfigured (tests use it to reset).
+    // Replaces the build setting's text-mode password for this process; the
+    // empty text leaves text mode without a password. The shell never calls
+    // it: tests use it to read texts made under other passwords.
     static void SetPassword(std::string_view password);
+    // Back to the build setting's password. Tests only.
+    static void ResetForTests();
 };
 
 }  // namespace DadodeZOZ::Save
