@@ -16,7 +16,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Device/DeviceProfile.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Prefs/Prefs.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/SceneDocument.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 
 namespace BenchMainThreadQueue {

@@ -2,6 +2,9 @@
 // components that each do a trivial Update, against a loop of virtual calls
 // over the same objects. Also counts heap allocations per frame after
 // warm-up (a replaced global operator new), which should stay at zero.
+// The runtime is linked into this program (see CMakeLists.txt), so both loops
+// call the components from the same image. With --benchmark_repetitions the
+// ratio is that of the medians.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/GameObject.h"
 
@@ -83,20 +86,25 @@ BENCHMARK(BM_VirtualLoop);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) nanosPerIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration) nanosPerIteration[name] = run.GetAdjustedRealTime();
+            else if (run.aggregate_name == "median") medianNanos[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        double frame = nanosPerIteration["BM_StepFrame"], loop = nanosPerIteration["BM_VirtualLoop"];
+        auto& nanos = medianNanos.empty() ? nanosPerIteration : medianNanos;
+        double frame = nanos["BM_StepFrame"], loop = nanos["BM_VirtualLoop"];
         if (frame > 0 && loop > 0)
             std::printf("StepFrame / plain virtual loop over %d components: %.2fx (target at most 1.5x)\n",
                         ComponentCount, frame / loop);
     }
 
 private:
-    std::map<std::string, double> nanosPerIteration;
+    std::map<std::string, double> nanosPerIteration;  // the last run of each
+    std::map<std::string, double> medianNanos;
 };
 
 }  // namespace

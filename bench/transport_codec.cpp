@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Resources/Resources.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"

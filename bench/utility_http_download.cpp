@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "DownloadBenchServer.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
 
 namespace {

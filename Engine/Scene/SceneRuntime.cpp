@@ -410,14 +410,15 @@ void SceneRuntime::RunStarts() {
     Squeeze(StartList);
 }
 
-void SceneRuntime::RunList(int id, void (Component::*hook)(), const char* name) {
+template <void (Component::*Hook)()>
+void SceneRuntime::RunList(int id, const char* name) {
     CallList& list = State().lists[id];
     size_t count = list.items.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list.items[i];
         if (!c) continue;
         try {
-            (c->*hook)();
+            (c->*Hook)();
         } catch (...) {
             // The component may have destroyed itself before throwing.
             if (list.items[i] == c) LogHookException(*c, name);
@@ -427,9 +428,9 @@ void SceneRuntime::RunList(int id, void (Component::*hook)(), const char* name) 
     Squeeze(id);
 }
 
-void SceneRuntime::RunFixedUpdate() { RunList(FixedList, &Component::FixedUpdate, "FixedUpdate"); }
-void SceneRuntime::RunUpdate() { RunList(UpdateList, &Component::Update, "Update"); }
-void SceneRuntime::RunLateUpdate() { RunList(LateList, &Component::LateUpdate, "LateUpdate"); }
+void SceneRuntime::RunFixedUpdate() { RunList<&Component::FixedUpdate>(FixedList, "FixedUpdate"); }
+void SceneRuntime::RunUpdate() { RunList<&Component::Update>(UpdateList, "Update"); }
+void SceneRuntime::RunLateUpdate() { RunList<&Component::LateUpdate>(LateList, "LateUpdate"); }
 
 namespace {
 template <class F>

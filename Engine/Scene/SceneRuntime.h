@@ -108,7 +108,10 @@ private:
     static void Unschedule(Component& component);
     static void CollectForDestroy(GameObject& object, std::vector<GameObject*>& out);
     static void Squeeze(int list);
-    static void RunList(int list, void (Component::*hook)(), const char* name);
+    // The hook is a template argument so that each pass makes a plain virtual
+    // call, not a call through a member pointer.
+    template <void (Component::*Hook)()>
+    static void RunList(int list, const char* name);
     static Component* FindActiveComponentRaw(bool (*visit)(Component&, void*), void* state);
 };
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 
 namespace ApplicationOpenUrlTest {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/Behaviour.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Scene/GameObject.h"

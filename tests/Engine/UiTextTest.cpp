@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Ui/Camera.h"

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Scene/ObjectTemplate.h"
 #include "Engine/Scene/Objects.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Ui/Canvas.h"

@@ -11,7 +11,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Device/DeviceProfile.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/ObjectTemplate.h"

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Exception.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/ObjectTemplate.h"

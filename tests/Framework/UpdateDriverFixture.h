@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/Objects.h"

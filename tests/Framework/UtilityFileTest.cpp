@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/File.h"
 #include "UtilityFileScratchDir.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Tasks/Task.h"
 #include "UpdateDriverFixture.h"
 #include "tests/Engine/NetTestServer.h"

@@ -5,7 +5,7 @@
 #include "Engine/Android/AndroidDevice.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Device/DeviceProfile.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/LocaleCodes.h"
 
 using namespace DadodeZOZ::Core;

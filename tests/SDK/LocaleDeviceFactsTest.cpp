@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Engine/Device/DeviceProfile.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
 
 namespace Device = DadodeZOZ::Core::SDKUtil::Device;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Engine/Core/Exception.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Tasks/NextFrame.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "SDKTestSupport.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/FrameworkLog.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"

@@ -8,7 +8,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/FilePath.h"
 #include "tests/Framework/UtilityFileScratchDir.h"
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Exception.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/CryptographicException.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/SDKEvents.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"

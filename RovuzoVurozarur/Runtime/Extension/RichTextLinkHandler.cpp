@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Engine/Console/Console.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Scene/GameObject.h"
 
 namespace GameLogic {

@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Exception.h"
 #include "Engine/Device/Screen.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/Objects.h"
 #include "RovuzoVurozarur/Runtime/Core/GameTime/GameTime.h"

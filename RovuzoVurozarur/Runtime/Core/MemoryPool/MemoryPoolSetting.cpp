@@ -1,6 +1,6 @@
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPoolSetting.h"
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Scene/Objects.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
 

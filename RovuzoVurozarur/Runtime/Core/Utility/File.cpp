@@ -14,7 +14,7 @@
 
 #include <openssl/evp.h>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/TextEncoding.h"
 

@@ -10,7 +10,7 @@
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/GameRoutineAgent.h"
-#include "RovuzoVurozarur/Runtime/Module/UpdataDriver/PendingListenerAdds.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/PendingListenerAdds.h"
 
 namespace RovuzoVurozarur::Utility::Loop {
 namespace {

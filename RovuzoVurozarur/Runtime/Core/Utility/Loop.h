@@ -30,7 +30,7 @@
 #include "Engine/Scene/Routine.h"
 #include "Engine/Scene/RoutineHandle.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/GameRoutine.h"
-#include "RovuzoVurozarur/Runtime/Module/UpdataDriver/IUpdateDriver.h"
+#include "RovuzoVurozarur/Runtime/Core/IUpdateDriver.h"
 
 namespace RovuzoVurozarur::Utility::Loop {
 

@@ -18,9 +18,9 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Handle.h"
 #include "RovuzoVurozarur/Runtime/Core/Module.h"
-#include "RovuzoVurozarur/Runtime/Module/UpdataDriver/IUpdateDriver.h"
+#include "RovuzoVurozarur/Runtime/Core/IUpdateDriver.h"
 #include "RovuzoVurozarur/Runtime/Module/UpdataDriver/ListenerList.h"
-#include "RovuzoVurozarur/Runtime/Module/UpdataDriver/PendingListenerAdds.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/PendingListenerAdds.h"
 
 namespace RovuzoVurozarur {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/Platform.h"
 
 namespace DadodeZOZ::Core {
 

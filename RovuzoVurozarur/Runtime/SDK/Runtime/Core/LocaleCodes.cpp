@@ -8,7 +8,7 @@
 #include "Engine/Android/JavaObject.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Device/SystemInfo.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 
 namespace DadodeZOZ::Core::SDKUtil {
 

@@ -9,7 +9,7 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Resources/SettingsReader.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"

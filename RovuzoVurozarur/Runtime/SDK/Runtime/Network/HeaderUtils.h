@@ -8,7 +8,7 @@
 // Thread safe: a pure function.
 #include <string>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/Header.h"
 
 namespace DadodeZOZ::Network::HeaderUtils {
 

@@ -1,7 +1,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Network.h"
 
 #include "Engine/Core/Type.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Net/Network.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"

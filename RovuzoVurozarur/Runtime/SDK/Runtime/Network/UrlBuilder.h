@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/ServiceType.h"
 
 namespace DadodeZOZ::Network::UrlBuilder {
 

@@ -8,7 +8,7 @@
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/SDKErrorCode.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/SDKEvent.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Report/ServiceGm.h"
 
 namespace DadodeZOZ::Core {
 

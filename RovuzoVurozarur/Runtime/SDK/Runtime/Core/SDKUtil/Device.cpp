@@ -13,7 +13,7 @@
 
 #include "Engine/Device/Screen.h"
 #include "Engine/Device/SystemInfo.h"
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 
 namespace DadodeZOZ::Core::SDKUtil::Device {
 

@@ -13,7 +13,7 @@
 // Thread safety: every operation may be called from any thread.
 #include <string>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/Platform.h"
 
 namespace DadodeZOZ::Core::SDKUtil::Device {
 

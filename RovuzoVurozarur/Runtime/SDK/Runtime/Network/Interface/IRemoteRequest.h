@@ -19,7 +19,7 @@
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/IAutoResolvable.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/RemoteCallbacks.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/ServiceType.h"
 
 namespace DadodeZOZ::Network {
 

@@ -14,7 +14,7 @@
 
 #include <google/protobuf/message.h>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/Error.h"
 
 namespace DadodeZOZ::Network {
 

@@ -2,7 +2,7 @@
 // The facts about the running application that the shell is started with.
 #include <string>
 
-#include "Engine/Loop/RuntimePlatform.h"
+#include "Engine/App/RuntimePlatform.h"
 
 namespace Engine {
 

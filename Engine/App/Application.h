@@ -22,8 +22,8 @@
 #include <string>
 
 #include "Engine/Core/Delegate.h"
-#include "Engine/Loop/ApplicationInfo.h"
-#include "Engine/Loop/RuntimePlatform.h"
+#include "Engine/App/ApplicationInfo.h"
+#include "Engine/App/RuntimePlatform.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/Module/UpdataDriver/PendingListenerAdds.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/PendingListenerAdds.h"
 
 #include <algorithm>
 
