@@ -7,6 +7,8 @@
 //   <bundle file name> ...            the bundles the manifest lists
 // Package names, versions and file names come from outside (manifests,
 // content hosts), so each must be a plain file name before it joins a path.
+//
+// Pure functions: any thread.
 #include <string>
 #include <string_view>
 

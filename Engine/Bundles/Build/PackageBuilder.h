@@ -4,6 +4,9 @@
 // description names them), the manifest listing every file with its size,
 // SHA-256 and CRC, its Ed25519 signature and the version file. The packer
 // tool and the tests use it. Writes only into the output folder.
+//
+// Runs on the caller's thread and shares no state with the running package
+// system; two builds must not write into the same output folder at once.
 #include <filesystem>
 #include <string>
 #include <vector>
