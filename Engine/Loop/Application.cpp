@@ -39,7 +39,7 @@ struct AppState {
 };
 
 AppState& State() {
-    static AppState state;
+    static AppState& state = *new AppState();  // leaked: ProcessState.h
     return state;
 }
 
