@@ -310,7 +310,8 @@ std::vector<JavaClassDef> BuildClasses() {
 }  // namespace
 
 const JavaClassDef* FindClassDef(std::string_view name) {
-    static const std::vector<JavaClassDef> classes = BuildClasses();
+    // leaked: ProcessState.h
+    static const std::vector<JavaClassDef>& classes = *new std::vector<JavaClassDef>(BuildClasses());
     auto found = std::find_if(classes.begin(), classes.end(), [&](const JavaClassDef& c) { return c.Name == name; });
     return found == classes.end() ? nullptr : &*found;
 }

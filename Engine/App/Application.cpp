@@ -10,6 +10,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Device/Screen.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Loop/Time.h"
@@ -38,7 +39,7 @@ struct AppState {
 };
 
 AppState& State() {
-    static AppState state;
+    static AppState& state = *new AppState();  // leaked: ProcessState.h
     return state;
 }
 
@@ -163,15 +164,10 @@ void Application::RemoveLowMemoryListener(const Delegate<void()>& listener) {
 
 void Application::RaiseLowMemory() {
     auto listeners = State().lowMemoryListeners;  // listeners may unsubscribe while called
-    for (const auto& listener : listeners) {
-        try {
-            listener();
-        } catch (const std::exception& e) {
-            Console::Error(std::string("Unhandled exception in a low-memory listener: ") + e.what());
-        } catch (...) {
-            Console::Error("Unhandled exception in a low-memory listener.");
-        }
-    }
+    for (const auto& listener : listeners)
+        InvokeLogged(listener, [](const std::exception* e) {
+            Console::Error(UnhandledExceptionText("a low-memory listener", e));
+        });
 }
 
 void Application::OpenURL(const std::string& url) {

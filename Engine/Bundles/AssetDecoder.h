@@ -2,6 +2,9 @@
 // Turns an asset's stored bytes into its engine object. Each asset in a
 // manifest and a bundle carries a kind name: "TextAsset", "ObjectTemplate",
 // "SceneAsset", "Sprite", "Material" or "AudioClip". Stateless.
+//
+// Called on the main thread, where the package loads assets; it keeps no
+// state of its own.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 // The handle of one asset load.
+//
+// Main thread only, like every handle (HandleBase).
 #include <memory>
 
 #include "Engine/Bundles/HandleBase.h"

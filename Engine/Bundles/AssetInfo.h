@@ -1,6 +1,8 @@
 #pragma once
 // What a package knows of one location. Every query answers an info; one for a
 // location the package does not know carries the reason in Error.
+//
+// A plain value: any thread may read a copy; the package answers on the main thread.
 #include <string>
 #include <vector>
 

@@ -2,6 +2,8 @@
 // Set-up parameters of a package, per play mode. Each play mode combines file
 // systems; each file system takes its own parameters, including named options
 // (the names below) that the app sets as it needs.
+//
+// Plain values, built and handed to the package on the main thread.
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -1,4 +1,6 @@
 #pragma once
+// The states of a package operation and the modes of its cache-clearing
+// requests. Plain enums: any thread.
 
 namespace Engine::Bundles {
 

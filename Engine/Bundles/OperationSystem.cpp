@@ -18,7 +18,7 @@ struct State {
 };
 
 State& S() {
-    static State state;
+    static State& state = *new State();  // leaked: ProcessState.h
     return state;
 }
 

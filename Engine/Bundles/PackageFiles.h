@@ -9,6 +9,8 @@
 // content hosts), so each must be a plain file name before it joins a path,
 // and each is fetched from a content host as it is, so it must read the same
 // in a URL. The packer takes only what these rules let the loader fetch.
+//
+// Pure functions: any thread.
 #include <cstddef>
 #include <string>
 #include <string_view>

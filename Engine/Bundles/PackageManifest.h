@@ -3,6 +3,9 @@
 // of the stored bytes, CRC-32 of the plain bytes, whether enciphered, tags)
 // and its assets (address, path, kind, bundle, tags). A manifest is trusted
 // only through its signature; every name in it is checked before use.
+//
+// A value: parsed on the caller's thread (the main thread in the package
+// system, the packer's thread when building); const reads from any thread.
 #include <cstdint>
 #include <map>
 #include <span>

@@ -3,6 +3,8 @@
 // frame after it starts (so callers can attach callbacks first) and reports
 // success or the reason of failure. Work that waits for the content host is a
 // step, called once per frame until it reports that it is done.
+//
+// Main thread only: operations start, step and complete there (OperationSystem).
 #include <functional>
 #include <string>
 

@@ -1,4 +1,6 @@
 #pragma once
+// How a package finds its files (see InitializeParameters). A plain enum: any
+// thread.
 
 namespace Engine::Bundles {
 

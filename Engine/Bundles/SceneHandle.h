@@ -3,6 +3,8 @@
 // through the package system's scene hooks when it is loaded, or, for a load
 // started suspended, when UnSuspend is called; until then the handle stays
 // at 90 % progress and not done.
+//
+// Main thread only, like every handle (HandleBase).
 #include <memory>
 #include <string>
 

@@ -3,6 +3,8 @@
 // a scene asset (its JSON text) and hands it over through these hooks; the
 // scene system builds, activates and destroys the scene's objects. Without
 // hooks a scene handle still loads and exposes the scene asset.
+//
+// Installed and called on the main thread.
 #include <functional>
 #include <string>
 

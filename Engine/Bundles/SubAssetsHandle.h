@@ -1,5 +1,7 @@
 #pragma once
 // The handle of a load of an asset's named parts (a sprite sheet's cells).
+//
+// Main thread only, like every handle (HandleBase).
 #include <memory>
 #include <string>
 #include <vector>

@@ -22,7 +22,7 @@ struct State {
 };
 
 State& Recorded() {
-    static State state;
+    static State& state = *new State();  // leaked: ProcessState.h
     return state;
 }
 

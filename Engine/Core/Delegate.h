@@ -6,6 +6,12 @@
 //   Delegate<void(int)> d(this, &Widget::OnValue);   // member function
 //   Delegate<void(int)> f(&FreeHandler);             // free function
 //   auto l = Delegate<void(int)>::FromCallable([](int) {});  // equal only to its copies
+//
+// Threading: a value like std::function. Calling runs the target on the
+// caller's thread; distinct copies may be used on different threads at once,
+// one delegate must not be assigned while another thread calls or compares
+// it. FromCallable may be used from any thread (its identities come from an
+// atomic counter).
 #include <array>
 #include <atomic>
 #include <cstring>

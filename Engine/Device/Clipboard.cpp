@@ -6,18 +6,22 @@ namespace Engine {
 namespace {
 
 std::mutex mutex;
-std::string text;
+
+std::string& Held() {
+    static std::string& text = *new std::string();  // leaked: ProcessState.h
+    return text;
+}
 
 }  // namespace
 
 std::string Clipboard::Text() {
     std::lock_guard lock(mutex);
-    return text;
+    return Held();
 }
 
 void Clipboard::SetText(std::string value) {
     std::lock_guard lock(mutex);
-    text = std::move(value);
+    Held() = std::move(value);
 }
 
 }  // namespace Engine

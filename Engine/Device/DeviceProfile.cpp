@@ -45,7 +45,7 @@ std::mutex& DeviceProfile::Lock() {
 }
 
 DeviceProfile& DeviceProfile::InUse() {
-    static DeviceProfile profile;
+    static DeviceProfile& profile = *new DeviceProfile();  // leaked: ProcessState.h
     return profile;
 }
 

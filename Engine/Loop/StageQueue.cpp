@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/InvokeLogged.h"
 
 namespace Engine {
 namespace {
@@ -40,15 +41,10 @@ void StageQueue::RunPending(FrameStage stage) {
         running.swap(q.pending[static_cast<int>(stage)]);
     }
     // Run outside the lock: work may post again, from here or from other threads.
-    for (auto& work : running) {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            Console::Error(std::string("Unhandled exception in a queued continuation: ") + e.what());
-        } catch (...) {
-            Console::Error("Unhandled exception in a queued continuation.");
-        }
-    }
+    for (auto& work : running)
+        InvokeLogged(work, [](const std::exception* e) {
+            Console::Error(UnhandledExceptionText("a queued continuation", e));
+        });
     running.clear();
 }
 

@@ -24,7 +24,7 @@ struct ResourcesState {
 };
 
 ResourcesState& State() {
-    static ResourcesState state;
+    static ResourcesState& state = *new ResourcesState();  // leaked: ProcessState.h
     return state;
 }
 

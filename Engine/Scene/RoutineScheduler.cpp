@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Core/Type.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/Behaviour.h"
@@ -78,13 +79,8 @@ std::string Describe(const RoutineState& state) {
 }
 
 void LogRoutineException(const RoutineState& state, std::exception_ptr error) {
-    std::string what = "an exception of unknown type";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-    }
+    std::string what;
+    LogException(error, [&what](const std::exception* e) { what = e ? e->what() : "an exception of unknown type"; });
     Console::Error("Unhandled exception in " + Describe(state) + ": " + what);
 }
 

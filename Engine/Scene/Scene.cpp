@@ -6,7 +6,7 @@
 namespace Engine {
 namespace {
 const std::string& Empty() {
-    static const std::string empty;
+    static const std::string& empty = *new std::string();  // leaked: ProcessState.h
     return empty;
 }
 }  // namespace

@@ -16,7 +16,7 @@ struct BuildSettings {
 };
 
 BuildSettings& Build() {
-    static BuildSettings settings;
+    static BuildSettings& settings = *new BuildSettings();  // leaked: ProcessState.h
     return settings;
 }
 

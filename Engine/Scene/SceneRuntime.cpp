@@ -6,6 +6,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/ComponentKind.h"
 #include "Engine/Scene/GameObject.h"
@@ -475,13 +476,8 @@ Component* SceneRuntime::FindActiveComponentRaw(bool (*visit)(Component&, void*)
 
 void SceneRuntime::LogHookException(Component& component, const char* hook) {
     std::string what;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-        what = "an exception of unknown type";
-    }
+    LogException(std::current_exception(),
+                 [&what](const std::exception* e) { what = e ? e->what() : "an exception of unknown type"; });
     Console::Error("Unhandled exception in " + TypeOfObject(component).FullName() + "." + hook + " of '" +
                    ObjectPath(component.gameObject()) + "': " + what);
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Tasks/CancellationTokenSource.h"
 #include "Engine/Tasks/Detail/CancellationState.h"
@@ -58,13 +59,9 @@ void CancellationState::Unregister(std::uint64_t id) {
 }
 
 void CancellationState::RunCallback(const std::function<void()>& callback) {
-    try {
-        callback();
-    } catch (const std::exception& e) {
-        Console::Error(std::string("Unhandled exception in a cancellation callback: ") + e.what());
-    } catch (...) {
-        Console::Error("Unhandled exception in a cancellation callback.");
-    }
+    InvokeLogged(callback, [](const std::exception* e) {
+        Console::Error(UnhandledExceptionText("a cancellation callback", e));
+    });
 }
 
 void CancellationState::CancelAfter(double seconds) {

@@ -9,6 +9,10 @@
 //   their values in that order. The variadic form takes tasks of any result
 //   types and answers nothing: read each task's Result afterwards.
 // - An empty vector gives a task that has already succeeded.
+// - Threads: the given tasks may complete on any thread. Like any task
+//   (Task.h), WhenAll runs on the caller's thread until it meets a task that
+//   has not completed, and from then on on the main thread; it completes
+//   there, so its continuations run on the main thread.
 #include <exception>
 #include <vector>
 

@@ -226,3 +226,10 @@ TEST(TweenEnums, NumberedAsTheHelperExpects) {
 }
 
 }  // namespace
+
+TEST_F(TweenFacade, AReplacedHelperStaysAliveForACallStillInsideIt) {
+    const std::weak_ptr<RecordingHelper> replaced = helper;
+    Tween::SetTweenHelper(std::make_shared<RecordingHelper>());
+    helper.reset();
+    EXPECT_FALSE(replaced.expired());
+}

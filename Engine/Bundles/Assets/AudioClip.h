@@ -1,6 +1,8 @@
 #pragma once
 // A sound from a WAV file: 8/16/24/32-bit integer or 32-bit float PCM,
 // kept as interleaved floats in [-1, 1].
+//
+// Main thread only, like the handles that hold it.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,6 +2,8 @@
 // A material: a shader name with float, colour and texture properties. Its
 // source is JSON: {"shader": "UI/Default", "floats": {"_Alpha": 1},
 // "colors": {"_Color": [1, 1, 1, 1]}, "textures": {"_MainTex": "icons"}}.
+//
+// Main thread only, like the handles that hold it.
 #include <array>
 #include <map>
 #include <optional>

@@ -1,6 +1,8 @@
 #pragma once
 // A scene file from a content package, handed as JSON text to the scene
 // system, which builds its objects.
+//
+// Main thread only, like the handles that hold it.
 #include <string>
 
 #include "Engine/Core/Object.h"

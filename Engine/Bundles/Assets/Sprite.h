@@ -3,6 +3,8 @@
 // whole texture whose sub-sprites are its named cells; its source is JSON:
 //   {"width": 64, "height": 32, "pixelsPerUnit": 100,
 //    "sprites": [{"name": "a", "rect": [x, y, w, h], "pivot": [0.5, 0.5]}]}
+//
+// Main thread only, like the handles that hold it.
 #include <memory>
 #include <string>
 #include <vector>

@@ -6,6 +6,9 @@
 // tool and the tests use it. Writes only into the output folder, each file
 // first under a temporary name ("<name>.partial"): the files replace those of
 // the folder only once all are written, so a failed pack changes nothing there.
+//
+// Runs on the caller's thread and shares no state with the running package
+// system; two builds must not write into the same output folder at once.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -10,6 +10,8 @@
 // and "kind" (default: by suffix, see AssetDecoder) may be left out. The
 // packer builds from it; the editor simulation reads assets straight from
 // the folder through it.
+//
+// A plain value: read on the caller's thread, then any thread may read a copy.
 #include <filesystem>
 #include <string>
 #include <vector>

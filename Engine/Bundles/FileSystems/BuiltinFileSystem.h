@@ -1,6 +1,8 @@
 #pragma once
 // The package files shipped inside the app: one package folder holding one
 // version. Serves the bundles of that version's manifest, verified against it.
+//
+// Main thread only, like every file system (FileSystem.h).
 #include <filesystem>
 #include <optional>
 

@@ -2,6 +2,8 @@
 // Editor simulation: the package read straight from its content source folder
 // through its description, with no bundle files, no signature and the single
 // version "Simulate".
+//
+// Main thread only, like every file system (FileSystem.h).
 #include <filesystem>
 
 #include "Engine/Bundles/FileSystems/FileSystem.h"

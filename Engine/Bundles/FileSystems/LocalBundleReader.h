@@ -3,6 +3,8 @@
 // file is checked once per session against the manifest's size and SHA-256,
 // then read directly, or through the decryption services when the manifest
 // marks it enciphered.
+//
+// Main thread only: it runs inside the file systems' loads.
 #include <filesystem>
 #include <memory>
 #include <set>

@@ -7,6 +7,9 @@
 // download request factory), checks its size and SHA-256 and opens it from
 // memory. Nothing is kept on the device, and a synchronous load of such a
 // bundle fails, as it would have to wait for the network.
+//
+// Main thread only, like every file system (FileSystem.h); fetches are
+// polled once per frame (HostFetch).
 #include <map>
 
 #include "Engine/Bundles/FileSystems/BuiltinFileSystem.h"

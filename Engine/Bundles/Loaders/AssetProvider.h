@@ -3,6 +3,8 @@
 // opens its bundle (once a bundle that must be fetched has arrived), the next
 // reads and decodes the asset. Handles count their
 // uses; the package drops a provider nobody uses when it unloads.
+//
+// Main thread only; it advances in the frame's operation slice.
 #include <functional>
 #include <memory>
 #include <vector>

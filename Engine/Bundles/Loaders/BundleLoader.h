@@ -1,6 +1,8 @@
 #pragma once
 // One bundle of a package while assets use it: opened on first use, kept
 // open while any asset provider holds it, closed by the package's unloads.
+//
+// Main thread only, like the package that owns it.
 #include <memory>
 
 #include "Engine/Bundles/FileSystems/FileSystem.h"

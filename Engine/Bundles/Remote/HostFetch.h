@@ -5,7 +5,8 @@
 // web play mode's bundles use it.
 //
 // Main thread only: Poll it once per frame; it starts its first request on
-// the first Poll. Destroying it stops a request in flight.
+// the first Poll. Destroying it stops a request in flight. It takes no
+// callbacks: the outcome is read after Poll answers true.
 #include <memory>
 #include <string>
 

@@ -1,6 +1,8 @@
 #pragma once
 // Where the package system's log lines go. Without a logger of the app's own
 // they go to the engine console.
+//
+// Called on the main thread.
 #include <exception>
 #include <string>
 

@@ -2,6 +2,8 @@
 // A bundle download request as the app wants it sent: the package system asks
 // the app's factory for one per file, so the app can add credentials. The
 // downloader sends it through the engine's HTTP client.
+//
+// The app's factory is called on the main thread, as each request is built.
 #include <functional>
 #include <string>
 #include <utility>

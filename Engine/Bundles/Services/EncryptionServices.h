@@ -4,6 +4,8 @@
 // Engine::Bundles::IEncryptionServices)) so that a package description can
 // name it by its full type name; the matching decryption services read it on
 // the device.
+//
+// Called on the packer's thread, one bundle at a time.
 #include <string>
 
 #include "Engine/Bundles/ReadStream.h"

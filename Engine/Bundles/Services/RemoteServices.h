@@ -1,6 +1,8 @@
 #pragma once
 // Where a package's files live on the content host: the main address of a
 // file and the one tried when the main address fails.
+//
+// Called on the main thread.
 #include <string>
 
 namespace Engine::Bundles {

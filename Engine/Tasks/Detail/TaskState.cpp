@@ -2,6 +2,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Loop/StageQueue.h"
 
 namespace Engine::Detail {
@@ -49,23 +50,15 @@ void TaskStateBase::Dispatch(std::function<void()> continuation) const {
         return;
     }
     // Inline continuations run inside a completing coroutine, which must not throw.
-    try {
-        continuation();
-    } catch (const std::exception& e) {
-        Console::Error(std::string("Unhandled exception in a task continuation: ") + e.what());
-    } catch (...) {
-        Console::Error("Unhandled exception in a task continuation.");
-    }
+    InvokeLogged(continuation, [](const std::exception* e) {
+        Console::Error(UnhandledExceptionText("a task continuation", e));
+    });
 }
 
 void LogDetachedFailure(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        Console::Error(std::string("Unhandled exception in a detached task: ") + e.what());
-    } catch (...) {
-        Console::Error("Unhandled exception in a detached task.");
-    }
+    LogException(error, [](const std::exception* e) {
+        Console::Error(UnhandledExceptionText("a detached task", e));
+    });
 }
 
 }  // namespace Engine::Detail

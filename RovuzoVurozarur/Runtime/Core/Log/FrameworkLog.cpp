@@ -1,11 +1,8 @@
 #include "RovuzoVurozarur/Runtime/Core/Log/FrameworkLog.h"
 
-#include <atomic>
-#include <mutex>
-#include <vector>
-
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/HelperSlot.h"
 
 namespace RovuzoVurozarur {
 
@@ -23,27 +20,19 @@ std::string_view EnumName(FrameworkLogLevel level) {
 namespace FrameworkLog {
 namespace {
 
-constinit DefaultLogHelper s_defaultLogHelper;
-std::atomic<ILogHelper*> s_LogHelper{&s_defaultLogHelper};
-
-void KeepAlive(std::shared_ptr<ILogHelper> helper) {
-    static std::mutex mutex;
-    static auto* installed = new std::vector<std::shared_ptr<ILogHelper>>();  // leaked: read until exit
-    std::lock_guard lock(mutex);
-    installed->push_back(std::move(helper));
+// Built on first use, so lines logged while statics are set up are written too.
+Utility::HelperSlot<ILogHelper>& Slot() {
+    static auto& slot = *new Utility::HelperSlot<ILogHelper>(std::make_shared<DefaultLogHelper>());
+    return slot;
 }
 
 }  // namespace
 
 ENGINE_REGISTER_INTERFACE(ILogHelper);
 
-void SetLogHelper(std::shared_ptr<ILogHelper> logHelper) {
-    ILogHelper* raw = logHelper.get();
-    if (logHelper) KeepAlive(std::move(logHelper));
-    s_LogHelper.store(raw, std::memory_order_release);
-}
+void SetLogHelper(std::shared_ptr<ILogHelper> logHelper) { Slot().Install(std::move(logHelper)); }
 
-ILogHelper* Detail::LogHelper() noexcept { return s_LogHelper.load(std::memory_order_acquire); }
+ILogHelper* Detail::LogHelper() noexcept { return Slot().Current(); }
 
 }  // namespace FrameworkLog
 }  // namespace RovuzoVurozarur

@@ -14,7 +14,7 @@ struct State {
 };
 
 State& Snapshot() {
-    static State state;
+    static State& state = *new State();  // leaked: ProcessState.h
     return state;
 }
 

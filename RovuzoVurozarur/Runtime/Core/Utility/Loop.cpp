@@ -24,7 +24,7 @@ struct LoopState {
 };
 
 LoopState& State() {
-    static LoopState state;
+    static LoopState& state = *new LoopState();  // leaked: ProcessState.h
     return state;
 }
 

@@ -10,7 +10,10 @@
 namespace RovuzoVurozarur::Utility::Marshal {
 namespace {
 
-std::unique_ptr<std::byte[]> s_cachedHGlobalPtr;
+std::unique_ptr<std::byte[]>& CachedHGlobal() {
+    static auto& block = *new std::unique_ptr<std::byte[]>();  // leaked: ProcessState.h
+    return block;
+}
 int s_cachedHGlobalSize = 0;
 
 // True when `length` bytes from `startIndex` lie inside `size` bytes.
@@ -24,16 +27,16 @@ int CachedHGlobalSize() { return s_cachedHGlobalSize; }
 
 void EnsureCachedHGlobalSize(int ensureSize) {
     if (ensureSize < 0) throw FrameworkException("Ensure size is invalid.");
-    if (s_cachedHGlobalPtr && s_cachedHGlobalSize >= ensureSize) return;
+    if (CachedHGlobal() && s_cachedHGlobalSize >= ensureSize) return;
     std::int64_t rounded = (static_cast<std::int64_t>(ensureSize) + BLOCK_SIZE - 1) / BLOCK_SIZE * BLOCK_SIZE;
     if (rounded > INT_MAX) throw FrameworkException("Ensure size is invalid.");
     FreeCachedHGlobal();
-    s_cachedHGlobalPtr = std::make_unique<std::byte[]>(static_cast<size_t>(rounded));
+    CachedHGlobal() = std::make_unique<std::byte[]>(static_cast<size_t>(rounded));
     s_cachedHGlobalSize = static_cast<int>(rounded);
 }
 
 void FreeCachedHGlobal() {
-    s_cachedHGlobalPtr.reset();
+    CachedHGlobal().reset();
     s_cachedHGlobalSize = 0;
 }
 
@@ -43,7 +46,7 @@ namespace Detail {
 // `structureSize`.
 static std::byte* Stage(const void* structure, int nativeSize, int structureSize) {
     EnsureCachedHGlobalSize(std::max(nativeSize, structureSize));
-    std::byte* block = s_cachedHGlobalPtr.get();
+    std::byte* block = CachedHGlobal().get();
     std::memcpy(block, structure, static_cast<size_t>(nativeSize));
     if (structureSize > nativeSize) std::memset(block + nativeSize, 0, static_cast<size_t>(structureSize - nativeSize));
     return block;
@@ -73,7 +76,7 @@ void ReadFrom(void* structure, int nativeSize, int structureSize, std::span<cons
     if (startIndex < 0) throw FrameworkException("Start index is invalid.");
     if (!Fits(buffer.size(), startIndex, structureSize)) throw FrameworkException("Buffer length is not enough.");
     EnsureCachedHGlobalSize(std::max(nativeSize, structureSize));
-    std::byte* block = s_cachedHGlobalPtr.get();
+    std::byte* block = CachedHGlobal().get();
     std::memcpy(block, buffer.data() + startIndex, static_cast<size_t>(structureSize));
     if (structureSize < nativeSize) std::memset(block + structureSize, 0, static_cast<size_t>(nativeSize - structureSize));
     std::memcpy(structure, block, static_cast<size_t>(nativeSize));

@@ -6,7 +6,7 @@ namespace RovuzoVurozarur::Utility::Prefs {
 namespace {
 
 std::string& UserId() {
-    static std::string userId;
+    static std::string& userId = *new std::string();  // leaked: ProcessState.h
     return userId;
 }
 

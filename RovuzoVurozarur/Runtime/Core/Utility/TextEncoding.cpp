@@ -119,12 +119,12 @@ public:
 }  // namespace
 
 const TextEncoding& TextEncoding::UTF8() {
-    static const Utf8Encoding encoding;
+    static const Utf8Encoding& encoding = *new Utf8Encoding();  // leaked: ProcessState.h
     return encoding;
 }
 
 const TextEncoding& TextEncoding::Unicode() {
-    static const Utf16LittleEndianEncoding encoding;
+    static const Utf16LittleEndianEncoding& encoding = *new Utf16LittleEndianEncoding();  // leaked: ProcessState.h
     return encoding;
 }
 

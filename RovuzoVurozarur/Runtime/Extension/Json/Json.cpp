@@ -1,40 +1,24 @@
 #include "RovuzoVurozarur/Runtime/Extension/Json/Json.h"
 
-#include <atomic>
-#include <mutex>
-#include <vector>
-
+#include "RovuzoVurozarur/Runtime/Core/Utility/HelperSlot.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
 #include "RovuzoVurozarur/Runtime/Extension/Json/DefaultJsonHelper.h"
 
 namespace RovuzoVurozarur::Utility::Json {
 namespace {
 
-// Every helper ever installed, kept so that no reader is left on a freed one.
-IJsonHelper* KeepAlive(std::shared_ptr<IJsonHelper> helper) {
-    static std::mutex mutex;
-    static auto* installed = new std::vector<std::shared_ptr<IJsonHelper>>();  // leaked: read until exit
-    IJsonHelper* raw = helper.get();
-    std::lock_guard lock(mutex);
-    installed->push_back(std::move(helper));
-    return raw;
-}
-
-std::atomic<IJsonHelper*>& InstalledHelper() {
-    static std::atomic<IJsonHelper*> helper{KeepAlive(std::make_shared<DefaultJsonHelper>())};
-    return helper;
+Utility::HelperSlot<IJsonHelper>& Slot() {
+    static auto& slot = *new Utility::HelperSlot<IJsonHelper>(std::make_shared<DefaultJsonHelper>());
+    return slot;
 }
 
 }  // namespace
 
 ENGINE_REGISTER_INTERFACE(IJsonHelper);
 
-void SetJsonHelper(std::shared_ptr<IJsonHelper> jsonHelper) {
-    IJsonHelper* raw = jsonHelper ? KeepAlive(std::move(jsonHelper)) : nullptr;
-    InstalledHelper().store(raw, std::memory_order_release);
-}
+void SetJsonHelper(std::shared_ptr<IJsonHelper> jsonHelper) { Slot().Install(std::move(jsonHelper)); }
 
-IJsonHelper* Detail::JsonHelper() noexcept { return InstalledHelper().load(std::memory_order_acquire); }
+IJsonHelper* Detail::JsonHelper() noexcept { return Slot().Current(); }
 
 IJsonHelper& Detail::RequireJsonHelper() {
     IJsonHelper* helper = JsonHelper();

@@ -1,21 +1,22 @@
 #include "RovuzoVurozarur/Runtime/Extension/Tween/Tween.h"
 
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/HelperSlot.h"
 
 namespace RovuzoVurozarur::Utility::Tween {
 namespace {
 
-std::shared_ptr<ITweenHelper>& Installed() {
-    static std::shared_ptr<ITweenHelper> helper;
-    return helper;
+HelperSlot<ITweenHelper>& Slot() {
+    static auto& slot = *new HelperSlot<ITweenHelper>();
+    return slot;
 }
 
 }  // namespace
 
-void SetTweenHelper(std::shared_ptr<ITweenHelper> tweenHelper) { Installed() = std::move(tweenHelper); }
+void SetTweenHelper(std::shared_ptr<ITweenHelper> tweenHelper) { Slot().Install(std::move(tweenHelper)); }
 
-std::shared_ptr<ITweenHelper> Detail::Helper() {
-    std::shared_ptr<ITweenHelper> helper = Installed();
+ITweenHelper* Detail::Helper() {
+    ITweenHelper* helper = Slot().Current();
     if (!helper) throw FrameworkException("ITweenHelper is invalid.");
     return helper;
 }

@@ -6,8 +6,9 @@
 // a helper every operation throws FrameworkException "ITweenHelper is
 // invalid." before doing anything else.
 //
-// Main thread only; the helper is read and replaced without a lock. A call
-// keeps the helper it started with alive, also if a callback replaces it.
+// Main thread only. The helper sits in a HelperSlot: read without a lock,
+// replaced under the slot's lock, and every replaced helper stays alive, so a
+// call finishes on the helper it started with, also if a callback replaces it.
 #include <memory>
 #include <type_traits>
 
@@ -19,8 +20,8 @@ namespace RovuzoVurozarur::Utility::Tween {
 void SetTweenHelper(std::shared_ptr<ITweenHelper> tweenHelper);
 
 namespace Detail {
-// The installed helper; throws when there is none.
-std::shared_ptr<ITweenHelper> Helper();
+// The installed helper (never null); throws when there is none.
+ITweenHelper* Helper();
 }  // namespace Detail
 
 #define ROVUZO_TWEEN_FORWARD(Result, Name, Params, Args) \
@@ -33,7 +34,7 @@ ROVUZO_TWEEN_OPERATIONS(ROVUZO_TWEEN_FORWARD)
     template <class T>                                                                                            \
     std::int64_t Custom(T* target, Value startValue, Value endValue, float duration,                              \
                         std::type_identity_t<std::function<void(T*, Value)>> onValueChange, ROVUZO_TWEEN_TUNING) { \
-        std::shared_ptr<ITweenHelper> helper = Detail::Helper();                                                  \
+        ITweenHelper* helper = Detail::Helper();                                                                  \
         std::function<void(void*, Value)> erased;                                                                 \
         if (onValueChange)                                                                                        \
             erased = [typed = std::move(onValueChange)](void* object, Value value) {                              \

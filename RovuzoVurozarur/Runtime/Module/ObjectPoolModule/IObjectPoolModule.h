@@ -109,242 +109,55 @@ public:
     void GetAllObjectPools(std::vector<ObjectPoolBase*>& results) const { GetAllObjectPools(false, results); }
     virtual void GetAllObjectPools(bool sort, std::vector<ObjectPoolBase*>& results) const = 0;
 
-    // Single-spawn pools: the generic form, then the form by runtime type, of
-    // each parameter set.
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool() {
-        return Create<T>(false, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType) {
-        return Create(objectType, false, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME,
-                      DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name) {
-        return Create<T>(false, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name) {
-        return Create(objectType, false, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME,
-                      DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity) {
-        return Create<T>(false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity) {
-        return Create(objectType, false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(float expireTime) {
-        return Create<T>(false, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, float expireTime) {
-        return Create(objectType, false, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity) {
-        return Create<T>(false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity) {
-        return Create(objectType, false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, float expireTime) {
-        return Create<T>(false, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name,
-                                                float expireTime) {
-        return Create(objectType, false, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity, float expireTime) {
-        return Create<T>(false, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime) {
-        return Create(objectType, false, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity, int priority) {
-        return Create<T>(false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity, int priority) {
-        return Create(objectType, false, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(float expireTime, int priority) {
-        return Create<T>(false, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, float expireTime, int priority) {
-        return Create(objectType, false, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity, float expireTime) {
-        return Create<T>(false, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
-                                                float expireTime) {
-        return Create(objectType, false, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity, int priority) {
-        return Create<T>(false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
-                                                int priority) {
-        return Create(objectType, false, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, float expireTime, int priority) {
-        return Create<T>(false, name, expireTime, DEFAULT_CAPACITY, expireTime, priority);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float expireTime,
-                                                int priority) {
-        return Create(objectType, false, name, expireTime, DEFAULT_CAPACITY, expireTime, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(int capacity, float expireTime, int priority) {
-        return Create<T>(false, {}, expireTime, capacity, expireTime, priority);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime,
-                                                int priority) {
-        return Create(objectType, false, {}, expireTime, capacity, expireTime, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, int capacity, float expireTime, int priority) {
-        return Create<T>(false, name, expireTime, capacity, expireTime, priority);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
-                                                float expireTime, int priority) {
-        return Create(objectType, false, name, expireTime, capacity, expireTime, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateSingleSpawnObjectPool(std::string_view name, float autoReleaseInterval, int capacity,
-                                                float expireTime, int priority) {
-        return Create<T>(false, name, autoReleaseInterval, capacity, expireTime, priority);
-    }
-    ObjectPoolBase* CreateSingleSpawnObjectPool(const Engine::Type* objectType, std::string_view name,
-                                                float autoReleaseInterval, int capacity, float expireTime,
-                                                int priority) {
-        return Create(objectType, false, name, autoReleaseInterval, capacity, expireTime, priority);
-    }
+    // The create forms, one row per parameter set: what the set gives Create
+    // (name, auto-release interval, capacity, expire time, priority), then its
+    // parameters. Each row makes a generic form and a form by runtime type, for
+    // single-spawn pools and for multi-spawn pools alike.
+#define ROVUZO_OBJECT_POOL_CREATE_FORMS(X, Name, allowMultiSpawn)                                                      \
+    X(Name, allowMultiSpawn, ({}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY))       \
+    X(Name, allowMultiSpawn, (name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY),     \
+      std::string_view name)                                                                                           \
+    X(Name, allowMultiSpawn, ({}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY),               \
+      int capacity)                                                                                                    \
+    X(Name, allowMultiSpawn, ({}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY),                         \
+      float expireTime)                                                                                                \
+    X(Name, allowMultiSpawn, (name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY),             \
+      std::string_view name, int capacity)                                                                             \
+    X(Name, allowMultiSpawn, (name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY),                       \
+      std::string_view name, float expireTime)                                                                         \
+    X(Name, allowMultiSpawn, ({}, expireTime, capacity, expireTime, DEFAULT_PRIORITY),                                 \
+      int capacity, float expireTime)                                                                                  \
+    X(Name, allowMultiSpawn, ({}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority),                       \
+      int capacity, int priority)                                                                                      \
+    X(Name, allowMultiSpawn, ({}, expireTime, DEFAULT_CAPACITY, expireTime, priority),                                 \
+      float expireTime, int priority)                                                                                  \
+    X(Name, allowMultiSpawn, (name, expireTime, capacity, expireTime, DEFAULT_PRIORITY),                               \
+      std::string_view name, int capacity, float expireTime)                                                           \
+    X(Name, allowMultiSpawn, (name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority),                     \
+      std::string_view name, int capacity, int priority)                                                               \
+    X(Name, allowMultiSpawn, (name, expireTime, DEFAULT_CAPACITY, expireTime, priority),                               \
+      std::string_view name, float expireTime, int priority)                                                           \
+    X(Name, allowMultiSpawn, ({}, expireTime, capacity, expireTime, priority),                                         \
+      int capacity, float expireTime, int priority)                                                                    \
+    X(Name, allowMultiSpawn, (name, expireTime, capacity, expireTime, priority),                                       \
+      std::string_view name, int capacity, float expireTime, int priority)                                             \
+    X(Name, allowMultiSpawn, (name, autoReleaseInterval, capacity, expireTime, priority),                              \
+      std::string_view name, float autoReleaseInterval, int capacity, float expireTime, int priority)
 
-    // Multi-spawn pools: the same parameter sets.
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool() {
-        return Create<T>(true, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
+#define ROVUZO_OBJECT_POOL_VALUES(...) __VA_ARGS__
+#define ROVUZO_OBJECT_POOL_CREATE_FORM(Name, allowMultiSpawn, Values, ...)                                             \
+    template <PooledObjectType T>                                                                                      \
+    IObjectPool<T>* Name(__VA_ARGS__) {                                                                                \
+        return Create<T>(allowMultiSpawn, ROVUZO_OBJECT_POOL_VALUES Values);                                           \
+    }                                                                                                                  \
+    ObjectPoolBase* Name(const Engine::Type* objectType __VA_OPT__(, ) __VA_ARGS__) {                                  \
+        return Create(objectType, allowMultiSpawn, ROVUZO_OBJECT_POOL_VALUES Values);                                  \
     }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType) {
-        return Create(objectType, true, {}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME,
-                      DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name) {
-        return Create<T>(true, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name) {
-        return Create(objectType, true, name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME,
-                      DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity) {
-        return Create<T>(true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity) {
-        return Create(objectType, true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(float expireTime) {
-        return Create<T>(true, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, float expireTime) {
-        return Create(objectType, true, {}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity) {
-        return Create<T>(true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity) {
-        return Create(objectType, true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, float expireTime) {
-        return Create<T>(true, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name,
-                                               float expireTime) {
-        return Create(objectType, true, name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity, float expireTime) {
-        return Create<T>(true, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime) {
-        return Create(objectType, true, {}, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity, int priority) {
-        return Create<T>(true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity, int priority) {
-        return Create(objectType, true, {}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(float expireTime, int priority) {
-        return Create<T>(true, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, float expireTime, int priority) {
-        return Create(objectType, true, {}, expireTime, DEFAULT_CAPACITY, expireTime, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity, float expireTime) {
-        return Create<T>(true, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
-                                               float expireTime) {
-        return Create(objectType, true, name, expireTime, capacity, expireTime, DEFAULT_PRIORITY);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity, int priority) {
-        return Create<T>(true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
-                                               int priority) {
-        return Create(objectType, true, name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, float expireTime, int priority) {
-        return Create<T>(true, name, expireTime, DEFAULT_CAPACITY, expireTime, priority);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, float expireTime,
-                                               int priority) {
-        return Create(objectType, true, name, expireTime, DEFAULT_CAPACITY, expireTime, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(int capacity, float expireTime, int priority) {
-        return Create<T>(true, {}, expireTime, capacity, expireTime, priority);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, int capacity, float expireTime,
-                                               int priority) {
-        return Create(objectType, true, {}, expireTime, capacity, expireTime, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, int capacity, float expireTime, int priority) {
-        return Create<T>(true, name, expireTime, capacity, expireTime, priority);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name, int capacity,
-                                               float expireTime, int priority) {
-        return Create(objectType, true, name, expireTime, capacity, expireTime, priority);
-    }
-    template <PooledObjectType T>
-    IObjectPool<T>* CreateMultiSpawnObjectPool(std::string_view name, float autoReleaseInterval, int capacity,
-                                               float expireTime, int priority) {
-        return Create<T>(true, name, autoReleaseInterval, capacity, expireTime, priority);
-    }
-    ObjectPoolBase* CreateMultiSpawnObjectPool(const Engine::Type* objectType, std::string_view name,
-                                               float autoReleaseInterval, int capacity, float expireTime,
-                                               int priority) {
-        return Create(objectType, true, name, autoReleaseInterval, capacity, expireTime, priority);
-    }
+    ROVUZO_OBJECT_POOL_CREATE_FORMS(ROVUZO_OBJECT_POOL_CREATE_FORM, CreateSingleSpawnObjectPool, false)
+    ROVUZO_OBJECT_POOL_CREATE_FORMS(ROVUZO_OBJECT_POOL_CREATE_FORM, CreateMultiSpawnObjectPool, true)
+#undef ROVUZO_OBJECT_POOL_CREATE_FORM
+#undef ROVUZO_OBJECT_POOL_VALUES
+#undef ROVUZO_OBJECT_POOL_CREATE_FORMS
 
     // Shuts the pool down (every object released with isShutdown true) and
     // removes it; false when there is no such pool. A null pool throws

@@ -20,7 +20,7 @@ struct ObjectPoolFactories {
 };
 
 ObjectPoolFactories& Factories() {
-    static ObjectPoolFactories factories;
+    static ObjectPoolFactories& factories = *new ObjectPoolFactories();  // leaked: ProcessState.h
     return factories;
 }
 

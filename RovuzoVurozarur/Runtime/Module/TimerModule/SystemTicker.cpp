@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/InvokeLogged.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 
 namespace RovuzoVurozarur {
@@ -19,13 +20,11 @@ struct SystemTicker::State {
 namespace {
 
 void Fire(const SystemTicker::ElapsedHandler& elapsed, SystemTicker& sender) {
-    try {
-        elapsed(sender, ElapsedEventArgs{std::chrono::system_clock::now()});
-    } catch (const std::exception& e) {
-        Log::Error("System ticker callback failed: {0}", e);
-    } catch (...) {
-        Log::Error("System ticker callback failed.");
-    }
+    Engine::InvokeLogged([&] { elapsed(sender, ElapsedEventArgs{std::chrono::system_clock::now()}); },
+                         [](const std::exception* e) {
+                             if (e) Log::Error("System ticker callback failed: {0}", *e);
+                             else Log::Error("System ticker callback failed.");
+                         });
 }
 
 }  // namespace

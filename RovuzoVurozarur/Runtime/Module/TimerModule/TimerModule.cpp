@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 
@@ -190,13 +191,10 @@ void TimerModule::CatchUp(TimerList& list, bool isUnscaled) {
 void TimerModule::Call(Timer& timer) {
     const std::shared_ptr<const TimerHandler> handler = timer.Handler;
     if (!handler) return;
-    try {
-        (*handler)(timer.Args);
-    } catch (const std::exception& e) {
-        Log::Error("Timer {0} callback failed: {1}", timer.timerId, e);
-    } catch (...) {
-        Log::Error("Timer {0} callback failed.", timer.timerId);
-    }
+    Engine::InvokeLogged([&] { (*handler)(timer.Args); }, [&timer](const std::exception* e) {
+        if (e) Log::Error("Timer {0} callback failed: {1}", timer.timerId, *e);
+        else Log::Error("Timer {0} callback failed.", timer.timerId);
+    });
 }
 
 void TimerModule::Rearm(Timer& timer) {

@@ -18,7 +18,7 @@ struct ResourceVersionSetting {
 };
 
 ResourceVersionSetting& Setting() {
-    static ResourceVersionSetting setting;
+    static ResourceVersionSetting& setting = *new ResourceVersionSetting();  // leaked: ProcessState.h
     return setting;
 }
 

@@ -47,7 +47,7 @@ SDK::SDK() {
 SDK::~SDK() = default;
 
 Environment& SDK::Env() {
-    static Environment env;
+    static Environment& env = *new Environment();  // leaked: ProcessState.h
     return env;
 }
 

@@ -159,17 +159,21 @@ class SDK::Of {
 public:
     // Resolves on first use (SDKException propagates and nothing is kept).
     static std::shared_ptr<T> Instance() {
-        if (!_instance || _resetCount != SDK::ResetCount()) {
-            _instance = Singleton<SDK>::Instance().Resolve<T>();
+        std::shared_ptr<T>& cached = Cached();
+        if (!cached || _resetCount != SDK::ResetCount()) {
+            cached = Singleton<SDK>::Instance().Resolve<T>();
             _resetCount = SDK::ResetCount();
         }
-        return _instance;
+        return cached;
     }
     static bool CanGet() { return Singleton<SDK>::Instance().CanResolve<T>(); }
-    static void ClearCachedInstance() { _instance.reset(); }
+    static void ClearCachedInstance() { Cached().reset(); }
 
 private:
-    static inline std::shared_ptr<T> _instance;
+    static std::shared_ptr<T>& Cached() {
+        static auto& cached = *new std::shared_ptr<T>();  // leaked: ProcessState.h
+        return cached;
+    }
     static inline std::uint64_t _resetCount = 0;
 };
 

@@ -22,7 +22,7 @@ struct CachedRecord {
 };
 
 CachedRecord& Cache() {
-    static CachedRecord cache;
+    static CachedRecord& cache = *new CachedRecord();  // leaked: ProcessState.h
     return cache;
 }
 

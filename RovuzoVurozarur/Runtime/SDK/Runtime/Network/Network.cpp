@@ -33,8 +33,10 @@ std::int64_t Now() { return Core::SDKUtil::TimeDate::CurrentTimeInMilliseconds()
 
 }  // namespace
 
-std::unordered_map<const google::protobuf::Descriptor*, std::string> Network::_endpointCache;
-std::mutex Network::_endpointCacheLock;
+Network::EndpointCache& Network::Endpoints() {
+    static EndpointCache& cache = *new EndpointCache();  // leaked: ProcessState.h
+    return cache;
+}
 
 Network::Network() {
     if (const auto configuration = Core::SDKConfiguration::Instance()) {
@@ -123,13 +125,14 @@ void Network::OnUpdate() {
 }
 
 std::string Network::GetApiEndpoint(const google::protobuf::Descriptor* requestType) {
+    EndpointCache& cache = Endpoints();
     {
-        std::lock_guard guard(_endpointCacheLock);
-        if (const auto found = _endpointCache.find(requestType); found != _endpointCache.end()) return found->second;
+        std::lock_guard guard(cache.lock);
+        if (const auto found = cache.paths.find(requestType); found != cache.paths.end()) return found->second;
     }
     std::string path = ExtractApiEndpointFromProtobuf(requestType);
-    std::lock_guard guard(_endpointCacheLock);
-    _endpointCache.try_emplace(requestType, path);
+    std::lock_guard guard(cache.lock);
+    cache.paths.try_emplace(requestType, path);
     return path;
 }
 

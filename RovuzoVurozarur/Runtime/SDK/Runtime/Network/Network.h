@@ -121,8 +121,12 @@ private:
     std::int64_t _serverTimeOffset = 0;
     float _elapsedTimeSinceLastHeartBeat = 0.0f;
 
-    static std::unordered_map<const google::protobuf::Descriptor*, std::string> _endpointCache;
-    static std::mutex _endpointCacheLock;
+    // Endpoints by request type, shared by every Network and any thread.
+    struct EndpointCache {
+        std::mutex lock;
+        std::unordered_map<const google::protobuf::Descriptor*, std::string> paths;
+    };
+    static EndpointCache& Endpoints();
 
     std::string _hostUrl;
     std::string _passportHostUrl;

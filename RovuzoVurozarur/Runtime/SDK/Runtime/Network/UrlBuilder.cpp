@@ -20,7 +20,7 @@ std::string Read(UrlGetter getter) {
 }
 
 std::optional<std::map<Service, std::string>>& LocalDefaults() {
-    static std::optional<std::map<Service, std::string>> defaults;
+    static auto& defaults = *new std::optional<std::map<Service, std::string>>();  // leaked: ProcessState.h
     return defaults;
 }
 

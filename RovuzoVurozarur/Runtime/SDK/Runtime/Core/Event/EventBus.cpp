@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "Engine/Core/InvokeLogged.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 
 namespace DadodeZOZ::Core {
@@ -41,13 +42,9 @@ void EventBus::ResetForTests() {
 
 void EventBus::LogHandlerException(const Engine::Type& eventType) {
     std::string text;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text = RovuzoVurozarur::Utility::Text::ToText(e);
-    } catch (...) {
-        text = "unknown exception";
-    }
+    Engine::LogException(std::current_exception(), [&text](const std::exception* e) {
+        text = e ? RovuzoVurozarur::Utility::Text::ToText(*e) : "unknown exception";
+    });
     RovuzoVurozarur::Log::Error("EventBus Exception [{0}]: {1}", eventType.Name(), text);
 }
 

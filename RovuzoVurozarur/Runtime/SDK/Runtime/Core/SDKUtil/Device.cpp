@@ -83,7 +83,7 @@ struct CapturedFacts {
 };
 
 CapturedFacts& Captured() {
-    static CapturedFacts captured;
+    static CapturedFacts& captured = *new CapturedFacts();  // leaked: ProcessState.h
     return captured;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Tasks/CompletionSource.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
@@ -94,15 +95,11 @@ void TaskUpdate() {
         std::lock_guard lock(queue.lock);
         batch.swap(queue.entries);
     }
-    for (Entry& entry : batch) {
-        try {
-            entry();
-        } catch (const std::exception& e) {
-            RovuzoVurozarur::Log::Error(e.what());
-        } catch (...) {
-            RovuzoVurozarur::Log::Error("unknown exception");
-        }
-    }
+    for (Entry& entry : batch)
+        Engine::InvokeLogged(entry, [](const std::exception* e) {
+            if (e) RovuzoVurozarur::Log::Error(e->what());
+            else RovuzoVurozarur::Log::Error("unknown exception");
+        });
     batch.clear();
     queue.spare = std::move(batch);
 }

@@ -7,6 +7,11 @@
 // no message. The transport works on google::protobuf::Message and
 // converts back to the caller's class: every message it hands over was made
 // from the caller's response class, so the downcast is exact.
+//
+// Threading: a request's callbacks run on the main thread, from a drain of
+// the main-thread queue, not inside the call that sent the request (save
+// the refusal of an unpaired request, IRemoteRequest.h). The types here hold
+// no state.
 #include <functional>
 #include <memory>
 #include <string>

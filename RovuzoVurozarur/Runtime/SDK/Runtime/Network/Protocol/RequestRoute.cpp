@@ -11,7 +11,7 @@ namespace pb = google::protobuf;
 
 // The first non-empty verb pattern of the method's HTTP rule, or empty.
 const std::string& RulePattern(const pb::MethodDescriptor& method) {
-  static const std::string none;
+  static const std::string& none = *new std::string();  // leaked: ProcessState.h
   const pb::MethodOptions& options = method.options();
   if (!options.HasExtension(google::api::http)) return none;
   const google::api::HttpRule& rule = options.GetExtension(google::api::http);

@@ -42,7 +42,7 @@ std::array<const pb::FileDescriptor*, 17> BuildSchemaFiles() {
 }  // namespace
 
 std::span<const pb::FileDescriptor* const> SchemaFiles() {
-  static const auto files = BuildSchemaFiles();
+  static const auto& files = *new auto(BuildSchemaFiles());  // leaked: ProcessState.h
   return files;
 }
 

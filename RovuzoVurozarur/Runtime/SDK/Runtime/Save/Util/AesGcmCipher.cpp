@@ -29,7 +29,7 @@ struct PasswordSetting {
 };
 
 PasswordSetting& Password() {
-    static PasswordSetting setting;
+    static PasswordSetting& setting = *new PasswordSetting();  // leaked: ProcessState.h
     return setting;
 }
 
