@@ -28,6 +28,8 @@ LAYERS = [
     ("packer", ["Engine/Bundles/Build/PackageBuilder."]),
     ("engine", ["Engine/"]),
     ("boot", ["GameScripts/", "Launcher/", "UIExtensions/"]),
+    # Values the build writes into generated headers (secrets set at configure time).
+    ("build-settings", ["BuildSettings/"]),
 ]
 
 # Who may include whom (besides itself). The SDK's configuration is part of
@@ -39,9 +41,11 @@ ALLOWED = {
     "framework-core": {"engine"},
     "framework-modules": {"engine", "framework-core", "sdk-config"},
     "protocol": {"engine"},
-    "sdk": {"engine", "framework-core", "protocol", "vendors", "sdk-config"},
+    "sdk": {"engine", "framework-core", "protocol", "vendors", "sdk-config", "build-settings"},
     "sdk-config": {"engine", "framework-core", "protocol", "vendors", "sdk"},
-    "boot": {"engine", "framework-core", "framework-modules", "protocol", "vendors", "sdk", "sdk-config"},
+    "boot": {"engine", "framework-core", "framework-modules", "protocol", "vendors", "sdk", "sdk-config",
+             "build-settings"},
+    "build-settings": set(),
 }
 
 # Inside the engine: the frame layer (time, stage queue, frame stages, async
