@@ -26,8 +26,8 @@ enum StoredType { StoredInt = 0, StoredFloat = 1, StoredString = 2 };
 
 constexpr int BusyTimeoutMs = 2000;
 
-// The file holds something other than a readable store: ours written by
-// another schema, another program's database, or bytes that are no database.
+// The file holds something other than a readable store: a prefs table of
+// another shape, another program's database, or bytes that are no database.
 struct NotAStore : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
