@@ -103,7 +103,7 @@ void Prefs::DeleteAll() {
 bool Prefs::Save() {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
-    if (!s.file) return true;  // in memory only: nothing to write
+    if (!s.file) return false;  // in memory only: nothing can be stored
     if (s.changed.empty() && !s.deleteAll) return true;
     std::vector<PrefsFile::Change> changes;
     changes.reserve(s.changed.size());

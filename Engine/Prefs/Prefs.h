@@ -9,14 +9,18 @@
 //
 // Until Open() names a file the store lives in memory only, so tests and code
 // that runs before the application has its data path work unchanged; Save()
-// then has nothing to write. Changes made before Open() are kept on top of
-// the file's contents and reach it with the next Save().
+// then stores nothing and answers false. Changes made before Open() are kept
+// on top of the file's contents and reach it with the next Save().
 //
-// A store file that is not a readable store (corrupt, not a database, wrong
-// schema) is renamed aside as "<file>.corrupt-<time>" with an error on the
-// console, and the store starts empty in a fresh file. A file locked by
-// another process is left alone, and so is a store that cannot be created;
-// the store then runs in memory only, with an error on the console.
+// A store file that proved not to be a readable store (corrupt, not a
+// database, another program's database, a prefs table of the wrong schema) is
+// renamed aside as "<file>.corrupt-<time>" with an error on the console, and
+// the store starts empty in a fresh file. Any other failure to open leaves the
+// file alone, since it may hold the player's values intact: no access, an
+// I/O error, a full disk, a lock held by another process, a folder in the
+// file's place, a store that cannot be created. The store then runs in memory
+// only (with the values it could read before the failure), with an error on
+// the console, and every Save() answers false.
 //
 // A key holds one type at a time; reading it as another type answers the
 // caller's default, and setting it with another type replaces it.
@@ -49,7 +53,7 @@ public:
 
     // Writes the changes since the last save in one transaction. False, with
     // an error on the console, when the write failed; the changes then stay
-    // pending for the next Save().
+    // pending for the next Save(). False too while no file is held.
     static bool Save();
 
     // Drops the open file (unsaved changes are lost) and every value, back to

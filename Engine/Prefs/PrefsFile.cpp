@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 
 #include <SQLiteCpp/Statement.h>
@@ -25,11 +26,21 @@ enum StoredType { StoredInt = 0, StoredFloat = 1, StoredString = 2 };
 
 constexpr int BusyTimeoutMs = 2000;
 
-// Any failure that means "this file is not a store we can read", as opposed
-// to one that another process holding the file would cause.
-bool IsLockFailure(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+// The file holds something other than a readable store: a prefs table of
+// another shape, another program's database, or bytes that are no database.
+struct NotAStore : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Only a file that proved not to be a store is set aside. Every other failure
+// (no access, an I/O error, a full disk, another process's lock) says nothing
+// about the bytes, which may well hold the player's values: they stay put.
+bool IsUnreadableStore(const std::exception& e) {
+    if (dynamic_cast<const NotAStore*>(&e)) return true;
+    auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e);
+    if (!sqlite) return false;
+    int primary = sqlite->getErrorCode() & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 std::string TimeStamp() {
@@ -89,6 +100,38 @@ std::optional<PrefValue> ReadValue(int type, const SQLite::Column& column) {
     }
 }
 
+bool HasColumn(SQLite::Database& db, const char* name) {
+    SQLite::Statement column(db, "SELECT 1 FROM pragma_table_info('prefs') WHERE name = ?");
+    column.bind(1, name);
+    return column.executeStep();
+}
+
+// Whether the upsert's "ON CONFLICT (key)" has a constraint to act on: a
+// primary key or another unique index on `key` alone.
+bool HasUniqueKey(SQLite::Database& db) {
+    SQLite::Statement unique(db,
+                             "SELECT 1 FROM pragma_index_list('prefs') AS list WHERE list.\"unique\" AND NOT list.partial "
+                             "AND (SELECT group_concat(name) FROM pragma_index_info(list.name)) = 'key'");
+    return unique.executeStep();
+}
+
+// Creates the table in a new (empty) database; throws NotAStore for one that
+// holds anything else than a table Write can use.
+void CheckSchema(SQLite::Database& db) {
+    if (!db.tableExists("prefs")) {
+        if (db.execAndGet("SELECT count(*) FROM sqlite_master").getInt() != 0)
+            throw NotAStore("a database of another kind: it has no prefs table");
+        db.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+        return;
+    }
+    for (const char* column : {"key", "type", "value"})
+        if (!HasColumn(db, column)) throw NotAStore(std::string("the prefs table has no column '") + column + "'");
+    if (!HasUniqueKey(db)) throw NotAStore("the prefs table has no unique 'key'");
+}
+
+// Reads the store into `values`. They are filled as soon as the rows are
+// read, so a failure of the last steps still leaves the player's values to
+// run from memory.
 std::unique_ptr<SQLite::Database> OpenDatabase(const fs::path& file, PrefValues& values) {
     auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                  BusyTimeoutMs);
@@ -99,7 +142,7 @@ std::unique_ptr<SQLite::Database> OpenDatabase(const fs::path& file, PrefValues&
         if (check.size() > 160) check = check.substr(0, 160) + "...";
         throw SQLite::Exception("integrity check failed: " + check, SQLITE_CORRUPT);
     }
-    db->exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+    CheckSchema(*db);
 
     PrefValues loaded;
     SQLite::Statement rows(*db, "SELECT key, type, value FROM prefs");
@@ -113,13 +156,13 @@ std::unique_ptr<SQLite::Database> OpenDatabase(const fs::path& file, PrefValues&
                              ": its value does not match its type.");
         }
     }
+    values = std::move(loaded);
     // Only once the file has proved to be a store: a file that is set aside
     // must keep the bytes it had. Either journal makes a commit atomic; WAL
     // needs one sync per commit instead of several. Filesystems without
     // shared memory keep the default journal.
     db->execAndGet("PRAGMA journal_mode=WAL");
     db->exec("PRAGMA synchronous=FULL");
-    values = std::move(loaded);
     return db;
 }
 
@@ -128,13 +171,17 @@ std::unique_ptr<SQLite::Database> OpenDatabase(const fs::path& file, PrefValues&
 std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& file, PrefValues& values) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    bool existed = fs::exists(file, ec);
+    fs::file_status status = fs::status(file, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        Console::Error("Prefs: cannot open the store " + file.string() +
+                       " (it is not a file); preferences are kept in memory only.");
+        return nullptr;
+    }
+    const bool existed = fs::exists(status);
     try {
         return std::make_unique<PrefsFile>(OpenDatabase(file, values));
     } catch (const std::exception& e) {
-        int code = 0;
-        if (auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e)) code = sqlite->getErrorCode();
-        if (!existed || IsLockFailure(code)) {
+        if (!existed || !IsUnreadableStore(e)) {
             Console::Error("Prefs: cannot open the store " + file.string() + " (" + e.what() +
                            "); preferences are kept in memory only.");
             return nullptr;

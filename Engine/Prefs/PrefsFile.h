@@ -22,7 +22,8 @@ public:
     // Opens or creates the store at `file` and reads its rows into `values`.
     // A file that is not a readable store is renamed aside and a fresh one
     // created; null (with an error on the console) when no store could be
-    // opened at all.
+    // opened at all, the file left as it was and `values` holding what could
+    // be read of it.
     static std::unique_ptr<PrefsFile> Open(const std::filesystem::path& file, PrefValues& values);
 
     // One change: `value` is the new value, none for a deleted key.

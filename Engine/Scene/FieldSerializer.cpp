@@ -1,5 +1,7 @@
 #include "Engine/Scene/FieldSerializer.h"
 
+#include "Engine/Scene/JsonExcerpt.h"
+
 namespace Engine {
 
 FieldSerializer FieldSerializer::Reader(const nlohmann::json& fields, std::string context) {
@@ -13,7 +15,7 @@ std::string FieldSerializer::Describe(const std::string& field) const {
 }
 
 void FieldSerializer::WrongType(const std::string& field, const char* expected, const nlohmann::json& found) const {
-    throw FormatException(Describe(field) + " must be " + expected + ", not " + found.dump() + ".");
+    throw FormatException(Describe(field) + " must be " + expected + ", not " + Detail::JsonExcerpt(found) + ".");
 }
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
@@ -9,6 +10,7 @@
 #include "Engine/Scene/ComponentKind.h"
 #include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/JsonExcerpt.h"
 #include "Engine/Scene/SceneRuntime.h"
 
 namespace Engine::Detail {
@@ -16,6 +18,13 @@ namespace Engine::Detail {
 void DetachedDeleter::operator()(GameObject* object) const { SceneRuntime::DeleteDetached(object); }
 
 namespace {
+
+// Reading a value recurses once per level of nesting, here and in every
+// conversion of the value afterwards, so a file may nest only so deep.
+constexpr int MaxJsonDepth = 256;
+// Far deeper than any real scene, which also keeps creating, waking and
+// destroying the tree within a small stack.
+constexpr int MaxObjectDepth = 100;
 
 struct Reader {
     const std::string& origin;
@@ -29,7 +38,7 @@ struct Reader {
         auto it = object.find(key);
         if (it == object.end()) return nullptr;
         bool fits = type == nlohmann::json::value_t::number_float ? it->is_number() : it->type() == type;
-        if (!fits) Fail(where, std::string("has a '") + key + "' of the wrong type: " + it->dump() + ".");
+        if (!fits) Fail(where, std::string("has a '") + key + "' of the wrong type: " + JsonExcerpt(*it) + ".");
         return &*it;
     }
 
@@ -79,8 +88,10 @@ struct Reader {
         SceneRuntime::AttachDetached(object, std::move(component), kind, enabled ? enabled->get<bool>() : true);
     }
 
-    DetachedObject ReadObject(const nlohmann::json& entry, const std::string& parentPath) const {
+    DetachedObject ReadObject(const nlohmann::json& entry, const std::string& parentPath, int depth = 1) const {
         if (!entry.is_object()) Fail(parentPath.empty() ? "the scene" : "'" + parentPath + "'", "has an object entry that is not an object.");
+        if (depth > MaxObjectDepth)
+            Fail("'" + parentPath + "'", "has objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels.");
         std::string name = "GameObject";
         std::string where = "'" + (parentPath.empty() ? "" : parentPath + "/") + "?'";
         if (const nlohmann::json* n = Member(entry, "name", nlohmann::json::value_t::string, where)) name = n->get<std::string>();
@@ -102,10 +113,27 @@ struct Reader {
         if (const nlohmann::json* components = Member(entry, "components", nlohmann::json::value_t::array, where))
             for (const nlohmann::json& c : *components) ReadComponent(*object, c, where);
         if (const nlohmann::json* children = Member(entry, "children", nlohmann::json::value_t::array, where))
-            for (const nlohmann::json& c : *children) SceneRuntime::AdoptDetached(*object, ReadObject(c, path).release());
+            for (const nlohmann::json& c : *children)
+                SceneRuntime::AdoptDetached(*object, ReadObject(c, path, depth + 1).release());
         return object;
     }
 };
+
+// `origin` starts every error message.
+nlohmann::json Parse(std::string_view text, const std::string& origin) {
+    auto depthLimit = [&origin](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        using Event = nlohmann::json::parse_event_t;
+        if (depth >= MaxJsonDepth && (event == Event::object_start || event == Event::array_start))
+            throw FormatException(origin + " is not valid JSON: it nests deeper than " + std::to_string(MaxJsonDepth) +
+                                  " levels.");
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(text, depthLimit);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw FormatException(origin + " is not valid JSON: " + e.what());
+    }
+}
 
 }  // namespace
 
@@ -160,11 +188,7 @@ nlohmann::json SceneDocument::ParseFile(const std::string& path) {
     if (!in) throw Exception("Can not read the file '" + path + "'.");
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw FormatException("'" + path + "' is not valid JSON: " + e.what());
-    }
+    return Parse(text.str(), "'" + path + "'");
 }
 
 }  // namespace Engine::Detail

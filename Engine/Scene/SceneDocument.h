@@ -14,8 +14,11 @@
 // go through the component's SerializeFields. A type that is not a known
 // component is skipped with a warning, like a missing script; a key or field
 // of the wrong JSON type fails the whole read with FormatException, and
-// nothing of it is left behind. Used by SceneManager, ObjectTemplate and
-// Instantiate; Instantiate copies live objects through the same serialized fields.
+// nothing of it is left behind. So do objects nested more than 100 deep, and
+// a file whose JSON nests more than 256 levels deep fails to parse: reading
+// recurses per level. Error messages quote a wrong value as a short excerpt.
+// Used by SceneManager, ObjectTemplate and Instantiate; Instantiate copies
+// live objects through the same serialized fields.
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +45,8 @@ public:
     // A detached copy of a live object and its children: each component made
     // anew and given the original's serialized fields.
     static DetachedObject CloneObject(const GameObject& original);
-    // Parses a file; Exception when it cannot be read, FormatException when it is not JSON.
+    // Parses a file; Exception when it cannot be read, FormatException when it
+    // is not JSON or nests arrays and objects deeper than 256 levels.
     static nlohmann::json ParseFile(const std::string& path);
 };
 

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -25,16 +30,20 @@ class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Prefs::ResetForTests();
-        dir = fs::path(::testing::TempDir()) /
-              ("prefs-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/", which would nest the folder.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '.');
+        dir = fs::path(::testing::TempDir()) / (Prefix() + name);
         fs::remove_all(dir);
         file = dir / "data" / "prefs.db";
     }
     void TearDown() override {
         Prefs::ResetForTests();
         fs::remove_all(dir);
+        for (auto& entry : fs::directory_iterator(::testing::TempDir()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(Prefix())) << entry.path() << " is left behind";
     }
+    static std::string Prefix() { return "prefs-" + std::to_string(getpid()) + "-"; }
     // Closes the store and opens it again, as a new process would.
     void Reopen() {
         Prefs::ResetForTests();
@@ -245,6 +254,17 @@ const BadStore badStores[] = {
          }
          WriteAll(file, std::string(4096, '\xff'), 4096);
      }},
+    {"PrefsTableWithoutUniqueKey",  // every upsert of a later save would fail
+     [](const fs::path& file) {
+         SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+         db.exec("CREATE TABLE prefs (key TEXT NOT NULL, type INTEGER NOT NULL, value)");
+         db.exec("INSERT INTO prefs VALUES ('key1', 0, 1)");
+     }},
+    {"AnotherProgramsDatabase",
+     [](const fs::path& file) {
+         SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+         db.exec("CREATE TABLE scores (key1 INTEGER)");
+     }},
 };
 
 class PrefsBadStoreTest : public PrefsTest, public ::testing::WithParamInterface<BadStore> {};
@@ -270,6 +290,134 @@ TEST_P(PrefsBadStoreTest, IsSetAsideAndTheStoreStartsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBadStoreTest, ::testing::ValuesIn(badStores),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, SaveStoresNothingAndAnswersFalseWhileNoFileIsHeld) {
+    Prefs::SetInt("pending", 1);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(Prefs::GetInt("pending"), 1);
+
+    Prefs::Open(file);  // still pending: it reaches the file with the next save
+    ASSERT_TRUE(Prefs::Save());
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("pending"), 1);
+}
+
+TEST_F(PrefsTest, AFolderInTheStoresPlaceIsAnErrorAndIsLeftAlone) {
+    fs::create_directories(file);
+    WriteAll(file / "inside", "kept");
+
+    Engine::Console::Capture capture;
+    Prefs::Open(file);
+    EXPECT_TRUE(capture.Contains("Prefs: cannot open the store", Engine::LogType::Error));
+    EXPECT_EQ(Prefs::File(), fs::path());
+    EXPECT_EQ(ReadAll(file / "inside"), "kept");
+    EXPECT_TRUE(AsideFiles().empty());
+    Prefs::SetInt("k", 1);
+    EXPECT_EQ(Prefs::GetInt("k"), 1);
+    EXPECT_FALSE(Prefs::Save());
+}
+
+// A store that cannot be opened for want of rights, a working disk or free
+// space may hold the player's values intact: it is left as it is, and the
+// store runs in memory with what it could read. Each case runs in a child
+// process that really loses what the open needs.
+struct FailingOpen {
+    const char* name;
+    // Where the store's folder must be set up first; false when this machine
+    // cannot (the case is then skipped).
+    bool (*place)(const fs::path& folder);
+    // Just before the open, and after it, so the child can check the file.
+    void (*takeAway)(const fs::path& file);
+    void (*giveBack)();
+    int coinsRead;  // what the open read before it failed
+};
+
+void PrintTo(const FailingOpen& open, std::ostream* out) { *out << open.name; }
+
+constexpr uid_t Nobody = 65534;
+
+const FailingOpen failingOpens[] = {
+    {"PermissionDenied", nullptr,
+     [](const fs::path& file) {
+         fs::permissions(file, fs::perms::none);
+         fs::permissions(file.parent_path(), fs::perms::all);  // a rename aside would succeed
+         if (seteuid(Nobody) != 0) _exit(10);  // drops the rights that root's access checks skip
+     },
+     [] {
+         if (seteuid(0) != 0) _exit(11);
+     },
+     0},
+    {"IoError", nullptr,
+     [](const fs::path&) {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit none{0, 0};
+         if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(10);  // every write fails with EFBIG
+     },
+     nullptr, 7},
+    {"DiskFull",
+     [](const fs::path& folder) {
+         return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=128k") == 0;
+     },
+     [](const fs::path& file) {
+         std::ofstream filler(file.parent_path() / "filler", std::ios::binary);
+         std::string block(4096, 'x');
+         while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+         }
+     },
+     nullptr, 7},
+};
+
+class PrefsFailingOpenTest : public PrefsTest, public ::testing::WithParamInterface<FailingOpen> {};
+
+TEST_P(PrefsFailingOpenTest, LeavesTheFileAloneAndRunsFromMemory) {
+    const FailingOpen& failing = GetParam();
+    fs::create_directories(file.parent_path());
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        Engine::Console::SetEcho(false);
+        std::ostringstream out;
+        if (failing.place && !failing.place(file.parent_path())) {
+            out << "skip";
+        } else {
+            {
+                // A store of the rollback journal: opening it switches the journal, which writes.
+                SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                db.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+                db.exec("INSERT INTO prefs VALUES ('coins', 0, 7)");
+            }
+            std::string before = ReadAll(file);
+            failing.takeAway(file);
+            Engine::Console::Capture capture;
+            Prefs::Open(file);
+            out << "error " << capture.Contains("Prefs: cannot open the store", Engine::LogType::Error)
+                << ", file '" << Prefs::File().string() << "', coins " << Prefs::GetInt("coins");
+            Prefs::SetInt("coins", 8);
+            out << ", save " << Prefs::Save();
+            if (failing.giveBack) failing.giveBack();
+            out << ", kept " << (ReadAll(file) == before) << ", aside " << AsideFiles().size();
+        }
+        std::string text = out.str();
+        _exit(write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    if (text == "skip") GTEST_SKIP() << "this machine cannot mount a small filesystem";
+    EXPECT_EQ(text, "error 1, file '', coins " + std::to_string(failing.coinsRead) + ", save 0, kept 1, aside 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsFailingOpenTest, ::testing::ValuesIn(failingOpens),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -173,4 +173,24 @@ TEST_F(JsonFacade, WhatTheDefaultHelperCannotDoComesWrapped) {
     }
 }
 
+std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST_F(JsonFacade, TextNestedDeeperThanTheLimitFailsWhileItIsParsed) {
+    const std::string tooDeep = "Can not convert to object with exception 'Engine.FormatException: JSON text nests deeper "
+                                "than 256 levels.'.";
+    EXPECT_EQ(MessageOf([] { Json::ToObject<nlohmann::json>(Nested(257)); }), tooDeep);
+    EXPECT_EQ(MessageOf([] { Json::ToObject<nlohmann::json>(Nested(100000)); }), tooDeep);
+    EXPECT_EQ(MessageOf([] { Json::ToObject(&Engine::TypeOf<Point>(), Nested(100000)); }), tooDeep);
+    EXPECT_EQ(Json::ToObject<nlohmann::json>(Nested(256)).dump(), Nested(256));  // as deep as text may go
+}
+
+TEST_F(JsonFacade, AWrappedErrorQuotesItsCauseCutShort) {
+    // A parse error quotes the token it stopped in: here an unterminated text of the whole input.
+    std::string message = MessageOf([] { Json::ToObject<Point>("\"" + std::string(100000, 'a')); });
+    EXPECT_TRUE(message.starts_with("Can not convert to object with exception '")) << message;
+    EXPECT_NE(message.find("parse_error"), std::string::npos) << message;
+    EXPECT_TRUE(message.ends_with("aaa...'.")) << message;
+    EXPECT_EQ(message.size(), std::string("Can not convert to object with exception '...'.").size() + 256);
+}
+
 }  // namespace

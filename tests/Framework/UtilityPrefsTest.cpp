@@ -139,4 +139,11 @@ TEST_F(UtilityPrefs, HasSettingAnswersAsHasKeyAndDeletesReachTheStore) {
     EXPECT_FALSE(Flushed("other"));
 }
 
+TEST_F(UtilityPrefs, SaveAnswersFalseWhileTheStoreHoldsNoFile) {
+    Engine::Prefs::ResetForTests();  // in memory only, as before the app opens its store
+    Prefs::SetInt("k", 1, false);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(Prefs::GetInt("k"), 1);
+}
+
 }  // namespace

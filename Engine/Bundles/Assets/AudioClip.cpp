@@ -14,6 +14,10 @@ std::uint32_t U32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+// Exactly three bytes: the last sample may end the file.
+std::int32_t S24(const std::uint8_t* p) {
+    return std::int32_t((std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 24)) >> 8;
+}
 
 float Sample(const std::uint8_t* p, int bits, bool isFloat) {
     if (isFloat) {
@@ -24,7 +28,7 @@ float Sample(const std::uint8_t* p, int bits, bool isFloat) {
     switch (bits) {
         case 8: return (float(p[0]) - 128.0f) / 128.0f;
         case 16: return float(std::int16_t(U16(p))) / 32768.0f;
-        case 24: return float(std::int32_t(U32(p) << 8 & 0xffffff00u) >> 8) / 8388608.0f;
+        case 24: return float(S24(p)) / 8388608.0f;
         default: return float(std::int32_t(U32(p))) / 2147483648.0f;
     }
 }

@@ -33,7 +33,8 @@ void DeleteKey(const std::string& key);
 void DeleteAll();
 
 // Flushes the store. False when the write failed (the store logs why and
-// keeps the changes for the next flush).
+// keeps the changes for the next flush), and while the store holds no file
+// (not opened yet, or its file could not be opened): nothing was stored.
 bool Save();
 
 void SetUserId(std::string_view id);

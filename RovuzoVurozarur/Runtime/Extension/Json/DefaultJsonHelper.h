@@ -1,7 +1,9 @@
 #pragma once
 // The framework's own JSON helper, over nlohmann-json: compact text (no
 // indentation, no line breaks) and documents parsed strictly. Empty text is
-// not a document and fails like any other unreadable text.
+// not a document and fails like any other unreadable text; text that nests
+// arrays and objects deeper than 256 levels fails with Engine::FormatException
+// while it is parsed, before anything recurses over it.
 //
 // Stateless; any thread. Created by name ("RovuzoVurozarur.DefaultJsonHelper")
 // by the root component.

@@ -12,6 +12,17 @@ Utility::HelperSlot<IJsonHelper>& Slot() {
     return slot;
 }
 
+// The text of `exception` for a message, cut short: a parse error quotes the
+// token it stopped in, which may be most of the input.
+std::string Excerpt(const std::exception& exception) {
+    constexpr size_t MaxText = 256;
+    std::string text = Text::Format("{0}", exception);
+    if (text.size() <= MaxText) return text;
+    size_t cut = MaxText;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
+    return text.substr(0, cut) + "...";
+}
+
 }  // namespace
 
 ENGINE_REGISTER_INTERFACE(IJsonHelper);
@@ -32,7 +43,7 @@ void Detail::RethrowAsFrameworkException(std::string_view format) {
     } catch (const FrameworkException&) {
         throw;
     } catch (const std::exception& exception) {
-        throw FrameworkException(Text::Format(format, exception), std::current_exception());
+        throw FrameworkException(Text::Format(format, Excerpt(exception)), std::current_exception());
     } catch (...) {
         throw FrameworkException(Text::Format(format, "an exception of unknown type"), std::current_exception());
     }

@@ -49,7 +49,8 @@ namespace Detail {
 IJsonHelper* JsonHelper() noexcept;
 IJsonHelper& RequireJsonHelper();
 // Rethrows the exception in flight: a FrameworkException (or derived) as it
-// is, anything else wrapped in one whose message is `format` over it.
+// is, anything else wrapped in one whose message is `format` over its text
+// (cut to 256 bytes and "..." when longer; the inner exception keeps it whole).
 [[noreturn]] void RethrowAsFrameworkException(std::string_view format);
 
 inline constexpr std::string_view ToJsonFailure = "Can not convert to JSON with exception '{0}'.";
