@@ -6,6 +6,7 @@
 #include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Bundles/Assets/Material.h"
 #include "Engine/Scene/ObjectTemplate.h"
+#include "Engine/Scene/SceneDocument.h"
 #include "Engine/Bundles/Assets/SceneAsset.h"
 #include "Engine/Bundles/Assets/Sprite.h"
 #include "Engine/Resources/TextAsset.h"
@@ -51,7 +52,10 @@ DecodedAsset AssetDecoder::Decode(const std::string& kind, const std::string& pa
         out.Main = std::make_shared<TextAsset>(name, std::move(bytes));
     } else if (kind == "ObjectTemplate") {
         try {
-            out.Main = std::make_shared<ObjectTemplate>(nlohmann::json::parse(bytes.begin(), bytes.end()), name);
+            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            out.Main = std::make_shared<ObjectTemplate>(Detail::SceneDocument::ParseText(text, "it"), name);
+        } catch (const FormatException& e) {
+            throw Exception("Template '" + path + "' is malformed: " + e.what());
         } catch (const nlohmann::json::exception& e) {
             throw Exception("Template '" + path + "' is malformed: " + e.what());
         }

@@ -191,4 +191,8 @@ nlohmann::json SceneDocument::ParseFile(const std::string& path) {
     return Parse(text.str(), "'" + path + "'");
 }
 
+nlohmann::json SceneDocument::ParseText(std::string_view text, const std::string& origin) {
+    return Parse(text, origin);
+}
+
 }  // namespace Engine::Detail

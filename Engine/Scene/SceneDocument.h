@@ -21,6 +21,7 @@
 // live objects through the same serialized fields.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,9 @@ public:
     // Parses a file; Exception when it cannot be read, FormatException when it
     // is not JSON or nests arrays and objects deeper than 256 levels.
     static nlohmann::json ParseFile(const std::string& path);
+    // The same for text already in memory (package assets); `origin` starts
+    // every error message.
+    static nlohmann::json ParseText(std::string_view text, const std::string& origin);
 };
 
 }  // namespace Engine::Detail

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "Engine/Loop/Application.h"
+#include "Engine/App/Application.h"
+#include "Engine/Bundles/AssetDecoder.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Scene/GameObject.h"
@@ -125,6 +126,28 @@ TEST_F(SceneReadLimits, ErrorsQuoteAWrongValueCutShort) {
          "Test.json: Field 'count' of SceneReadLimitsTest.Counter on 'c' must be an integer, not " + cut + "."},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadError(c.document), c.message) << c.name;
+}
+
+}  // namespace
+}  // namespace SceneReadLimitsTest
+
+namespace SceneReadLimitsTest {
+namespace {
+
+// A template shipped in a content package is parsed under the same nesting
+// limit as a scene file, before anything recurses over it.
+TEST(PackageTemplateLimits, DeeplyNestedTemplateFailsToDecode) {
+    std::string text = "{\"name\":\"deep\",\"fields\":";
+    for (int i = 0; i < 100000; ++i) text += '[';
+    const Engine::Bundles::Bytes bytes(text.begin(), text.end());
+    try {
+        Engine::Bundles::AssetDecoder::Decode("ObjectTemplate", "Templates/Deep.json", bytes);
+        FAIL() << "a template nested 100,000 deep decoded";
+    } catch (const Engine::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Template 'Templates/Deep.json' is malformed:"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("nests deeper than 256 levels"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace
