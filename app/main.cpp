@@ -1,13 +1,16 @@
 // The shell executable: reads the boot settings from the built-in resources,
 // loads the boot scene (build index 0) and runs the frame loop.
 //
-//   tileshell [--frames N] [--data-dir DIR] [--resources DIR] [--device-profile FILE] [--headless]
+//   tileshell [--frames N] [--data-dir DIR] [--resources DIR] [--device-profile FILE]
+//             [--headless] [--development] [--help]
 //
-// Without --frames it runs until something asks the application to quit.
-// Exit codes: the one given to Application::Quit, 0 after N frames, 1 when
-// the boot scene cannot be loaded, 2 for bad arguments.
+// Without --frames it runs until something asks the application to quit;
+// SIGINT and SIGTERM ask it too. Exit codes: the one given to
+// Application::Quit, 0 after N frames or a stop signal, 1 when the boot scene
+// cannot be loaded, 2 for bad arguments.
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +24,8 @@
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/SceneDocument.h"
 #include "Engine/Scene/SceneManager.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+#include "app/StopSignals.h"
 
 namespace {
 
@@ -30,7 +35,26 @@ struct Options {
     std::string resources = SHELL_RESOURCES_DIR;
     std::string deviceProfile;
     bool headless = false;
+    bool development = false;
+    bool help = false;
 };
+
+constexpr const char* kUsage =
+    "usage: tileshell [options]\n"
+    "\n"
+    "Boots the shell from its built-in resources and runs the frame loop until the\n"
+    "game quits, SIGINT or SIGTERM arrives, or the number of frames has run.\n"
+    "\n"
+    "  --frames N             run N frames (N >= 1), then quit\n"
+    "  --data-dir DIR         where the app keeps its files (preferences in prefs.db);\n"
+    "                         default $XDG_DATA_HOME/com.tileshell.app, else\n"
+    "                         ~/.local/share/com.tileshell.app\n"
+    "  --resources DIR        the built-in resources (default: app/Resources of the source tree)\n"
+    "  --device-profile FILE  the device facts to report, from a JSON file\n"
+    "  --headless             no window and no input\n"
+    "  --development          run as a development build (the memory pool's\n"
+    "                         development-only strict checks are on)\n"
+    "  --help                 print this and exit\n";
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
     Options options;
@@ -40,8 +64,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             if (i + 1 >= argc) return std::nullopt;
             return std::string(argv[++i]);
         };
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--development") {
+            options.development = true;
         } else if (arg == "--frames" || arg == "--data-dir" || arg == "--resources" || arg == "--device-profile") {
             std::optional<std::string> v = value();
             if (!v) {
@@ -49,10 +78,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 return std::nullopt;
             }
             if (arg == "--frames") {
-                char* end = nullptr;
-                long frames = std::strtol(v->c_str(), &end, 10);
-                if (*end != '\0' || frames < 0 || frames > 1'000'000'000) {
-                    Engine::Console::Error("tileshell: --frames needs a number of frames, not '" + *v + "'.");
+                // Digits only: strtol alone takes "" (as 0: no limit) and " 5".
+                const bool digits = !v->empty() && v->find_first_not_of("0123456789") == std::string::npos;
+                long frames = digits ? std::strtol(v->c_str(), nullptr, 10) : 0;
+                if (frames < 1 || frames > 1'000'000'000) {
+                    Engine::Console::Error("tileshell: --frames needs a number of 1 or more, not '" + *v + "'.");
                     return std::nullopt;
                 }
                 options.frames = static_cast<int>(frames);
@@ -64,7 +94,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 options.resources = *v;
             }
         } else {
-            Engine::Console::Error("tileshell: unknown option '" + arg + "'.");
+            Engine::Console::Error("tileshell: unknown option '" + arg + "' (see tileshell --help).");
             return std::nullopt;
         }
     }
@@ -94,13 +124,19 @@ std::vector<std::string> ReadBootScenes(const std::string& resources) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TileShell::QuitOnStopSignals();  // first: before any thread starts
     std::optional<Options> options = ParseOptions(argc, argv);
     if (!options) return 2;
+    if (options->help) {
+        std::cout << kUsage;
+        return 0;
+    }
 
     Engine::ApplicationInfo info;
     info.DataPath = std::filesystem::absolute(options->resources).string();
     info.PersistentDataPath = options->dataDir.empty() ? DefaultDataDir(info.Identifier) : options->dataDir;
     info.IsBatchMode = options->headless;
+    info.IsDevelopmentBuild = options->development;
     Engine::Application::Create(info);
 
     try {
@@ -111,6 +147,9 @@ int main(int argc, char** argv) {
         Engine::Prefs::Open(std::filesystem::path(info.PersistentDataPath) / "prefs.db");
         Engine::SceneManager::SetBuildScenes(info.DataPath, ReadBootScenes(info.DataPath));
         Engine::SceneManager::LoadScene(0);
+        // The platform's load-time hook: from now on the main-thread queue is
+        // drained every frame, also of work other threads posted before.
+        DadodeZOZ::Core::SDKUtil::MainThreadTask::Run();
     } catch (const std::exception& e) {
         Engine::Console::Error(std::string("tileshell: can not start: ") + e.what());
         return 1;

@@ -16,7 +16,7 @@ function(shell_area name)
   if(NOT sources)
     # An area with no code yet still needs one translation unit.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${stub} "// this area has no code yet\n")
+    file(CONFIGURE OUTPUT ${stub} CONTENT "// this area has no code yet\n")
     set(sources ${stub})
   endif()
   add_library(${name} OBJECT ${sources})

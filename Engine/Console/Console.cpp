@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <mutex>
+
+#include <unistd.h>
+
+#include "Engine/Console/RichText.h"
 
 namespace Engine {
 
@@ -29,6 +34,14 @@ ConsoleState& State() {
 
 thread_local bool inCallback = false;
 
+// Straight to stderr, whatever the echo setting, and not through Write: the
+// listeners would be called with it again.
+void ReportListenerFailure(const char* what) {
+    std::lock_guard lock(State().mutex);
+    std::fprintf(stderr, "Console: a log message listener threw: %s\n", what);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 void Console::Info(std::string_view message) { Write(LogType::Log, message); }
@@ -43,7 +56,11 @@ void Console::Write(LogType type, std::string_view message, std::string_view sta
         std::lock_guard lock(s.mutex);
         if (s.echo) {
             FILE* out = type == LogType::Log ? stdout : stderr;
-            std::fwrite(entry.Message.data(), 1, entry.Message.size(), out);
+            // Shown as a rendering console would show the markup; captures
+            // and callbacks get the line as written.
+            const std::string shown =
+                isatty(fileno(out)) ? RichText::ToAnsi(entry.Message) : RichText::ToPlain(entry.Message);
+            std::fwrite(shown.data(), 1, shown.size(), out);
             std::fputc('\n', out);
             std::fflush(out);
         }
@@ -62,10 +79,14 @@ void Console::Write(LogType type, std::string_view message, std::string_view sta
     if (callbacks.empty()) return;
     inCallback = true;
     for (auto& cb : callbacks) {
+        // A listener that throws must not take the writer down with it, nor
+        // go unnoticed.
         try {
             (*cb)(entry.Message, entry.StackTrace, type);
+        } catch (const std::exception& e) {
+            ReportListenerFailure(e.what());
         } catch (...) {
-            // A listener that throws must not take the writer down with it.
+            ReportListenerFailure("an exception of an unknown type");
         }
     }
     inCallback = false;

@@ -3,6 +3,12 @@
 // UTF-8 lines (information to stdout, warnings and errors to stderr), plus the
 // log-message callback that in-game consoles and crash reporters listen to.
 //
+// Lines may carry rich-text markup (<color=...>, <b>, ...; see RichText.h).
+// A stream that is a terminal shows it as ANSI colours and styles; a file or
+// a pipe gets the text without the tags. Captures and callbacks receive the
+// line exactly as written. A callback that throws is reported on stderr and
+// the others still run.
+//
 // Thread safety: every operation may be called from any thread. Callbacks run
 // on the thread that wrote the line, outside the console's lock, so a callback
 // may itself write to the console (that nested line is not fed back to

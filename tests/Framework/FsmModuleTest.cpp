@@ -78,7 +78,7 @@ TEST_F(FsmModules, AStaleHandleNeverReachesTheMachineThatReusesItsObject) {
     EXPECT_FALSE(second.HasData("x")) << "data does not outlive its machine";
     EXPECT_EQ(MessageOf([&] { first.Start<StateA>(); }), "FSM is invalid.");
     EXPECT_EQ(MessageOf([&] { first.SetData("x", 2); }), "FSM is invalid.");
-    EXPECT_EQ(MessageOf([&] { module->DestroyFsm(first); }), "FSM is invalid.");
+    EXPECT_FALSE(module->DestroyFsm(first)) << "already destroyed";
     EXPECT_TRUE(second.IsRunning());
     EXPECT_EQ(module->Count(), 1);
 }
@@ -120,4 +120,20 @@ TEST_F(FsmModules, ShutdownDestroysEveryMachineInCreationOrder) {
     events.clear();
     ModuleSystem::Shutdown();
     EXPECT_EQ(events, (Events{"1 A leave shutdown", "1 A destroy", "2 A leave shutdown", "2 A destroy"}));
+}
+
+TEST_F(FsmModules, DestroyingByAStaleHandleAnswersFalseAndLeavesTheOtherMachines) {
+    IFsm<Owner> old = Running("old");
+    ASSERT_TRUE(module->DestroyFsm(old));
+    // A stale handle reads as unnamed: this machine has the key it would name.
+    IFsm<Owner> unnamed = Running("");
+    events.clear();
+
+    EXPECT_FALSE(module->DestroyFsm(old));
+    EXPECT_FALSE(module->DestroyFsm(static_cast<const FsmHandle&>(old)));
+    EXPECT_TRUE(unnamed.IsRunning());
+    EXPECT_EQ(module->Count(), 1);
+    EXPECT_EQ(events, Events{});
+    EXPECT_EQ(MessageOf([&] { module->DestroyFsm(IFsm<Owner>()); }), "FSM is invalid.")
+        << "a handle that never had a machine";
 }

@@ -194,3 +194,21 @@ TEST_F(Procedures, InitializeNeedsTheStateMachineModule) {
     EXPECT_EQ(MessageOf([&] { procedureModule->Initialize(nullptr, {std::make_shared<Launch>()}); }),
               "FSM manager is invalid.");
 }
+
+TEST_F(Procedures, AShutDownDuringTheStartUpsWaitEndsItWithAnError) {
+    ProcedureSetting setting = Setting({"ProcedureTest.Launch"}, "ProcedureTest.Launch");
+    Engine::Task<> startUp = setting.StartProcedure();
+    ModuleSystem::Shutdown();
+    ModuleSystem::GetModule<IProcedureModule>();  // a fresh module that this start-up never initialised
+    events.clear();
+
+    Engine::Console::SetEcho(false);
+    Engine::Console::Capture capture;
+    Frame();
+    Engine::Console::SetEcho(true);
+    EXPECT_TRUE(startUp.IsCompletedSuccessfully());
+    EXPECT_TRUE(capture.Contains("Procedure manager was shut down before the entrance procedure could start.",
+                                 Engine::LogType::Error));
+    EXPECT_EQ(events, Events{}) << "nothing entered";
+    EXPECT_EQ(setting.CurrentProcedure(), nullptr);
+}

@@ -63,3 +63,18 @@ TEST(DevHostConfig, TheShippedConfigurationStartsEveryServiceAndServesTheVersion
     EXPECT_EQ(json["AndroidVersion"]["rv"], 13);
     EXPECT_EQ(json["AndroidVersion"]["v"], 13);
 }
+
+TEST(DevHostConfig, BuildFoldersAreTakenFromTheBuildTreeOfTheDevhost) {
+    TempFolder folder;
+    const auto file = folder.Write("devhost.json", R"({
+        "static": [{"urlPrefix": "/content/", "dir": "{build}/content/Mirrowen"}, {"urlPrefix": "/", "dir": "{build}"}]
+    })");
+    const DevHostConfig config = DevHostConfig::LoadFile(file);
+    ASSERT_EQ(config.staticMounts.size(), 2u);
+    EXPECT_EQ(config.staticMounts[0].dir, std::filesystem::path(SHELL_BINARY_DIR) / "content/Mirrowen");
+    EXPECT_EQ(config.staticMounts[1].dir, folder.Path() / "{build}") << "only a folder below it names the build tree";
+
+    // The shipped configuration serves the content this build tree packed.
+    const auto shipped = DevHostConfig::LoadFile(SHELL_SOURCE_DIR "/tools/devhost/devhost.json");
+    EXPECT_EQ(shipped.staticMounts.at(0).dir, std::filesystem::path(SHELL_BINARY_DIR) / "content/Mirrowen");
+}

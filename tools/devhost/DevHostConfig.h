@@ -9,7 +9,9 @@
 //     "faults": [{"path": "/x", "status": 503}]     // see FaultRule
 //   }
 //
-// Relative folders are taken from the file's own folder. Secrets are the
+// Relative folders are taken from the file's own folder; a folder that starts
+// with "{build}/" from the build tree the devhost was built in (its packed
+// content, see StaticMount). Secrets are the
 // service secrets of the shell's configuration, named so that each wire
 // handler says under which one its exchange is enciphered. The catalogue is
 // what the payment service sells, each price the decimal text it answers.

@@ -2,8 +2,16 @@
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace DevHostTool {
+
+namespace {
+
+constexpr std::string_view kBuildPrefix = "{build}/";
+
+}  // namespace
 
 StaticMount StaticMount::FromJson(const nlohmann::json& json, const std::filesystem::path& baseDir) {
     StaticMount mount;
@@ -15,8 +23,15 @@ StaticMount StaticMount::FromJson(const nlohmann::json& json, const std::filesys
     }
     if (!mount.urlPrefix.starts_with('/')) throw std::invalid_argument("static mount: urlPrefix must start with /");
     if (!mount.urlPrefix.ends_with('/')) mount.urlPrefix += '/';
-    if (mount.dir.is_relative()) mount.dir = baseDir / mount.dir;
+    const std::string dir = mount.dir.string();
+    if (dir.starts_with(kBuildPrefix)) {
+        mount.dir = BuildDir() / dir.substr(kBuildPrefix.size());
+    } else if (mount.dir.is_relative()) {
+        mount.dir = baseDir / mount.dir;
+    }
     return mount;
 }
+
+std::filesystem::path StaticMount::BuildDir() { return DEVHOST_BUILD_DIR; }
 
 }  // namespace DevHostTool

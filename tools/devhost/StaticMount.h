@@ -13,8 +13,13 @@ struct StaticMount {
     std::filesystem::path dir;
 
     // JSON form {"urlPrefix": "/cdn/", "dir": "content"}; a relative dir is
-    // taken from baseDir. std::invalid_argument when malformed.
+    // taken from baseDir. A dir that starts with "{build}/" is taken from the
+    // build tree the devhost was built in, so that each preset's devhost
+    // serves what that preset packed. std::invalid_argument when malformed.
     static StaticMount FromJson(const nlohmann::json& json, const std::filesystem::path& baseDir);
+
+    // The build tree the devhost was built in.
+    static std::filesystem::path BuildDir();
 };
 
 }  // namespace DevHostTool

@@ -80,13 +80,17 @@ public:
     bool DestroyFsm(const Engine::Type* ownerType, std::string_view name = {}) {
         return RemoveFsm(KeyOf(ownerType, name));
     }
-    // Destroys that very machine; false when this module does not keep it.
+    // Destroys that very machine; false when this module does not keep it,
+    // and for a handle whose machine is already destroyed (whatever machine
+    // now has its key is never touched). A handle that never referred to a
+    // machine fails with "FSM is invalid.".
     template <class T>
     bool DestroyFsm(const IFsm<T>& fsm) {
         return DestroyFsm(static_cast<const FsmHandle&>(fsm));
     }
     bool DestroyFsm(const FsmHandle& fsm) {
-        if (!fsm) throw FrameworkException("FSM is invalid.");
+        if (!fsm.OwnerType()) throw FrameworkException("FSM is invalid.");
+        if (fsm.IsDestroyed()) return false;
         TypeNamePair key(fsm.OwnerType(), fsm.Name());
         return FindFsm(key) == fsm && RemoveFsm(key);
     }

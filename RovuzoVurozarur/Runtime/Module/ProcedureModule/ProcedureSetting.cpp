@@ -57,6 +57,12 @@ Engine::Task<> ProcedureSetting::StartProcedure() {
 
     _procedureModule->Initialize(ModuleSystem::GetModule<IFsmModule>(), procedures);
     co_await Engine::NextFrame(Engine::FrameStage::Update);
+    // The module system may have shut down during the wait, destroying the
+    // module and its machine; a module made since was never initialised here.
+    if (!LiveModule()) {
+        Log::Error("Procedure manager was shut down before the entrance procedure could start.");
+        co_return;
+    }
     _procedureModule->StartProcedure(&Engine::TypeOfObject(*_entranceProcedure));
 }
 

@@ -14,7 +14,8 @@
 // entrance that names none of the created procedures, is logged as an error
 // and abandons the start with nothing initialised; a module that cannot be
 // had is logged at Fatal, which the default log helper raises inside the
-// task.
+// task. When the module system shuts down during the wait, the start-up
+// logs an error after it and ends with nothing entered.
 //
 // The asset must outlive the task. Main thread only.
 #include <cstdint>
