@@ -70,7 +70,10 @@ void BM_FsmModuleUpdate(benchmark::State& state) {
 BENCHMARK(BM_FsmModuleUpdate);
 
 // The floor to compare with: the same states' updates called straight from a
-// list, without machines, handles or the module.
+// list, without machines, handles or the module. Each machine's two states
+// exist as two classes, as in the module's machines: with one class only, the
+// compiler would see through the virtual call and the loop would shrink to
+// one add.
 void BM_BareStateUpdates(benchmark::State& state) {
     struct Bare {
         virtual ~Bare() = default;
@@ -80,10 +83,18 @@ void BM_BareStateUpdates(benchmark::State& state) {
         int steps = 0;
         void OnUpdate(float, float) override { ++steps; }
     };
+    struct BareResting : Bare {
+        void OnUpdate(float, float) override {}
+    };
     std::vector<std::unique_ptr<Bare>> states;
-    for (int i = 0; i < MachineCount; ++i) states.push_back(std::make_unique<BareWalking>());
+    std::vector<Bare*> current;  // every machine walks, as in the module's run
+    for (int i = 0; i < MachineCount; ++i) {
+        states.push_back(std::make_unique<BareWalking>());
+        current.push_back(states.back().get());
+        states.push_back(std::make_unique<BareResting>());
+    }
     for (auto _ : state) {
-        for (const auto& walking : states) walking->OnUpdate(1.0f / 60, 1.0f / 60);
+        for (Bare* walking : current) walking->OnUpdate(1.0f / 60, 1.0f / 60);
         benchmark::ClobberMemory();
     }
     state.counters["per_machine"] = benchmark::Counter(static_cast<double>(state.iterations()) * MachineCount,
