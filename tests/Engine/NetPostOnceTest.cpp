@@ -11,7 +11,7 @@ using Engine::WebRequestResult;
 
 namespace {
 
-const std::string Answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+const std::string Answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
 
 void Exchange(WebRequest& request) {
     auto operation = request.Send();
@@ -45,6 +45,8 @@ TEST_F(WebRequestPost, APostWhoseReusedConnectionDiesUnansweredFailsAndIsNotSent
         EXPECT_FALSE(second.Error().empty());
         const auto requests = server.Requests();
         ASSERT_EQ(requests.size(), 2u) << "body '" << body << "'";
+        // A body-less POST goes on a connection of its own.
+        EXPECT_EQ(server.ConnectionOf(1), body.empty() ? 2 : 1) << "body '" << body << "'";
         EXPECT_NE(requests[1].find("Content-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos)
             << requests[1];
         EXPECT_EQ(requests[1].find("chunked"), std::string::npos) << requests[1];
@@ -57,6 +59,9 @@ TEST_F(WebRequestPost, KeptAliveConnectionsAreStillReused) {
     for (int i = 0; i < 3; ++i) {
         WebRequest request(server.Url("/prepare"), "POST");
         request.SetBody(Engine::RequestBody::Text("order"));
+        request.SetRequestHeader("Accept-Encoding", "gzip");
+        request.SetRequestHeader("Content-Type", "application/x-protobuf");
+        request.SetTimeout(15);
         Exchange(request);
         EXPECT_EQ(request.Result(), WebRequestResult::Success) << request.Error();
     }

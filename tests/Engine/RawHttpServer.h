@@ -48,6 +48,11 @@ public:
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
 
     int Connections() const { return _connections.load(); }
+    // The connection (numbered from 1 in the order accepted) a request came on.
+    int ConnectionOf(int index) const {
+        std::lock_guard lock(_mutex);
+        return _connectionOf.at(static_cast<std::size_t>(index));
+    }
 
     // Every request read whole so far, in order.
     std::vector<std::string> Requests() const {
@@ -70,16 +75,16 @@ private:
         while (Readable(_listener)) {
             const int connection = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0) continue;
-            ++_connections;
-            connections.emplace_back([this, connection] {
-                Serve(connection);
+            const int number = ++_connections;
+            connections.emplace_back([this, connection, number] {
+                Serve(connection, number);
                 ::close(connection);
             });
         }
         for (auto& connection : connections) connection.join();
     }
 
-    void Serve(int connection) {
+    void Serve(int connection, int number) {
         std::string buffer;
         for (;;) {
             std::size_t headerEnd;
@@ -98,6 +103,7 @@ private:
                 std::lock_guard lock(_mutex);
                 index = static_cast<int>(_requests.size());
                 _requests.push_back(request);
+                _connectionOf.push_back(number);
             }
             const std::optional<std::string> answer = _script(index, request);
             if (!answer) return;
@@ -130,5 +136,6 @@ private:
     std::atomic<int> _connections{0};
     mutable std::mutex _mutex;
     std::vector<std::string> _requests;
+    std::vector<int> _connectionOf;
     std::thread _thread;
 };
