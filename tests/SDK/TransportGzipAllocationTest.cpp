@@ -1,7 +1,7 @@
 // Watches the largest allocation made on the test's thread while a probe is
-// open, through replaced global operators new and delete (forwarding to
-// malloc and free). The sanitizers bring their own allocator, so the test
-// is skipped under them.
+// open: through the sanitizers' allocation hook when they own the
+// allocator, otherwise through replaced global operators new and delete
+// (forwarding to malloc and free).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,22 +10,30 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkCompressionUtil.h"
 #include "tools/devhost/Gzip.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TRANSPORT_ALLOCATION_PROBE 0
-#else
-#define TRANSPORT_ALLOCATION_PROBE 1
-#endif
-
 namespace {
 
 thread_local bool g_probing = false;
 thread_local std::size_t g_largest = 0;
 
+void Seen(std::size_t size) {
+    if (g_probing && size > g_largest) g_largest = size;
+}
+
 }  // namespace
 
-#if TRANSPORT_ALLOCATION_PROBE
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                          void (*onFree)(const volatile void*));
+namespace {
+void InstallProbe() {
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(
+        [](const volatile void*, std::size_t size) { Seen(size); }, [](const volatile void*) {});
+    (void)installed;
+}
+}  // namespace
+#else
 void* operator new(std::size_t size) {
-    if (g_probing && size > g_largest) g_largest = size;
+    Seen(size);
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
     throw std::bad_alloc();
 }
@@ -34,6 +42,9 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+namespace {
+void InstallProbe() {}
+}  // namespace
 #endif
 
 namespace {
@@ -44,6 +55,7 @@ namespace Compression = DadodeZOZ::Network::NetworkCompressionUtil;
 // The largest single allocation `run` makes.
 template <class F>
 std::size_t LargestAllocationOf(F run) {
+    InstallProbe();
     g_largest = 0;
     g_probing = true;
     run();
@@ -52,7 +64,6 @@ std::size_t LargestAllocationOf(F run) {
 }
 
 TEST(TransportGzip, TheOutputGrowsWithWhatInflatesNotWithTheSizeATrailerClaims) {
-    if (!TRANSPORT_ALLOCATION_PROBE) GTEST_SKIP() << "the sanitizers own the allocator";
     Bytes body = *DevHostTool::Gzip::Compress(Bytes(60, 'a'));
     ASSERT_LT(body.size(), 100u);
     // The trailer's size, forged to just below the limit: the stream then fails its length check.
