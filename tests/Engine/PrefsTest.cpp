@@ -15,6 +15,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Prefs/Prefs.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using Engine::Prefs;
@@ -25,15 +26,10 @@ class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Prefs::ResetForTests();
-        dir = fs::path(::testing::TempDir()) /
-              ("prefs-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         file = dir / "data" / "prefs.db";
     }
     void TearDown() override {
         Prefs::ResetForTests();
-        fs::remove_all(dir);
     }
     // Closes the store and opens it again, as a new process would.
     void Reopen() {
@@ -47,7 +43,8 @@ protected:
         return found;
     }
 
-    fs::path dir, file;
+    TestSupport::ScratchDir scratch{"prefs"};
+    fs::path dir = scratch.Path(), file;
 };
 
 std::string ReadAll(const fs::path& path) {

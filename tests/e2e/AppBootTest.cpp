@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include "tests/Support/ScratchDir.h"
 
 namespace {
 
@@ -28,15 +29,8 @@ ShellRun RunShell(const std::string& arguments) {
 
 class AppBoot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dataDir = std::filesystem::temp_directory_path() /
-                   ("tileshell-e2e-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_dataDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dataDir); }
-
-    std::filesystem::path _dataDir;
+    TestSupport::ScratchDir _scratch{"tileshell-e2e"};
+    std::filesystem::path _dataDir = _scratch / "data";  // made by the shell
 };
 
 }  // namespace
