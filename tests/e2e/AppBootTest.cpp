@@ -17,7 +17,8 @@ struct ShellRun {
 
 ShellRun RunShell(const std::string& arguments) {
     ShellRun run;
-    const std::string command = std::string(SHELL_APP) + " " + arguments + " 2>&1";
+    std::string command = SHELL_APP;  // appended to, which steers clear of a false -Warray-bounds of GCC 12
+    command.append(" ").append(arguments).append(" 2>&1");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer{};
