@@ -4,7 +4,6 @@
 // throughputs and their ratio (ours / curl's). Ours also checks each file's
 // size and SHA-256 and moves it into place, which curl does not.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Net/PumpStageQueue.h"
+#include "tests/Support/LocalHttpServer.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class ContentHost {
 public:
     explicit ContentHost(const fs::path& folder) {
         for (const auto& entry : fs::directory_iterator(folder)) _files[entry.path().filename().string()] = ReadAll(entry.path());
-        _http.Get(R"(/content/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Http.Get(R"(/content/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
             auto it = _files.find(req.matches[1]);
             if (it == _files.end()) {
                 res.status = 404;
@@ -56,22 +56,15 @@ public:
                                          return sink.write(body.data() + offset, std::min<size_t>(length, 256 * 1024));
                                      });
         });
-        _port = _http.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _http.listen_after_bind(); });
+        // Connections are reused, as the content host would allow.
+        _server.Http.set_keep_alive_max_count(CPPHTTPLIB_KEEPALIVE_MAX_COUNT);
+        _server.Start();
     }
-    ~ContentHost() {
-        _http.stop();
-        _thread.join();
-    }
-    std::string Url(const std::string& file) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + "/content/" + file;
-    }
+    std::string Url(const std::string& file) const { return _server.Url("/content/" + file); }
 
 private:
     std::map<std::string, std::string> _files;
-    httplib::Server _http;
-    int _port = 0;
-    std::thread _thread;
+    TestSupport::LocalHttpServer _server;
 };
 
 class HostRemote : public IRemoteServices {

@@ -15,7 +15,7 @@
 #include "BundleTestSupport.h"
 #include "Engine/Bundles/Services/RemoteServices.h"
 #include "Engine/Net/PumpStageQueue.h"
-#include "NetTestServer.h"
+#include "tests/Support/LocalHttpServer.h"
 
 namespace BundleTests {
 
@@ -182,7 +182,7 @@ private:
     }
 
     fs::path _folder;
-    NetTestServer _server;
+    TestSupport::LocalHttpServer _server;
     mutable std::mutex _mutex;
     std::condition_variable _changed;
     bool _stopping = false;

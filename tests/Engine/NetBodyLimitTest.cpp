@@ -7,7 +7,7 @@
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Net/PumpStageQueue.h"
 #include "Engine/Net/WebRequest.h"
-#include "NetTestServer.h"
+#include "tests/Support/LocalHttpServer.h"
 
 using Engine::WebRequest;
 using Engine::WebRequestResult;
@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return operation->IsDone(); }, 10));
     }
 
-    NetTestServer _server;
+    TestSupport::LocalHttpServer _server;
     std::atomic<std::uint64_t> _endlessSent{0};
     std::filesystem::path _file;
 };

@@ -3,7 +3,7 @@
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Net/PumpStageQueue.h"
 #include "Engine/Net/WebRequest.h"
-#include "NetTestServer.h"
+#include "tests/Support/LocalHttpServer.h"
 #include "RawHttpServer.h"
 
 using Engine::WebRequest;
@@ -70,7 +70,7 @@ TEST_F(WebRequestPost, KeptAliveConnectionsAreStillReused) {
 }
 
 TEST_F(WebRequestPost, ARedirectThatKeepsTheMethodSendsTheBodyAgain) {
-    NetTestServer server;
+    TestSupport::LocalHttpServer server;
     server.Http.Post("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new", 307); });
     server.Http.Post("/new", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("got " + req.body, "text/plain");
