@@ -54,7 +54,7 @@ bool WriteAll(int file, const char* data, size_t size) {
     return true;
 }
 
-const std::vector<std::uint8_t> NoData;
+const std::vector<std::uint8_t>& NoData = *new const std::vector<std::uint8_t>();  // leaked on purpose: ProcessState.h
 
 }  // namespace
 

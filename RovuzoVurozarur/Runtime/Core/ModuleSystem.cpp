@@ -40,7 +40,7 @@ struct Registry {
 };
 
 [[gnu::always_inline]] inline Registry& State() {
-    static Registry registry;
+    static Registry& registry = *new Registry();  // leaked on purpose: ProcessState.h
     return registry;
 }
 
