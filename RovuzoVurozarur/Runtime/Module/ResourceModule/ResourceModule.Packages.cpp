@@ -159,7 +159,7 @@ void ResourceModule::MigrateLegacyUnpackCache(const std::string& packageName) {
 
 bool ResourceModule::DeleteDirectoryIfExists(const std::string& directoryPath) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(directoryPath, error))) return !error;
+    if (!fs::exists(fs::symlink_status(directoryPath, error))) return true;
     fs::remove_all(directoryPath, error);
     return !error;
 }
