@@ -1,7 +1,7 @@
 // The shell executable: reads the boot settings from the built-in resources,
 // loads the boot scene (build index 0) and runs the frame loop.
 //
-//   tileshell [--frames N] [--data-dir DIR] [--resources DIR] [--device-profile FILE]
+//   tileshell [--frames N] [--data-dir DIR] [--resources DIR] [--device-profile FILE] [--settings FILE]
 //             [--headless] [--development] [--help]
 //
 // Without --frames it runs until something asks the application to quit;
@@ -25,6 +25,7 @@
 #include "Engine/Scene/SceneDocument.h"
 #include "Engine/Scene/SceneManager.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+#include "app/SettingsOverlay.h"
 #include "app/StopSignals.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct Options {
     std::string dataDir;
     std::string resources = SHELL_RESOURCES_DIR;
     std::string deviceProfile;
+    std::string settings;
     bool headless = false;
     bool development = false;
     bool help = false;
@@ -51,6 +53,8 @@ constexpr const char* kUsage =
     "                         ~/.local/share/com.tileshell.app\n"
     "  --resources DIR        the built-in resources (default: app/Resources of the source tree)\n"
     "  --device-profile FILE  the device facts to report, from a JSON file\n"
+    "  --settings FILE        values that override the built-in configuration, from a\n"
+    "                         JSON file: { \"SDKConfiguration\": { field: value, ... } }\n"
     "  --headless             no window and no input\n"
     "  --development          run as a development build (the memory pool's\n"
     "                         development-only strict checks are on)\n"
@@ -71,7 +75,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.headless = true;
         } else if (arg == "--development") {
             options.development = true;
-        } else if (arg == "--frames" || arg == "--data-dir" || arg == "--resources" || arg == "--device-profile") {
+        } else if (arg == "--frames" || arg == "--data-dir" || arg == "--resources" || arg == "--device-profile" ||
+                   arg == "--settings") {
             std::optional<std::string> v = value();
             if (!v) {
                 Engine::Console::Error("tileshell: " + arg + " needs a value.");
@@ -90,6 +95,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 options.dataDir = *v;
             } else if (arg == "--device-profile") {
                 options.deviceProfile = *v;
+            } else if (arg == "--settings") {
+                options.settings = *v;
             } else {
                 options.resources = *v;
             }
@@ -142,6 +149,7 @@ int main(int argc, char** argv) {
     try {
         if (!options->deviceProfile.empty() && !Engine::DeviceProfile::LoadFile(options->deviceProfile))
             throw Engine::FormatException("the device profile '" + options->deviceProfile + "' can not be read");
+        if (!options->settings.empty()) TileShell::ApplySettingsOverlay(options->settings);
         std::filesystem::create_directories(info.PersistentDataPath);
         Engine::Resources::SetRoot(info.DataPath);
         Engine::Prefs::Open(std::filesystem::path(info.PersistentDataPath) / "prefs.db");

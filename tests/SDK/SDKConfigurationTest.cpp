@@ -166,7 +166,9 @@ TEST_F(SDKConfigurationInstance, AnAppEntryThatDoesNotParseFailsTheSameWayEveryT
     EXPECT_EQ(SDKConfiguration::Instance()->AppId, "whole");
 }
 
-TEST_F(SDKConfigurationInstance, TheDevelopmentAssetHasLoopbackHostsAndAHexPassword) {
+// The hosts a run talks to come from its settings overlay (tileshell
+// --settings): the shipped asset names none, not even a placeholder.
+TEST_F(SDKConfigurationInstance, TheDevelopmentAssetLeavesTheHostsToTheOverlayAndHasAHexPassword) {
     Engine::Resources::SetRoot(std::filesystem::path(SHELL_SOURCE_DIR) / "app" / "Resources");
     std::shared_ptr<SDKConfiguration> c = SDKConfiguration::Instance();
     ASSERT_NE(c, nullptr);
@@ -176,8 +178,7 @@ TEST_F(SDKConfigurationInstance, TheDevelopmentAssetHasLoopbackHostsAndAHexPassw
         c->version = version;
         for (const std::string& url : {c->PassportServerURL(), c->APIServerURL(), c->ConfigServerURL(),
                                        c->ReportServerURL(), c->ResServerURL()}) {
-            EXPECT_TRUE(url.starts_with("http://127.0.0.1:")) << url;
-            EXPECT_TRUE(url.ends_with("/")) << url;
+            EXPECT_EQ(url, "");
         }
         EXPECT_FALSE(c->ServerSecret().empty());
     }
@@ -199,6 +200,41 @@ TEST_F(GlobalSettingTest, TheHostUrlJoinsTheResourceServerTheFolderAndBothVersio
 
 TEST_F(GlobalSettingTest, WithoutAnyConfigurationTheHostUrlIsAClearError) {
     EXPECT_THROW(GlobalSetting::GetHostResUrl(), Engine::NullReferenceException);
+}
+
+}  // namespace
+
+namespace {
+
+class SDKConfigurationOverlay : public ConfigurationResources {
+protected:
+    void TearDown() override {
+        SDKConfiguration::SetOverlay("");
+        ConfigurationResources::TearDown();
+    }
+};
+
+TEST_F(SDKConfigurationOverlay, OverridesTheNamedFieldsOfEveryRecordLoaded) {
+    WriteAsset(R"({"AppId": "app-1", "Res_Server_URL_Beta": "", "Passport_Server_URL_Beta": ""})");
+    ASSERT_NE(SDKConfiguration::Instance(), nullptr);
+
+    SDKConfiguration::SetOverlay(R"({"Res_Server_URL_Beta": "http://127.0.0.1:8123/content/"})");
+    std::shared_ptr<SDKConfiguration> c = SDKConfiguration::Instance();
+    EXPECT_EQ(c->ResServerURL(), "http://127.0.0.1:8123/content/");
+    EXPECT_EQ(c->AppId, "app-1") << "fields the overlay does not name keep the asset's values";
+
+    SDKConfiguration::ClearCache();
+    EXPECT_EQ(SDKConfiguration::Instance()->ResServerURL(), "http://127.0.0.1:8123/content/");
+    SDKConfiguration::SetOverlay("");
+    EXPECT_EQ(SDKConfiguration::Instance()->ResServerURL(), "");
+}
+
+TEST_F(SDKConfigurationOverlay, ABadOverlayIsRefusedAndTheOneBeforeStays) {
+    WriteAsset(R"({"AppId": "app-1"})");
+    SDKConfiguration::SetOverlay(R"({"AppId": "overlaid"})");
+    for (const char* bad : {"[1, 2]", R"({"AppId": 5})", "{not json"})
+        EXPECT_THROW(SDKConfiguration::SetOverlay(bad), Engine::FormatException) << bad;
+    EXPECT_EQ(SDKConfiguration::Instance()->AppId, "overlaid");
 }
 
 }  // namespace

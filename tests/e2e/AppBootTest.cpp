@@ -54,3 +54,18 @@ TEST_F(AppBoot, BadArgumentsAndMissingResourcesAreReported) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("can not start"), std::string::npos) << missing.output;
 }
+
+TEST_F(AppBoot, ASettingsOverlayIsReadAndABadOneStopsTheStart) {
+    const std::string run = "--headless --frames 2 --data-dir " + _dataDir.string() + " --settings ";
+    const auto good = _scratch.Write("good.json", R"({"SDKConfiguration": {"Res_Server_URL_Beta": "http://127.0.0.1:1/"}})");
+    EXPECT_EQ(RunShell(run + good.string()).exitCode, 0);
+
+    for (const char* bad : {R"({"SDKConfiguration": {"AppId": 5}})", R"({"Nothing": {}})", "[1]"}) {
+        const auto file = _scratch.Write("bad.json", bad);
+        ShellRun refused = RunShell(run + file.string());
+        EXPECT_EQ(refused.exitCode, 1) << bad;
+        EXPECT_NE(refused.output.find("the settings overlay '" + file.string() + "'"), std::string::npos)
+            << refused.output;
+    }
+    EXPECT_EQ(RunShell(run + (_scratch / "missing.json").string()).exitCode, 1);
+}

@@ -19,6 +19,7 @@ namespace {
 struct CachedRecord {
     std::mutex lock;
     std::shared_ptr<SDKConfiguration> record;
+    std::string overlay;  // applied to every record loaded
 };
 
 CachedRecord& Cache() {
@@ -66,6 +67,12 @@ std::shared_ptr<SDKConfiguration> SDKConfiguration::Instance() {
         loaded = FromAppEntry();
         if (!loaded) return nullptr;
     }
+    std::string overlay;
+    {
+        std::lock_guard guard(cache.lock);
+        overlay = cache.overlay;
+    }
+    if (!overlay.empty()) loaded->LoadFromJson(overlay);  // checked when it was set
     std::lock_guard guard(cache.lock);
     if (!cache.record) cache.record = std::move(loaded);
     return cache.record;
@@ -74,6 +81,14 @@ std::shared_ptr<SDKConfiguration> SDKConfiguration::Instance() {
 void SDKConfiguration::ClearCache() {
     CachedRecord& cache = Cache();
     std::lock_guard guard(cache.lock);
+    cache.record.reset();
+}
+
+void SDKConfiguration::SetOverlay(std::string json) {
+    if (!json.empty()) SDKConfiguration().LoadFromJson(json);  // throws before anything changes
+    CachedRecord& cache = Cache();
+    std::lock_guard guard(cache.lock);
+    cache.overlay = std::move(json);
     cache.record.reset();
 }
 

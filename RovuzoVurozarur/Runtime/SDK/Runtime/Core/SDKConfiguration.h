@@ -41,6 +41,13 @@ public:
     static std::shared_ptr<SDKConfiguration> Instance();
     // Forgets the cached record; the next Instance loads again.
     static void ClearCache();
+    // Values that override the loaded record's on every load after this call
+    // (the addresses of the hosts a development run talks to, which
+    // `tileshell --settings FILE` hands over): a JSON object of field names
+    // as LoadFromJson reads them; empty text for none. Text that LoadFromJson
+    // would refuse throws Engine::FormatException and keeps the overlay as it
+    // was. Forgets the cached record. Main thread, before the SDK starts.
+    static void SetOverlay(std::string json);
 
     // Sets the fields a JSON object names (`version` as its number); the
     // others keep their values, unknown names are ignored. Text that is not

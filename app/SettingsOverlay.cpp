@@ -1,0 +1,31 @@
+#include "app/SettingsOverlay.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Engine/Core/Exception.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
+
+namespace TileShell {
+
+void ApplySettingsOverlay(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Engine::Exception("the settings overlay '" + file + "' can not be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json overlay = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!overlay.is_object()) throw Engine::Exception("the settings overlay '" + file + "' is not a JSON object");
+    for (const auto& [name, values] : overlay.items())
+        if (name != "SDKConfiguration")
+            throw Engine::Exception("the settings overlay '" + file + "' names an unknown record '" + name + "'");
+    try {
+        if (auto sdk = overlay.find("SDKConfiguration"); sdk != overlay.end())
+            DadodeZOZ::Core::SDKConfiguration::SetOverlay(sdk->dump());
+    } catch (const Engine::Exception& e) {
+        throw Engine::Exception("the settings overlay '" + file + "': " + e.what());
+    }
+}
+
+}  // namespace TileShell
