@@ -70,6 +70,7 @@ void LoadStyle::Awake() {
 }
 
 void LoadStyle::Start() {
+    if (_styled) return;  // a style set before the start keeps its captions
     const LoadText& texts = LoadText::Instance();
     if (_label_ignore) _label_ignore->SetText(texts.Label_Btn_Ignore);
     if (_label_update) _label_update->SetText(texts.Label_Btn_Update);
@@ -91,6 +92,7 @@ void LoadStyle::SetStyle(StyleEnum style) {
         Engine::Console::Error(std::string("LoadConfig, Can not find type:") + StyleName(style) + ",please check it");
         return;
     }
+    _styled = true;
     std::vector<std::pair<Alignment, Engine::Button*>> places;
     for (const auto& [button, item] : entry->second) {
         auto& ref = button == BtnEnum::BtnOK ? _btn_update : button == BtnEnum::BtnIgnore ? _btn_ignore : _btn_package;

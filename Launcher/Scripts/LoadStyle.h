@@ -1,6 +1,8 @@
 #pragma once
 // The message box's button captions and styles. When the box starts, its
-// three captions show the OK, cancel and third-button texts of LoadText.
+// three captions show the OK, cancel and third-button texts of LoadText,
+// unless a style was applied before (a box shown with a style in the frame
+// it was made keeps the style's captions).
 // SetStyle applies one entry of the style table: per button a caption, a
 // visibility and a place among the buttons (left, middle, right).
 //
@@ -59,6 +61,7 @@ private:
     ChildRef<Engine::Text> _label_ignore, _label_update, _label_package;
     std::shared_ptr<const StyleTable> loadConfig;
     bool _configRead = false;
+    bool _styled = false;  // a style entry was applied
 };
 
 }  // namespace Launcher
