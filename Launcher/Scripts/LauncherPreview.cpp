@@ -16,7 +16,8 @@ void LauncherPreview::Start() {
 }
 
 void LauncherPreview::Update() {
-    // The loading window has started by now (it starts its bar at 0).
+    // The loading window starts (its bar at 0) in the frame after it is shown.
+    if (++_updates < 2) return;
     LauncherMgr::UpdateUIProgress(_progress);
     SetEnabled(false);
 }

@@ -24,6 +24,7 @@ public:
 private:
     std::string _desc, _appId = "1.0.0", _resId = "1", _messageBox;
     float _progress = 0.5f;
+    int _updates = 0;
     MessageShowType _showType = MessageShowType::TwoButton;
     LoadStyle::StyleEnum _style = LoadStyle::StyleEnum::Style_Default;
 };
