@@ -123,6 +123,8 @@ void FrameRenderer::DrawImage(const Image& image, const Canvas& canvas) {
 
     const Texture2D* texture = image.texture().get();
     if (!texture) {
+        // An opaque fill needs no blending, which the software renderer pays for per pixel.
+        SDL_SetRenderDrawBlendMode(_renderer, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(_renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
         SDL_RenderFillRectF(_renderer, &to);
         return;
