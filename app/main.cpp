@@ -2,7 +2,7 @@
 // loads the boot scene (build index 0) and runs the frame loop.
 //
 //   tileshell [--frames N] [--data-dir DIR] [--resources DIR] [--device-profile FILE] [--settings FILE]
-//             [--headless] [--development] [--help]
+//             [--screenshot FILE [--screenshot-frame N]] [--headless] [--development] [--help]
 //
 // Without --frames it runs until something asks the application to quit;
 // SIGINT and SIGTERM ask it too. Exit codes: the one given to
@@ -21,10 +21,12 @@
 #include "Engine/Device/DeviceProfile.h"
 #include "Engine/App/Application.h"
 #include "Engine/Prefs/Prefs.h"
+#include "Engine/Render/FrameRenderer.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/SceneDocument.h"
 #include "Engine/Scene/SceneManager.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+#include "app/FramePresenter.h"
 #include "app/SettingsOverlay.h"
 #include "app/StopSignals.h"
 
@@ -36,6 +38,8 @@ struct Options {
     std::string resources = SHELL_RESOURCES_DIR;
     std::string deviceProfile;
     std::string settings;
+    std::string screenshot;
+    int screenshotFrame = 1;
     bool headless = false;
     bool development = false;
     bool help = false;
@@ -55,6 +59,9 @@ constexpr const char* kUsage =
     "  --device-profile FILE  the device facts to report, from a JSON file\n"
     "  --settings FILE        values that override the built-in configuration, from a\n"
     "                         JSON file: { \"SDKConfiguration\": { field: value, ... } }\n"
+    "  --screenshot FILE      write frame N (see --screenshot-frame) as a PNG, also\n"
+    "                         headless; without --frames the app then quits\n"
+    "  --screenshot-frame N   the frame to write (N >= 1, default 1)\n"
     "  --headless             no window and no input\n"
     "  --development          run as a development build (the memory pool's\n"
     "                         development-only strict checks are on)\n"
@@ -76,21 +83,23 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (arg == "--development") {
             options.development = true;
         } else if (arg == "--frames" || arg == "--data-dir" || arg == "--resources" || arg == "--device-profile" ||
-                   arg == "--settings") {
+                   arg == "--settings" || arg == "--screenshot" || arg == "--screenshot-frame") {
             std::optional<std::string> v = value();
             if (!v) {
                 Engine::Console::Error("tileshell: " + arg + " needs a value.");
                 return std::nullopt;
             }
-            if (arg == "--frames") {
+            if (arg == "--frames" || arg == "--screenshot-frame") {
                 // Digits only: strtol alone takes "" (as 0: no limit) and " 5".
                 const bool digits = !v->empty() && v->find_first_not_of("0123456789") == std::string::npos;
                 long frames = digits ? std::strtol(v->c_str(), nullptr, 10) : 0;
                 if (frames < 1 || frames > 1'000'000'000) {
-                    Engine::Console::Error("tileshell: --frames needs a number of 1 or more, not '" + *v + "'.");
+                    Engine::Console::Error("tileshell: " + arg + " needs a number of 1 or more, not '" + *v + "'.");
                     return std::nullopt;
                 }
-                options.frames = static_cast<int>(frames);
+                (arg == "--frames" ? options.frames : options.screenshotFrame) = static_cast<int>(frames);
+            } else if (arg == "--screenshot") {
+                options.screenshot = *v;
             } else if (arg == "--data-dir") {
                 options.dataDir = *v;
             } else if (arg == "--device-profile") {
@@ -104,6 +113,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             Engine::Console::Error("tileshell: unknown option '" + arg + "' (see tileshell --help).");
             return std::nullopt;
         }
+    }
+    if (!options.screenshot.empty() && options.frames > 0 && options.screenshotFrame > options.frames) {
+        Engine::Console::Error("tileshell: --screenshot-frame " + std::to_string(options.screenshotFrame) +
+                               " lies after the last of --frames " + std::to_string(options.frames) + ".");
+        return std::nullopt;
     }
     return options;
 }
@@ -158,6 +172,12 @@ int main(int argc, char** argv) {
         // The platform's load-time hook: from now on the main-thread queue is
         // drained every frame, also of work other threads posted before.
         DadodeZOZ::Core::SDKUtil::MainThreadTask::Run();
+        TileShell::PresentOptions present;
+        present.window = !options->headless && Engine::FrameRenderer::CanOpenWindow();
+        present.screenshotFile = options->screenshot;
+        present.screenshotFrame = options->screenshotFrame;
+        present.quitAfterScreenshot = options->frames == 0;
+        TileShell::StartPresenting(present);
     } catch (const std::exception& e) {
         Engine::Console::Error(std::string("tileshell: can not start: ") + e.what());
         return 1;

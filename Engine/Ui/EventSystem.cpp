@@ -1,29 +1,85 @@
 #include "Engine/Ui/EventSystem.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
-#include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/SceneRuntime.h"
 #include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/GraphicRaycaster.h"
 #include "Engine/Ui/IPointerClickHandler.h"
+#include "Engine/Ui/IPointerDownHandler.h"
+#include "Engine/Ui/IPointerUpHandler.h"
 
 namespace Engine {
 
 ENGINE_REGISTER_INTERFACE(IPointerClickHandler);
+ENGINE_REGISTER_INTERFACE(IPointerDownHandler);
+ENGINE_REGISTER_INTERFACE(IPointerUpHandler);
+ENGINE_REGISTER_COMPONENT(EventSystem, Behaviour);
 
 namespace {
 
-// The active and enabled click handlers on `object`.
-std::vector<Component*> ClickHandlersOn(const GameObject& object) {
-    std::vector<Component*> handlers;
+// Handles, not pointers: a reset for tests may end objects without OnDisable.
+std::vector<Handle<EventSystem>>& EnabledSystems() {
+    static auto& systems = *new std::vector<Handle<EventSystem>>();  // leaked: ProcessState.h
+    return systems;
+}
+
+// The active and enabled handlers of kind H on `object`.
+template <class H>
+std::vector<Handle<Component>> HandlersOn(const GameObject& object) {
+    std::vector<Handle<Component>> handlers;
     for (int i = 0; i < object.ComponentCount(); ++i) {
         Component& c = object.ComponentAt(i);
-        if (c.IsActiveAndEnabled() && dynamic_cast<IPointerClickHandler*>(&c)) handlers.push_back(&c);
+        if (c.IsActiveAndEnabled() && dynamic_cast<H*>(&c)) handlers.emplace_back(&c);
     }
     return handlers;
 }
 
+// The object from `from` upwards whose components include an H, or none.
+template <class H>
+Handle<GameObject> ReceiverOf(const GameObject& from) {
+    for (const Transform* t = &from.transform(); t; t = t->parent())
+        if (!HandlersOn<H>(t->gameObject()).empty()) return Handle<GameObject>(&t->gameObject());
+    return nullptr;
+}
+
+// Calls `call` on each H of the receiver; a handler may destroy another.
+template <class H, class F>
+bool Deliver(const Handle<GameObject>& receiver, const char* hook, F&& call) {
+    if (!receiver) return false;
+    const std::vector<Handle<Component>> handlers = HandlersOn<H>(*receiver);
+    for (const Handle<Component>& target : handlers) {
+        Component* c = target.Get();
+        if (!c) continue;
+        Detail::SceneRuntime::Invoke(*c, hook, [&] { call(*dynamic_cast<H*>(c)); });
+    }
+    return !handlers.empty();
+}
+
 }  // namespace
+
+EventSystem* EventSystem::current() {
+    auto& systems = EnabledSystems();
+    std::erase_if(systems, [](const Handle<EventSystem>& system) { return !system; });
+    return systems.empty() ? nullptr : systems.front().Get();
+}
+
+void EventSystem::OnEnable() { EnabledSystems().emplace_back(this); }
+
+void EventSystem::OnDisable() {
+    std::erase_if(EnabledSystems(), [this](const Handle<EventSystem>& system) { return !system || system.Get() == this; });
+    _presses = {};
+}
+
+void EventSystem::Update() {
+    if (current() != this) return;
+    for (const PointerAction& action : PointerInput::TakeAll()) {
+        if (!IsActiveAndEnabled()) break;  // a handler switched input off
+        Process(action);
+    }
+}
 
 std::optional<RaycastResult> EventSystem::RaycastTopmost(Vector2 screenPoint) {
     std::optional<RaycastResult> topmost;
@@ -33,13 +89,13 @@ std::optional<RaycastResult> EventSystem::RaycastTopmost(Vector2 screenPoint) {
         auto* graphic = dynamic_cast<Graphic*>(&c);
         if (!graphic || !graphic->RaycastTarget() || !graphic->IsActiveAndEnabled()) return false;
         Canvas* canvas = graphic->GetCanvas();
-        if (!canvas || !canvas->IsActiveAndEnabled()) return false;
-        if (topmost && canvas->SortingOrder() < topmostOrder) return false;
-        Handle<Camera> camera = canvas->WorldCamera();
-        std::optional<Vector2> point = Camera::ScreenToView(camera.Get(), screenPoint);
+        if (!canvas || !canvas->IsActiveAndEnabled() || !GraphicRaycaster::Reaches(*canvas)) return false;
+        const int order = canvas->EffectiveSortingOrder();
+        if (topmost && order < topmostOrder) return false;
+        std::optional<Vector2> point = canvas->ScreenToCanvas(screenPoint);
         if (!point || !graphic->Contains(*point)) return false;
-        topmost = RaycastResult{Handle<Graphic>(graphic), camera};
-        topmostOrder = canvas->SortingOrder();
+        topmost = RaycastResult{Handle<Graphic>(graphic), canvas->RootCanvas().WorldCamera()};
+        topmostOrder = order;
         return false;
     });
     return topmost;
@@ -48,20 +104,40 @@ std::optional<RaycastResult> EventSystem::RaycastTopmost(Vector2 screenPoint) {
 bool EventSystem::Click(Vector2 screenPoint, PointerButton button, int clickCount) {
     std::optional<RaycastResult> hit = RaycastTopmost(screenPoint);
     if (!hit) return false;
-    std::vector<Component*> handlers;
-    for (const Transform* t = &hit->Target->transform(); t && handlers.empty(); t = t->parent())
-        handlers = ClickHandlersOn(t->gameObject());
-    if (handlers.empty()) return false;
-
     const PointerEventData eventData{screenPoint, button, clickCount, hit->EventCamera};
-    std::vector<Handle<Component>> targets(handlers.begin(), handlers.end());  // a handler may destroy another
-    for (const Handle<Component>& target : targets) {
-        Component* c = target.Get();
-        if (!c) continue;
-        Detail::SceneRuntime::Invoke(*c, "OnPointerClick",
-                                     [&] { dynamic_cast<IPointerClickHandler*>(c)->OnPointerClick(eventData); });
+    return Deliver<IPointerClickHandler>(ReceiverOf<IPointerClickHandler>(hit->Target->gameObject()),
+                                         "OnPointerClick",
+                                         [&](IPointerClickHandler& h) { h.OnPointerClick(eventData); });
+}
+
+void EventSystem::Process(const PointerAction& action) {
+    const auto index = static_cast<size_t>(action.Button);
+    if (index >= _presses.size()) return;
+    Press& press = _presses[index];
+    std::optional<RaycastResult> hit = RaycastTopmost(action.Position);
+    PointerEventData eventData{action.Position, action.Button, 1, hit ? hit->EventCamera : Handle<Camera>()};
+
+    if (action.Action == PointerAction::Kind::Down) {
+        press = {};
+        press.Pressed = true;
+        if (!hit) return;
+        const GameObject& target = hit->Target->gameObject();
+        press.Target = Handle<GameObject>(&hit->Target->gameObject());
+        press.DownReceiver = ReceiverOf<IPointerDownHandler>(target);
+        press.ClickReceiver = ReceiverOf<IPointerClickHandler>(target);
+        Deliver<IPointerDownHandler>(press.DownReceiver, "OnPointerDown",
+                                     [&](IPointerDownHandler& h) { h.OnPointerDown(eventData); });
+        return;
     }
-    return true;
+    if (!press.Pressed) return;  // a release without its press (pressed before input was on)
+    const Press released = std::exchange(press, {});
+    if (released.Target)
+        Deliver<IPointerUpHandler>(ReceiverOf<IPointerUpHandler>(*released.Target), "OnPointerUp",
+                                   [&](IPointerUpHandler& h) { h.OnPointerUp(eventData); });
+    if (!hit || !released.ClickReceiver) return;
+    if (ReceiverOf<IPointerClickHandler>(hit->Target->gameObject()) == released.ClickReceiver)
+        Deliver<IPointerClickHandler>(released.ClickReceiver, "OnPointerClick",
+                                      [&](IPointerClickHandler& h) { h.OnPointerClick(eventData); });
 }
 
 }  // namespace Engine

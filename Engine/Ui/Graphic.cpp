@@ -3,18 +3,23 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/RectFields.h"
+#include "Engine/Ui/RectTransform.h"
+#include "Engine/Ui/VectorFields.h"
 
 namespace Engine {
 
 ENGINE_REGISTER_ABSTRACT(Graphic, Behaviour);
 
-void Graphic::SetRect(const ScreenRect& rect) {
-    _rect = rect;
-    OnRectChanged();
+ScreenRect Graphic::Rect() const {
+    if (Handle<RectTransform> layout = gameObject().GetComponent<RectTransform>()) return layout->rect();
+    return _rect;
 }
 
+void Graphic::SetRect(const ScreenRect& rect) { _rect = rect; }
+
 bool Graphic::Contains(Vector2 p) const {
-    return p.x >= _rect.x && p.y >= _rect.y && p.x < _rect.x + _rect.width && p.y < _rect.y + _rect.height;
+    const ScreenRect r = Rect();
+    return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
 }
 
 Canvas* Graphic::GetCanvas() const { return Canvas::Of(gameObject()); }
@@ -22,6 +27,7 @@ Canvas* Graphic::GetCanvas() const { return Canvas::Of(gameObject()); }
 void Graphic::SerializeFields(FieldSerializer& fields) {
     Detail::RectFields rect{_rect};
     fields.Field("rect", rect);
+    Detail::ColorField(fields, "color", _color);
     fields.Field("raycastTarget", _raycastTarget);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// A visible element of the UI: a rectangle in its canvas's space (screen
-// pixels for an overlay canvas, the camera's pixels otherwise; origin at the
-// bottom left). Texts and, later, images derive from it.
+// A visible element of the UI: a rectangle in its canvas's units (origin at
+// the bottom left) drawn in a colour. Texts and images derive from it.
+//
+// The rectangle is the object's RectTransform's when it has one (laid out in
+// its parent, RectTransform.h); otherwise the one set here.
 //
 // A graphic that is a raycast target (the default) catches pointers over its
 // rectangle: the event system hands a click to the topmost one (EventSystem.h).
@@ -9,6 +11,7 @@
 // Main thread only.
 #include "Engine/Device/ScreenRect.h"
 #include "Engine/Scene/Behaviour.h"
+#include "Engine/Scene/Color.h"
 #include "Engine/Scene/Vector2.h"
 
 namespace Engine {
@@ -17,8 +20,11 @@ class Canvas;
 
 class Graphic : public Behaviour {
 public:
-    const ScreenRect& Rect() const { return _rect; }
+    ScreenRect Rect() const;
     void SetRect(const ScreenRect& rect);
+
+    const Color& color() const { return _color; }
+    void SetColor(const Color& color) { _color = color; }
 
     bool RaycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool target) { _raycastTarget = target; }
@@ -30,17 +36,16 @@ public:
     // The canvas drawing this graphic, or null.
     Canvas* GetCanvas() const;
 
-    // "rect" and "raycastTarget"; a derived class reads its own fields after
-    // these and rebuilds what depends on the rectangle.
+    // "rect", "color" ([r, g, b, a], white by default) and "raycastTarget";
+    // a derived class reads its own fields after these.
     void SerializeFields(FieldSerializer& fields) override;
 
 protected:
     Graphic() = default;
-    // SetRect changed the rectangle; layouts that depend on it rebuild here.
-    virtual void OnRectChanged() {}
 
 private:
     ScreenRect _rect;
+    Color _color{1, 1, 1, 1};
     bool _raycastTarget = true;
 };
 

@@ -6,28 +6,37 @@ namespace Engine {
 
 ENGINE_REGISTER_COMPONENT(Text, Graphic);
 
-Text::Text() { Rebuild(); }
-
 void Text::SetText(std::string text) {
     _text = std::move(text);
-    Rebuild();
+    _layoutDirty = true;
 }
 
 void Text::SetSupportRichText(bool richText) {
     _richText = richText;
-    Rebuild();
+    _layoutDirty = true;
 }
 
 void Text::SetFontSize(float size) {
     _fontSize = size;
-    Rebuild();
+    _layoutDirty = true;
+}
+
+const TextLayout& Text::Layout() const {
+    const ScreenRect rect = Rect();
+    if (_layoutDirty || rect != _layoutRect) {
+        _layout = TextLayout::Build(_text, _richText, rect, _fontSize);
+        _layoutRect = rect;
+        _layoutDirty = false;
+    }
+    return _layout;
 }
 
 int Text::FindLinkAt(const Vector3& screenPoint, const Camera* camera) const {
     std::optional<Vector2> point = Camera::ScreenToView(camera, {screenPoint.x, screenPoint.y});
     if (!point) return -1;
-    const int character = _layout.CharacterAt(*point);
-    return character < 0 ? -1 : _layout.LinkAtCharacter(character);
+    const TextLayout& layout = Layout();
+    const int character = layout.CharacterAt(*point);
+    return character < 0 ? -1 : layout.LinkAtCharacter(character);
 }
 
 void Text::SerializeFields(FieldSerializer& fields) {
@@ -35,9 +44,10 @@ void Text::SerializeFields(FieldSerializer& fields) {
     fields.Field("text", _text);
     fields.Field("richText", _richText);
     fields.Field("fontSize", _fontSize);
-    if (fields.IsReading()) Rebuild();
+    fields.Field("fontStyle", _fontStyle);
+    fields.Field("alignment", _alignment);
+    fields.Field("horizontalOverflow", _horizontalOverflow);
+    if (fields.IsReading()) _layoutDirty = true;
 }
-
-void Text::Rebuild() { _layout = TextLayout::Build(_text, _richText, Rect(), _fontSize); }
 
 }  // namespace Engine

@@ -1,13 +1,17 @@
 #pragma once
-// A UI text: its string, drawn in its rectangle with the monospace layout of
-// TextLayout.h, and, when rich text is on (the default), the link tags of
-// RichTextMarkup.h read into links that pointers can find.
+// A UI text: its string, drawn by the renderer in its rectangle at its font
+// size, colour, style and alignment, wrapped at the right edge unless its
+// horizontal overflow is on. With rich text on (the default) the tags of
+// RichTextMarkup.h colour, size and embolden parts of it, and its link tags
+// become links that pointers can find through the monospace layout of
+// TextLayout.h.
 //
-// The layout is rebuilt whenever the string, the rich-text switch, the font
-// size or the rectangle changes, so Layout() is always the current one.
+// Layout() is rebuilt on demand whenever the string, the rich-text switch,
+// the font size or the rectangle changed, so it is always the current one.
 //
-// Serialized fields: "text", "richText", "fontSize", and Graphic's "rect" and
-// "raycastTarget". Main thread only.
+// Serialized fields: "text", "richText", "fontSize", "fontStyle" (0 normal,
+// 1 bold), "alignment" (TextAnchor), "horizontalOverflow" (0 wrap,
+// 1 overflow), and Graphic's. Main thread only.
 #include <string>
 
 #include "Engine/Scene/Vector3.h"
@@ -17,9 +21,18 @@
 
 namespace Engine {
 
+// Where a text sits in its rectangle.
+enum class TextAnchor {
+    UpperLeft = 0, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+enum class FontStyle { Normal = 0, Bold = 1 };
+
 class Text : public Graphic {
 public:
-    Text();
+    Text() = default;
 
     const std::string& text() const { return _text; }
     void SetText(std::string text);
@@ -27,8 +40,15 @@ public:
     void SetSupportRichText(bool richText);
     float FontSize() const { return _fontSize; }
     void SetFontSize(float size);
+    FontStyle fontStyle() const { return _fontStyle; }
+    void SetFontStyle(FontStyle style) { _fontStyle = style; }
+    TextAnchor alignment() const { return _alignment; }
+    void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
+    // True: lines run past the right edge instead of wrapping.
+    bool HorizontalOverflow() const { return _horizontalOverflow; }
+    void SetHorizontalOverflow(bool overflow) { _horizontalOverflow = overflow; }
 
-    const TextLayout& Layout() const { return _layout; }
+    const TextLayout& Layout() const;
 
     // The index in Layout().Links() of the link under a screen point (z is
     // ignored) as seen from `camera`, the camera of the text's canvas (none
@@ -37,16 +57,16 @@ public:
 
     void SerializeFields(FieldSerializer& fields) override;
 
-protected:
-    void OnRectChanged() override { Rebuild(); }
-
 private:
-    void Rebuild();
-
     std::string _text;
     bool _richText = true;
     float _fontSize = 14;
-    TextLayout _layout;
+    FontStyle _fontStyle = FontStyle::Normal;
+    TextAnchor _alignment = TextAnchor::UpperLeft;
+    bool _horizontalOverflow = false;
+    mutable TextLayout _layout;
+    mutable ScreenRect _layoutRect;
+    mutable bool _layoutDirty = true;
 };
 
 }  // namespace Engine

@@ -36,6 +36,7 @@
 #include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Net/MultipartForm.h"
 #include "Engine/Net/WebRequest.h"
+#include "Engine/Render/Texture2D.h"
 #include "Engine/Tasks/CancellationToken.h"
 #include "Engine/Tasks/CancellationTokenSource.h"
 #include "Engine/Tasks/Task.h"
@@ -106,6 +107,10 @@ void Get(std::string url, BorrowedRequestCallback actionResult);
 // GET `url` into the file, created or overwritten; `actionResult` gets the
 // finished request on every outcome.
 void DownloadFile(std::string url, std::string downloadFilePathAndName, SharedRequestCallback actionResult);
+// GET `url` decoded into a readable texture (PNG, JPEG, ...); `actionResult`
+// gets the texture when the request succeeded and the body decoded, and
+// null otherwise.
+void GetTexture(std::string url, std::function<void(std::shared_ptr<Engine::Texture2D>)> actionResult);
 // GET `url` decoded as a WAV sound (the one audio format the engine reads);
 // `actionResult` is called only when the request succeeded and the sound
 // decoded.

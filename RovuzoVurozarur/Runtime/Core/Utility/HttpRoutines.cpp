@@ -46,6 +46,17 @@ Engine::Routine RunGetAudioClip(std::string url, std::function<void(std::shared_
     if (actionResult) actionResult(std::move(clip));
 }  // the request is released here, after the callback or at once on failure
 
+Engine::Routine RunGetTexture(std::string url, std::function<void(std::shared_ptr<Engine::Texture2D>)> actionResult) {
+    const std::shared_ptr<Engine::WebRequest> request = std::make_shared<Engine::WebRequest>(std::move(url));
+    co_yield request->Send();
+    std::shared_ptr<Engine::Texture2D> texture;
+    if (Succeeded(*request)) {
+        const auto& body = request->Data();
+        texture = Engine::Texture2D::Decode(request->Url(), {body.data(), body.size()});
+    }
+    if (actionResult) actionResult(std::move(texture));
+}
+
 Engine::Routine RunUpload(std::string url, std::vector<std::uint8_t> contentBytes,
                           std::function<void(bool)> actionResult) {
     auto request = std::make_unique<Engine::WebRequest>(std::move(url), "PUT");
@@ -67,6 +78,10 @@ void DownloadFile(std::string url, std::string downloadFilePathAndName, SharedRe
         return request;
     };
     Loop::StartRoutine(RunShared(std::move(build), std::move(actionResult)));
+}
+
+void GetTexture(std::string url, std::function<void(std::shared_ptr<Engine::Texture2D>)> actionResult) {
+    Loop::StartRoutine(RunGetTexture(std::move(url), std::move(actionResult)));
 }
 
 void GetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult) {

@@ -1,0 +1,85 @@
+#include "Engine/Render/FontLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include "Engine/Console/Console.h"
+
+namespace Engine {
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+bool FontLibrary::FindFamily(const std::string& family, Match& match) {
+    if (!FcInit()) return false;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!pattern) return false;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!found) return false;
+    bool same = false;
+    FcChar8* name = nullptr;
+    // fontconfig always answers something; only a font of the family itself counts.
+    for (int i = 0; FcPatternGetString(found, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (Lower(reinterpret_cast<const char*>(name)) == Lower(family)) same = true;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (same && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(found, FC_INDEX, 0, &index);
+        match = {reinterpret_cast<const char*>(file), index};
+    } else {
+        same = false;
+    }
+    FcPatternDestroy(found);
+    return same;
+}
+
+FontLibrary::FontLibrary() {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Console::Warning(std::string("FontLibrary: the font engine did not start: ") + TTF_GetError());
+        return;
+    }
+    for (const char* family : {LatinFamily, CjkFamily}) {
+        Match match;
+        if (FindFamily(family, match)) _faces.push_back(match);
+        else Console::Warning(std::string("FontLibrary: the font family '") + family + "' is not installed.");
+    }
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : _open)
+        if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* FontLibrary::Get(int face, int pixelSize, bool bold, bool italic) {
+    if (face < 0 || face >= FaceCount()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    auto key = std::make_tuple(face, pixelSize, bold, italic);
+    auto it = _open.find(key);
+    if (it != _open.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(_faces[face].File.c_str(), pixelSize, _faces[face].Index);
+    if (font) TTF_SetFontStyle(font, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+    _open.emplace(key, font);
+    return font;
+}
+
+int FontLibrary::FaceFor(char32_t codePoint, int pixelSize) {
+    for (int face = 0; face < FaceCount(); ++face) {
+        TTF_Font* font = Get(face, pixelSize, false, false);
+        if (font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint))) return face;
+    }
+    return 0;
+}
+
+}  // namespace Engine

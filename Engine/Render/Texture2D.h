@@ -1,0 +1,38 @@
+#pragma once
+// A readable texture: its pixels in memory as 8-bit RGBA, rows from the top.
+// PNG (and the other formats SDL2_image reads) decode into one; the renderer
+// uploads it to the frame's renderer when it first draws it.
+//
+// Immutable once made, so it may be shared between threads.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Object.h"
+
+namespace Engine {
+
+class Texture2D : public Object {
+public:
+    // A texture of those pixels; `rgba` holds width * height * 4 bytes.
+    Texture2D(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+
+    // The image in `bytes` (PNG, JPEG, ...), or null when it does not decode.
+    static std::shared_ptr<Texture2D> Decode(std::string name, std::span<const std::uint8_t> bytes);
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    std::span<const std::uint8_t> Pixels() const { return _rgba; }
+    // Changes with every texture made, so caches can tell textures apart
+    // even when one is freed and another lands at its address.
+    std::uint64_t Id() const { return _id; }
+
+private:
+    int _width, _height;
+    std::vector<std::uint8_t> _rgba;
+    std::uint64_t _id;
+};
+
+}  // namespace Engine

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
+#include "Engine/Resources/Resources.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/Ui/Canvas.h"
+#include "Engine/Ui/EventSystem.h"
+#include "Engine/Ui/Image.h"
+#include "Engine/Ui/PointerInput.h"
+#include "Launcher/Scripts/LauncherMgr.h"
+#include "Launcher/Scripts/LoadText.h"
+#include "Launcher/Scripts/LoadingTipManager.h"
+#include "Launcher/Scripts/UIDefine.h"
+#include "Launcher/Scripts/UILoadTip.h"
+#include "Launcher/Scripts/UILoadUpdate.h"
+
+namespace LauncherWindowsTest {
+
+using Launcher::LauncherMgr;
+using Launcher::MessageShowType;
+using Style = Launcher::LoadStyle::StyleEnum;
+namespace UIDefine = Launcher::UIDefine;
+
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Application::ResetForTests();
+        Engine::Resources::SetRoot(std::filesystem::path(SHELL_SOURCE_DIR) / "app/Resources");
+        LauncherMgr::ResetForTests();
+        Launcher::LoadText::ResetForTests();
+        Launcher::LoadingTipManager::ResetForTests();
+        auto root = Engine::GameObject::Create("UIRoot");
+        auto canvas = Engine::GameObject::Create("UICanvas");
+        canvas->transform().SetParent(&root->transform());
+        canvas->AddComponent<Engine::Canvas>();
+        Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+        LauncherMgr::Initialize();
+    }
+    void TearDown() override {
+        Engine::Application::ResetForTests();
+        Engine::Resources::ResetForTests();
+        LauncherMgr::ResetForTests();
+        Engine::PointerInput::ResetForTests();
+    }
+    static void Frame() { Engine::Application::StepFrame(1.0f / 30); }
+    static Launcher::UILoadTip* Box() {
+        return dynamic_cast<Launcher::UILoadTip*>(LauncherMgr::GetActiveUI(UIDefine::UILoadTip));
+    }
+    static Engine::Transform* Button(const char* name) {
+        return Box()->transform().Find(std::string("Panel/Buttons/") + name);
+    }
+};
+
+TEST_F(Windows, AOneButtonMessageBoxShowsOnlyItsOkButtonAndClosesOnIt) {
+    int ok = 0;
+    LauncherMgr::ShowMessageBox("网络错误", MessageShowType::OneButton, Style::Style_Default, [&ok] { ++ok; }, [] {});
+    Frame();  // the box starts: its buttons are bound and captioned
+    EXPECT_TRUE(Button("BtnUpdate")->gameObject().activeSelf());
+    EXPECT_FALSE(Button("BtnIgnore")->gameObject().activeSelf());
+    EXPECT_FALSE(Button("BtnPackage")->gameObject().activeSelf());
+    EXPECT_EQ(Button("BtnUpdate")->Find("Label")->gameObject().GetComponent<Engine::Text>()->text(), "确定");
+
+    const Engine::Canvas* canvas = Box()->gameObject().GetComponent<Engine::Canvas>().Get();
+    const Engine::ScreenRect rect = Button("BtnUpdate")->gameObject().GetComponent<Engine::Image>()->Rect();
+    const Engine::ScreenRect screen = canvas->CanvasToScreen(rect);
+    Engine::PointerInput::Tap({screen.x + screen.width / 2, screen.y + screen.height / 2});
+    Frame();
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(LauncherMgr::GetActiveUI(UIDefine::UILoadTip), nullptr);
+}
+
+TEST_F(Windows, AnOkThatOpensAnotherBoxLeavesTheNewOneOpen) {
+    LauncherMgr::ShowMessageBox("first", MessageShowType::OneButton, Style::Style_Retry, [] {
+        LauncherMgr::ShowMessageBox("second", MessageShowType::TwoButton, Style::Style_Retry, [] {}, [] {});
+    });
+    Frame();
+    Box()->OnOk();  // as the button would, through the box
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->Param, "second");
+}
+
+TEST_F(Windows, TheRetryStyleCaptionsAndPlacesTheButtons) {
+    LauncherMgr::ShowMessageBox("retry?", MessageShowType::TwoButton, Style::Style_Retry, [] {}, [] {});
+    Frame();
+    EXPECT_EQ(Button("BtnUpdate")->Find("Label")->gameObject().GetComponent<Engine::Text>()->text(), "重试");
+    EXPECT_EQ(Button("BtnIgnore")->Find("Label")->gameObject().GetComponent<Engine::Text>()->text(), "退出");
+    EXPECT_LT(Button("BtnIgnore")->GetSiblingIndex(), Button("BtnUpdate")->GetSiblingIndex());
+    EXPECT_FALSE(Button("BtnPackage")->gameObject().activeSelf());
+}
+
+TEST_F(Windows, HideAllLeavesNoActiveWindow) {
+    LauncherMgr::Show(UIDefine::UILoadUpdate, "loading");
+    LauncherMgr::ShowMessageBox("x", MessageShowType::TwoButton, Style::Style_Default, [] {}, [] {});
+    LauncherMgr::HideAll();
+    for (const std::string* name : {&UIDefine::UILoadUpdate, &UIDefine::UILoadTip, &UIDefine::UIPolicy,
+                                    &UIDefine::UITipUpdate, &UIDefine::UIForeUpdate})
+        EXPECT_EQ(LauncherMgr::GetActiveUI(*name), nullptr) << *name;
+}
+
+TEST_F(Windows, ProgressIsClampedAndRoundedHalvesToEven) {
+    LauncherMgr::Show(UIDefine::UILoadUpdate, "loading");
+    Frame();
+    auto* window = dynamic_cast<Launcher::UILoadUpdate*>(LauncherMgr::GetActiveUI(UIDefine::UILoadUpdate));
+    Engine::Text* percent = window->transform().Find("Progress/Percent")->gameObject().GetComponent<Engine::Text>().Get();
+    struct Case { float progress; float fill; const char* text; };
+    for (Case c : {Case{1.5f, 1, "100%"}, Case{-1, 0, "0%"}, Case{0.125f, 0.125f, "12%"}, Case{0.135f, 0.135f, "14%"}}) {
+        LauncherMgr::UpdateUIProgress(c.progress);
+        EXPECT_FLOAT_EQ(LauncherMgr::GetCurrenSize(), c.fill) << c.progress;
+        EXPECT_EQ(percent->text(), c.text) << c.progress;
+    }
+}
+
+TEST_F(Windows, SortingOrdersAndVersionsFollowTheWindow) {
+    LauncherMgr::RefreshVersion("1.2.3", "45");
+    auto* window = LauncherMgr::GetActiveUI(UIDefine::UILoadUpdate);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->gameObject().GetComponent<Engine::Canvas>()->EffectiveSortingOrder(), 9999);
+    EXPECT_EQ(window->transform().Find("AppId")->gameObject().GetComponent<Engine::Text>()->text(), "游戏版本号:1.2.3");
+    LauncherMgr::Show(UIDefine::UIPolicy);
+    EXPECT_EQ(LauncherMgr::GetActiveUI(UIDefine::UIPolicy)->gameObject().GetComponent<Engine::Canvas>()->SortingOrder(), 30000);
+}
+
+TEST_F(Windows, OperationsOnAMissingLoadingWindowWarnOnce) {
+    Engine::Console::Capture capture;
+    LauncherMgr::UpdateUIProgress(0.5f);
+    LauncherMgr::UpdateUILabel("x");
+    EXPECT_EQ(capture.Messages(Engine::LogType::Warning),
+              std::vector<std::string>{"[LauncherMgr] Ignored UpdateUIProgress because UILoadUpdate is not active."});
+    LauncherMgr::Show("Nothing");
+    EXPECT_TRUE(capture.Contains("not define ui:Nothing", Engine::LogType::Error));
+}
+
+}  // namespace LauncherWindowsTest
