@@ -1,6 +1,12 @@
 // pack: builds a versioned content package from a content source folder.
 //
-//   pack --source DIR --out DIR --version VERSION --key PRIVATE_KEY.pem
+//   pack --source DIR --out DIR --version VERSION --key PRIVATE_KEY.pem [--resources DIR]
+//
+// A description that names bundle encryption services (package.json's
+// "encryption", e.g. "RovuzoVurozarur.FileOffsetEncryption") enciphers each
+// bundle with them; the FileOffSet scheme's key is the SDK configuration's
+// `_AesKey`, read from the settings asset "SDKConfiguration" of the built-in
+// resources in --resources DIR (default: the app's, as the shell reads it).
 //
 // DIR holds package.json (see Engine/Bundles/Build/PackageDescription.h) and
 // the asset files; the output folder receives the bundles, the signed
@@ -16,11 +22,12 @@
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Resources/Resources.h"
 
 namespace {
 
 int Usage() {
-    std::cerr << "usage: pack --source DIR --out DIR --version VERSION --key PRIVATE_KEY.pem\n"
+    std::cerr << "usage: pack --source DIR --out DIR --version VERSION --key PRIVATE_KEY.pem [--resources DIR]\n"
                  "  VERSION: 1 to 64 characters of A-Z a-z 0-9 . _ -\n";
     return 2;
 }
@@ -41,6 +48,7 @@ int main(int argc, char** argv) {
     }
     std::stringstream key;
     key << keyFile.rdbuf();
+    Engine::Resources::SetRoot(args.count("--resources") ? args["--resources"] : SHELL_RESOURCES_DIR);
     try {
         const auto result = Engine::Bundles::Build::PackageBuilder::Build(
             {args["--source"], args["--out"], args["--version"], key.str()});

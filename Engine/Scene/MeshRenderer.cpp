@@ -1,0 +1,7 @@
+#include "Engine/Scene/MeshRenderer.h"
+
+#include "Engine/Scene/ComponentKind.h"
+
+namespace Engine {
+ENGINE_REGISTER_COMPONENT(MeshRenderer, Behaviour);
+}  // namespace Engine

@@ -1,0 +1,235 @@
+// ResourceModule: package set-up by play mode, the legacy-cache migration,
+// the decryption services, and authenticated bundle downloads.
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "Engine/Bundles/BundleSystem.h"
+#include "Engine/Tasks/AsyncOperationAwaiter.h"
+#include "Engine/Tasks/NextFrame.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/Encryption/FileOffsetServices.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/Encryption/FileStreamServices.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/RemoteServices.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
+
+namespace RovuzoVurozarur {
+
+using namespace Engine::Bundles;
+namespace fs = std::filesystem;
+
+Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPackage(
+    const std::string& customPackageName) {
+    return InitPackageRoutine(customPackageName, _playMode);
+}
+
+Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPackageRoutine(std::string packageName,
+                                                                                            PlayMode playMode) {
+    if (auto found = _packageMap.find(packageName); found != _packageMap.end()) {
+        PackagePtr existing = found->second;
+        while (existing->InitializeStatus() == OperationStatus::Processing) co_await Engine::NextFrame();
+        if (existing->InitializeStatus() == OperationStatus::Succeeded) co_return nullptr;
+        _packageMap.erase(packageName);
+    }
+    PackagePtr package = BundleSystem::TryGetPackage(packageName);
+    if (!package) package = BundleSystem::CreatePackage(packageName);
+    _packageMap[packageName] = package;
+    InitializationOperationPtr operation = StartInitialize(package, packageName, playMode);
+    co_await Engine::AsyncOperationPtr(operation);
+    co_return operation;
+}
+
+ResourceModule::InitializationOperationPtr ResourceModule::StartInitialize(const PackagePtr& package,
+                                                                           const std::string& packageName,
+                                                                           PlayMode playMode) {
+    switch (playMode) {
+        case PlayMode::EditorSimulateMode: {
+            EditorSimulateModeParameters parameters;
+            auto source = _editorPackageSources.find(packageName);
+            parameters.EditorFileSystemParameters = FileSystemParameters::CreateDefaultEditorFileSystemParameters(
+                source == _editorPackageSources.end() ? fs::path() : source->second);
+            parameters.AutoUnloadBundleWhenUnused = _autoUnloadBundleWhenUnused;
+            return package->InitializeAsync(parameters);
+        }
+        case PlayMode::OfflinePlayMode: {
+            OfflinePlayModeParameters parameters;
+            parameters.BuildinFileSystemParameters =
+                FileSystemParameters::CreateDefaultBuildinFileSystemParameters(CreateDecryptionServices());
+            parameters.AutoUnloadBundleWhenUnused = _autoUnloadBundleWhenUnused;
+            return package->InitializeAsync(parameters);
+        }
+        case PlayMode::HostPlayMode: {
+            auto decryption = CreateDecryptionServices();
+            MigrateLegacyUnpackCache(packageName);
+            // Both hosts read now: a later change of the content version does
+            // not move a package already set up.
+            const std::string defaultHostServer = DadodeZOZ::Core::GlobalSetting::GetHostResUrl();
+            const std::string fallbackHostServer = DadodeZOZ::Core::GlobalSetting::GetHostResUrl();
+            auto remote = std::make_shared<RemoteServices>(defaultHostServer, fallbackHostServer);
+            HostPlayModeParameters parameters;
+            parameters.CacheFileSystemParameters =
+                FileSystemParameters::CreateDefaultCacheFileSystemParameters(remote, decryption);
+            parameters.CacheFileSystemParameters.AddParameter(
+                FileSystemParametersDefine::INSTALL_CLEAR_MODE, static_cast<int>(InstallClearMode::ClearAllCacheFiles));
+            parameters.CacheFileSystemParameters.AddParameter(FileSystemParametersDefine::APPEND_FILE_EXTENSION, true);
+            parameters.BuildinFileSystemParameters =
+                FileSystemParameters::CreateDefaultBuildinFileSystemParameters(decryption);
+            parameters.BuildinFileSystemParameters.AddParameter(
+                FileSystemParametersDefine::COPY_BUILDIN_PACKAGE_MANIFEST, true);
+            parameters.BuildinFileSystemParameters.AddParameter(FileSystemParametersDefine::APPEND_FILE_EXTENSION,
+                                                                true);
+            return package->InitializeAsync(parameters);
+        }
+        case PlayMode::WebPlayMode: {
+            auto decryption = CreateWebDecryptionServices();
+            const std::string defaultHostServer = DadodeZOZ::Core::GlobalSetting::GetHostResUrl();
+            const std::string fallbackHostServer = DadodeZOZ::Core::GlobalSetting::GetHostResUrl();
+            auto remote = std::make_shared<RemoteServices>(defaultHostServer, fallbackHostServer);
+            WebPlayModeParameters parameters;
+            if (_loadResWayWebGL == ::RovuzoVurozarur::LoadResWayWebGL::Remote)
+                parameters.WebRemoteFileSystemParameters =
+                    FileSystemParameters::CreateDefaultWebRemoteFileSystemParameters(remote, decryption);
+            parameters.WebServerFileSystemParameters =
+                FileSystemParameters::CreateDefaultWebServerFileSystemParameters(decryption);
+            parameters.AutoUnloadBundleWhenUnused = _autoUnloadBundleWhenUnused;
+            return package->InitializeAsync(parameters);
+        }
+        case PlayMode::CustomPlayMode:
+            break;
+    }
+    throw FrameworkException("Play mode CustomPlayMode has no package set-up of its own.");
+}
+
+Engine::Task<std::vector<ResourceModule::InitializationOperationPtr>> ResourceModule::InitPackages(
+    const std::vector<std::string>& customPackageNames) {
+    std::vector<std::string> names;
+    std::set<std::string> visited;
+    for (const auto& name : customPackageNames)
+        if (!name.empty() && visited.insert(name).second) names.push_back(name);
+    return [](ResourceModule* module,
+              std::vector<std::string> names) -> Engine::Task<std::vector<InitializationOperationPtr>> {
+        std::vector<InitializationOperationPtr> results;
+        for (const auto& name : names) results.push_back(co_await module->InitPackage(name));
+        co_return results;
+    }(this, std::move(names));
+}
+
+void ResourceModule::SetEditorPackageSource(const std::string& packageName, std::filesystem::path sourceFolder) {
+    _editorPackageSources[packageName] = std::move(sourceFolder);
+}
+
+std::shared_ptr<IDecryptionServices> ResourceModule::CreateDecryptionServices() const {
+    switch (_encryptionType) {
+        case EncryptionType::FileStream: return std::make_shared<FileStreamDecryption>();
+        case EncryptionType::FileOffSet: return std::make_shared<FileOffsetDecryption>();
+        case EncryptionType::None: break;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<IWebDecryptionServices> ResourceModule::CreateWebDecryptionServices() const {
+    switch (_encryptionType) {
+        case EncryptionType::FileStream: return std::make_shared<FileStreamWebDecryption>();
+        case EncryptionType::FileOffSet: return std::make_shared<FileOffsetWebDecryption>();
+        case EncryptionType::None: break;
+    }
+    return nullptr;
+}
+
+void ResourceModule::MigrateLegacyUnpackCache(const std::string& packageName) {
+    // The name becomes a path segment: one that could leave the cache folder
+    // is never used to delete anything.
+    if (packageName.empty() || packageName == "." || packageName.find("..") != std::string::npos ||
+        packageName.find('/') != std::string::npos || packageName.find('\\') != std::string::npos)
+        return;
+    const std::string key = UnpackCacheMigrationKeyPrefix + packageName;
+    if (Utility::Prefs::GetInt(key, 0) == 1) return;
+    const fs::path cacheFolder = BundleSystem::PersistentRoot() / BundleSystem::DefaultCacheFolderName / packageName;
+    bool allRemoved = true;
+    for (const char* folder : {"UnpackBundleFiles", "UnpackTempFiles", "UnpackManifestFiles"})
+        allRemoved = DeleteDirectoryIfExists((cacheFolder / folder).string()) && allRemoved;
+    if (!allRemoved) return;
+    Utility::Prefs::SetInt(key, 1, true);
+    Utility::Prefs::Save();
+}
+
+bool ResourceModule::DeleteDirectoryIfExists(const std::string& directoryPath) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(directoryPath, error))) return true;
+    fs::remove_all(directoryPath, error);
+    return !error;
+}
+
+void ResourceModule::SetDownloadRequestFactory(DownloadRequestFactory factory) {
+    BundleSystem::SetDownloadRequestFactory(std::move(factory));
+}
+
+namespace {
+
+// https, or plain http to this machine: the only ways the credentials may travel.
+bool MayCarryCredentials(const std::string& url) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (url.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    if (startsWith("https://")) return true;
+    if (!startsWith("http://")) return false;
+    const std::size_t hostStart = 7;
+    std::size_t hostEnd = url.find_first_of(":/?#", hostStart);
+    std::string host = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+    if (url.compare(hostStart, 1, "[") == 0) host = url.substr(hostStart, url.find(']', hostStart) + 1 - hostStart);
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+}  // namespace
+
+DownloadRequest ResourceModule::CustomWebRequester(const std::string& url) const {
+    if (!MayCarryCredentials(url))
+        throw FrameworkException("The content host's credentials go only over https or to this machine; "
+                                 "refusing to send them to another address.");
+    DownloadRequest request;
+    request.Url = url;
+    request.Method = "GET";
+    request.SetRequestHeader("AUTHORIZATION", GetAuthorization(_contentHostUserName, _contentHostPassword));
+    return request;
+}
+
+std::string ResourceModule::GetAuthorization(const std::string& userName, const std::string& password) {
+    const std::string text = userName + ":" + password;
+    // UTF-8 to ISO-8859-1: code points above U+00FF become '?'.
+    std::string latin1;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        if (i + length > text.size()) length = 1;
+        std::uint32_t codePoint = lead;
+        if (length > 1) {
+            codePoint = lead & (0x7F >> length);
+            for (std::size_t k = 1; k < length; ++k)
+                codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        } else if (lead >= 0x80) {
+            codePoint = '?';
+        }
+        latin1.push_back(codePoint <= 0xFF ? static_cast<char>(codePoint) : '?');
+        i += length;
+    }
+    std::string encoded(4 * ((latin1.size() + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                        reinterpret_cast<const unsigned char*>(latin1.data()),
+                                        static_cast<int>(latin1.size()));
+    encoded.resize(static_cast<std::size_t>(written));
+    return "Basic " + encoded;
+}
+
+void ResourceModule::SetContentHostCredentials(std::string userName, std::string password) {
+    _contentHostUserName = std::move(userName);
+    _contentHostPassword = std::move(password);
+}
+
+}  // namespace RovuzoVurozarur

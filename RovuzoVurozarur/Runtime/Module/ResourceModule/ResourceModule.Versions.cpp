@@ -1,0 +1,147 @@
+// ResourceModule: content versions, manifest updates, readiness, downloaders
+// and cache clearing.
+#include <algorithm>
+#include <set>
+
+#include "Engine/Bundles/BundleSystem.h"
+#include "Engine/Tasks/AsyncOperationAwaiter.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
+
+namespace RovuzoVurozarur {
+
+using namespace Engine::Bundles;
+
+namespace {
+std::string NameOrDefault(const std::string& packageName) {
+    return packageName.empty() ? std::string(DadodeZOZ::Core::GlobalSetting::DefaultPackageName()) : packageName;
+}
+}  // namespace
+
+ResourceModule::PackagePtr ResourceModule::PackageOf(const std::string& packageName) const {
+    return BundleSystem::TryGetPackage(NameOrDefault(packageName));
+}
+
+ResourceModule::PackagePtr ResourceModule::ExistingPackage(const std::string& packageName) const {
+    PackagePtr package = PackageOf(packageName);
+    if (!package) throw FrameworkException("The package does not exist. Package Name :" + NameOrDefault(packageName));
+    return package;
+}
+
+std::string ResourceModule::GetPackageVersion(const std::string& customPackageName) {
+    PackagePtr package = PackageOf(customPackageName);
+    return package ? package->GetPackageVersion() : std::string();
+}
+
+std::shared_ptr<RequestPackageVersionOperation> ResourceModule::RequestPackageVersionAsync(
+    bool appendTimeTicks, int timeout, const std::string& customPackageName) {
+    return ExistingPackage(customPackageName)->RequestPackageVersionAsync(appendTimeTicks, timeout);
+}
+
+std::shared_ptr<UpdatePackageManifestOperation> ResourceModule::UpdatePackageManifestAsync(
+    const std::string& packageVersion, int timeout, const std::string& customPackageName) {
+    return ExistingPackage(customPackageName)->UpdatePackageManifestAsync(packageVersion, timeout);
+}
+
+Engine::Task<std::vector<std::shared_ptr<UpdatePackageManifestOperation>>> ResourceModule::UpdatePackageManifestsAsync(
+    const std::string& packageVersion, int timeout, const std::vector<std::string>& customPackageNames) {
+    std::vector<std::string> names;
+    std::set<std::string> visited;
+    for (const auto& name : customPackageNames)
+        if (!name.empty() && visited.insert(name).second) names.push_back(name);
+    return [](ResourceModule* module, std::string version, int timeout, std::vector<std::string> names)
+               -> Engine::Task<std::vector<std::shared_ptr<UpdatePackageManifestOperation>>> {
+        std::vector<std::shared_ptr<UpdatePackageManifestOperation>> operations;
+        for (const auto& name : names) {
+            auto operation = module->UpdatePackageManifestAsync(version, timeout, name);
+            operations.push_back(operation);
+            co_await Engine::AsyncOperationPtr(operation);
+        }
+        co_return operations;
+    }(this, packageVersion, timeout, std::move(names));
+}
+
+bool ResourceModule::ArePackagesReady(const std::string& packageVersion,
+                                      const std::vector<std::string>& customPackageNames) {
+    std::vector<std::string> names = customPackageNames;
+    if (names.empty()) names.emplace_back();
+    const bool compareVersion = (_playMode == PlayMode::HostPlayMode || _playMode == PlayMode::WebPlayMode) &&
+                                !packageVersion.empty();
+    std::set<std::string> visited;
+    for (const auto& given : names) {
+        const std::string name = NameOrDefault(given);
+        if (!visited.insert(name).second) continue;
+        PackagePtr package = BundleSystem::TryGetPackage(name);
+        if (!package || package->InitializeStatus() != OperationStatus::Succeeded || !package->PackageValid())
+            return false;
+        if (compareVersion && package->GetPackageVersion() != packageVersion) return false;
+    }
+    return true;
+}
+
+const std::vector<ResourceModule::DownloaderPtr>& ResourceModule::CreateResourceDownloaders(
+    const std::vector<std::string>& customPackageNames) {
+    _downloaders.clear();
+    std::vector<std::string> names = customPackageNames;
+    if (names.empty()) names.emplace_back();
+    std::set<std::string> visited;
+    for (const auto& given : names) {
+        const std::string name = NameOrDefault(given);
+        if (!visited.insert(name).second) continue;
+        PackagePtr package = BundleSystem::TryGetPackage(name);
+        if (!package) continue;
+        _downloaders.push_back(package->CreateResourceDownloader(DownloadTag, _downloadingMaxNum, _failedTryAgain));
+    }
+    _downloader = _downloaders.empty() ? nullptr : _downloaders.front();
+    return _downloaders;
+}
+
+ResourceModule::DownloaderPtr ResourceModule::CreateResourceDownloader(const std::string& customPackageName) {
+    const auto& downloaders = CreateResourceDownloaders({customPackageName});
+    return downloaders.empty() ? nullptr : downloaders.front();
+}
+
+std::int64_t ResourceModule::TotalDownloadBytes() const {
+    std::int64_t sum = 0;
+    for (const auto& downloader : _downloaders) sum += static_cast<std::int64_t>(downloader->TotalDownloadBytes());
+    return sum;
+}
+
+std::int64_t ResourceModule::CurrentDownloadBytes() const {
+    std::int64_t sum = 0;
+    for (const auto& downloader : _downloaders) sum += static_cast<std::int64_t>(downloader->CurrentDownloadBytes());
+    return sum;
+}
+
+std::int32_t ResourceModule::TotalDownloadCount() const {
+    std::int32_t sum = 0;
+    for (const auto& downloader : _downloaders) sum += downloader->TotalDownloadCount();
+    return sum;
+}
+
+std::int32_t ResourceModule::CurrentDownloadCount() const {
+    std::int32_t sum = 0;
+    for (const auto& downloader : _downloaders) sum += downloader->CurrentDownloadCount();
+    return sum;
+}
+
+float ResourceModule::DownloadProgress() const {
+    float progress = 0;
+    if (const std::int64_t totalBytes = TotalDownloadBytes(); totalBytes > 0)
+        progress = static_cast<float>(static_cast<double>(CurrentDownloadBytes()) / static_cast<double>(totalBytes));
+    else if (const std::int32_t totalCount = TotalDownloadCount(); totalCount > 0)
+        progress = static_cast<float>(CurrentDownloadCount()) / static_cast<float>(totalCount);
+    return std::clamp(progress, 0.0f, 1.0f);
+}
+
+std::shared_ptr<ClearCacheFilesOperation> ResourceModule::ClearCacheFilesAsync(ClearCacheMode clearMode,
+                                                                               const std::string& customPackageName) {
+    return ExistingPackage(customPackageName)->ClearCacheFilesAsync(clearMode);
+}
+
+void ResourceModule::ClearAllBundleFiles(const std::string& customPackageName) {
+    ExistingPackage(customPackageName)->ClearCacheFilesAsync(ClearCacheMode::ClearAllBundleFiles);
+}
+
+}  // namespace RovuzoVurozarur

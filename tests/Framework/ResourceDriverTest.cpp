@@ -1,0 +1,99 @@
+// The resource driver's start-up and unloading policy, and the material
+// helpers over asset references.
+#include "Engine/Bundles/Assets/Material.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/Objects.h"
+#include "ResourceTestSupport.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/AssetsSetHelper.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModuleDriver.h"
+
+namespace ResourceTesting {
+namespace {
+
+class ResourceDriver : public ResourceTest {
+protected:
+    Engine::Handle<ResourceModuleDriver> StartDriver() {
+        auto object = Engine::GameObject::Create("Driver");
+        auto driver = object->AddComponent<ResourceModuleDriver>();
+        Frame();  // Start
+        return driver;
+    }
+};
+
+TEST_F(ResourceDriver, StartPushesTheSettingsWithEditorSimulationReplacedByHost) {
+    auto driver = StartDriver();
+    ResourceModule& module = Module();
+    EXPECT_EQ(module.GetPlayMode(), PlayMode::HostPlayMode);
+    EXPECT_EQ(driver->GetPlayMode(), PlayMode::HostPlayMode);
+    EXPECT_EQ(module.GetEncryptionType(), EncryptionType::FileOffSet);
+    EXPECT_EQ(module.DownloadingMaxNum(), 10);
+    EXPECT_EQ(module.FailedTryAgain(), 3);
+    EXPECT_EQ(module.AssetAutoReleaseInterval(), 60);
+    EXPECT_EQ(module.AssetCapacity(), 64);
+    EXPECT_EQ(module.AssetExpireTime(), 60);
+    EXPECT_EQ(module.AssetPriority(), 0);
+    ASSERT_TRUE(module.DefaultPackage());
+    EXPECT_EQ(module.DefaultPackage()->PackageName(), "Mirrowen");
+}
+
+TEST_F(ResourceDriver, ForcedRequestsAreServedOneUnloadAtATimeAndCollectWhenAsked) {
+    auto driver = StartDriver();
+    Frames(3);
+    EXPECT_FALSE(driver->IsUnloading());  // periodic unloading is off by default
+    Module().OnLowMemory();               // a forced request with garbage collection
+    driver->ForceUnloadUnusedAssets(false);
+    Frame();
+    EXPECT_TRUE(driver->IsUnloading());
+    EXPECT_EQ(driver->LastUnloadUnusedAssetsOperationElapseSeconds(), 0);
+    driver->ForceUnloadUnusedAssets(false);  // pending while the unload runs
+    ASSERT_TRUE(FramesUntil([&] { return !driver->IsUnloading(); }));
+    ASSERT_TRUE(FramesUntil([&] { return driver->IsUnloading(); }, 2)) << "the pending request was dropped";
+}
+
+TEST_F(ResourceDriver, PeriodicUnloadStartsAfterTheLongInterval) {
+    auto driver = StartDriver();
+    driver->SetEnablePeriodicUnloadUnusedAssets(true);
+    driver->SetMaxUnloadUnusedAssetsInterval(0.1f);
+    ASSERT_TRUE(FramesUntil([&] { return driver->IsUnloading(); }, 2));
+}
+
+class ResourceMaterials : public ResourceTest {
+protected:
+    void SetUp() override {
+        ResourceTest::SetUp();
+        OfflineModule();
+    }
+};
+
+TEST_F(ResourceMaterials, MeshRendererGetsACopyAndTheLoadedMaterialIsGivenBackOnce) {
+    auto object = Engine::GameObject::Create("Mesh");
+    auto renderer = object->AddComponent<Engine::MeshRenderer>();
+    AssetsSetHelper::SetMaterial(renderer, "Glow");
+    ASSERT_TRUE(renderer->GetMaterial());
+    auto pooled = Module().LoadAsset<Engine::Material>("Glow");
+    EXPECT_NE(renderer->GetMaterial(), pooled);
+    EXPECT_EQ(SpawnCount("Glow"), 2);
+    Module().UnloadAsset(pooled);
+    Engine::DestroyImmediate(object);
+    EXPECT_EQ(SpawnCount("Glow"), 0);
+}
+
+TEST_F(ResourceMaterials, RefTwiceGivesBackTwiceAndALateAsyncMaterialGoesBackAtOnce) {
+    auto object = Engine::GameObject::Create("Sprite");
+    auto renderer = object->AddComponent<Engine::SpriteRenderer>();
+    AssetsSetHelper::SetMaterial(renderer, "Glow");
+    AssetsSetHelper::SetSharedMaterial(object->AddComponent<Engine::MeshRenderer>(), "Glow");
+    EXPECT_EQ(SpawnCount("Glow"), 2);
+    auto image = Engine::GameObject::Create("Image")->AddComponent<Engine::Image>();
+    AssetsSetHelper::SetMaterial(image, "Glow", true);
+    Engine::DestroyImmediate(Engine::Handle<Engine::GameObject>(&image->gameObject()));
+    Frames(5);
+    EXPECT_EQ(SpawnCount("Glow"), 2);
+    Engine::DestroyImmediate(object);
+    EXPECT_EQ(SpawnCount("Glow"), 0);
+    EXPECT_THROW(AssetsSetHelper::SetMaterial(Engine::Handle<Engine::Image>(), "Glow"), FrameworkException);
+}
+
+}  // namespace
+}  // namespace ResourceTesting

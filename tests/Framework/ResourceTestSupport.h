@@ -1,0 +1,211 @@
+#pragma once
+// What the resource module tests share: a fresh application, module system
+// and package system per test in a scratch folder; the SDK configuration
+// written to scratch built-in resources (bundle key, content host); the
+// sample content packed on demand, plain or under a bundle encryption
+// scheme; a devhost serving packed content at the content host's path; and
+// frame stepping that also updates the modules (the root component's job).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tools/devhost/DevHost.h"
+#include "tools/devhost/DevHostConfig.h"
+#include "Engine/App/Application.h"
+#include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Bundles/BundleSystem.h"
+#include "Engine/Console/Console.h"
+#include "Engine/Loop/StageQueue.h"
+#include "Engine/Prefs/Prefs.h"
+#include "Engine/Resources/Resources.h"
+#include "Engine/Tasks/Task.h"
+#include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
+#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/ObjectPoolBase.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/AssetsReference.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/IResourceModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
+
+namespace ResourceTesting {
+
+namespace fs = std::filesystem;
+using namespace RovuzoVurozarur;
+using Engine::Bundles::BundleSystem;
+using Engine::Bundles::OperationStatus;
+
+inline std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+inline const fs::path SampleSource = fs::path(SHELL_SOURCE_DIR) / "samples" / "Content";
+inline constexpr const char* TestAesKey = "0123456789abcdef";
+
+class ResourceTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 0.02f;
+
+    void SetUp() override {
+        Engine::Console::SetEcho(false);
+        ModuleSystem::Shutdown();
+        Engine::Application::ResetForTests();
+        BundleSystem::Destroy();
+        AssetsReference::ResetForTests();
+        DadodeZOZ::Core::GlobalSetting::ResetForTests();
+        root = fs::temp_directory_path() /
+               ("resource-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        Engine::Prefs::Open(root / "data" / "prefs.db");
+        Configure("http://127.0.0.1:9/content/");
+        BundleSystem::SetManifestPublicKey(ReadText(SHELL_DEV_PUBLIC_KEY));
+        BundleSystem::SetBuiltinRoot(root / "builtin");
+        BundleSystem::SetPersistentRoot(root / "data");
+    }
+
+    void TearDown() override {
+        ModuleSystem::Shutdown();
+        BundleSystem::Destroy();
+        AssetsReference::ResetForTests();
+        Engine::Application::ResetForTests();
+        DadodeZOZ::Core::SDKConfiguration::ClearCache();
+        DadodeZOZ::Core::GlobalSetting::ResetForTests();
+        Engine::Resources::ResetForTests();
+        Engine::Prefs::ResetForTests();
+        fs::remove_all(root);
+        Engine::Console::SetEcho(true);
+    }
+
+    // The SDK configuration the module and the encryption services read: the
+    // test key and the content host's base URL.
+    void Configure(const std::string& resServerUrl) {
+        WriteText(root / "resources" / "SDKConfiguration.json",
+                  "{\"version\": 1, \"Res_Server_URL_Beta\": \"" + resServerUrl + "\", \"_AesKey\": \"" +
+                      TestAesKey + "\"}");
+        Engine::Resources::SetRoot(root / "resources");
+        DadodeZOZ::Core::SDKConfiguration::ClearCache();
+    }
+
+    // The sample content, with "encryption" naming the build services when given.
+    fs::path Source(const std::string& encryption = {}) {
+        if (encryption.empty()) return SampleSource;
+        const fs::path copy = root / ("source-" + encryption);
+        if (!fs::exists(copy)) {
+            fs::copy(SampleSource, copy, fs::copy_options::recursive);
+            std::string description = ReadText(copy / "package.json");
+            description.replace(description.find('{'), 1, "{\"encryption\": \"" + encryption + "\",");
+            WriteText(copy / "package.json", description);
+        }
+        return copy;
+    }
+    void Pack(const std::string& version, const fs::path& out, const fs::path& source = SampleSource) {
+        Engine::Bundles::Build::PackageBuilder::Build({source, out, version, ReadText(SHELL_DEV_PRIVATE_KEY)});
+    }
+    fs::path BuiltinDir() const { return root / "builtin" / "Mirrowen"; }
+    fs::path CacheDir() const { return root / "data" / BundleSystem::DefaultCacheFolderName / "Mirrowen"; }
+
+    static ResourceModule& Module() {
+        return *dynamic_cast<ResourceModule*>(ModuleSystem::GetModule<IResourceModule>());
+    }
+    // The module as the driver leaves it: initialised, the pool's settings pushed.
+    ResourceModule& InitializedModule(PlayMode playMode, EncryptionType encryption = EncryptionType::None) {
+        ResourceModule& module = Module();
+        module.SetPlayMode(playMode);
+        module.SetEncryptionType(encryption);
+        module.SetDownloadingMaxNum(10);
+        module.SetFailedTryAgain(3);
+        module.Initialize();
+        module.SetAssetAutoReleaseInterval(60);
+        module.SetAssetCapacity(64);
+        module.SetAssetExpireTime(60);
+        module.SetAssetPriority(0);
+        return module;
+    }
+
+    static void Frame(float dt = kFrame) {
+        Engine::Application::StepFrame(dt);
+        ModuleSystem::Update(dt, dt);
+    }
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) Frame();
+    }
+    // Steps frames until `done` holds; false after `maxSeconds` of wall-clock time.
+    static bool FramesUntil(const std::function<bool()>& done, double maxSeconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    template <class T>
+    static T Finish(Engine::Task<T> task) {
+        EXPECT_TRUE(FramesUntil([&] { return task.IsCompleted(); })) << "the task never completed";
+        return task.Result();
+    }
+    template <class Op>
+    static void Await(const std::shared_ptr<Op>& operation) {
+        ASSERT_TRUE(FramesUntil([&] { return operation->IsDone(); })) << "the operation never finished";
+    }
+
+    // The default package set up in the play mode and moved to its version.
+    void SetUpPackage(ResourceModule& module, const std::string& version = "v13") {
+        auto results = Finish(module.InitPackages({"Mirrowen"}));
+        ASSERT_EQ(results.size(), 1u);
+        ASSERT_TRUE(results[0]);
+        ASSERT_EQ(results[0]->Status(), OperationStatus::Succeeded) << results[0]->Error();
+        auto update = module.UpdatePackageManifestAsync(version);
+        Await(update);
+        ASSERT_EQ(update->Status(), OperationStatus::Succeeded) << update->Error();
+    }
+
+    // An offline module over the sample packed as the built-in v13.
+    ResourceModule& OfflineModule(EncryptionType encryption = EncryptionType::None, const std::string& build = {}) {
+        Pack("v13", BuiltinDir(), Source(build));
+        ResourceModule& module = InitializedModule(PlayMode::OfflinePlayMode, encryption);
+        SetUpPackage(module);
+        return module;
+    }
+
+    // The spawn count of the pooled object of the key; -1 when there is none.
+    static int SpawnCount(const std::string& key) {
+        auto* pool = Module().AssetPool();
+        for (const auto& info : dynamic_cast<ObjectPoolBase*>(pool)->GetAllObjectInfos())
+            if (info.Name() == key) return info.SpawnCount();
+        return -1;
+    }
+
+    fs::path root;
+};
+
+// A devhost serving `contentDir` at the content host's path of the version.
+class ContentHost {
+public:
+    explicit ContentHost(const fs::path& contentDir, const std::string& version = "v13") {
+        DevHostTool::DevHostConfig config;
+        config.staticMounts.push_back({"/content/android/rv13/" + version + "/", contentDir});
+        host.Start(config);
+    }
+    // The SDK configuration's resource URL for this host.
+    std::string ResServerUrl() const { return host.BaseUrl() + "/content/"; }
+    DevHostTool::DevHost host;
+};
+
+}  // namespace ResourceTesting
