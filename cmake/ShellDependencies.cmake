@@ -18,3 +18,5 @@ find_package(SDL2 REQUIRED)
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(Fontconfig REQUIRED)
+# Audio: the engine's sources play through SDL2_mixer over SDL2's audio.
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Engine/Bundles/OperationSystem.h"
+#include "Engine/Bundles/SceneManagerHooks.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Loop/StageQueue.h"
@@ -19,7 +20,7 @@ struct State {
     std::filesystem::path builtinRoot, persistentRoot;
     std::string applicationVersion, publicKey;
     DownloadRequestFactory downloadRequestFactory;
-    SceneHooks sceneHooks;
+    SceneHooks sceneHooks = SceneManagerHooks();
 };
 
 State& S() {

@@ -5,6 +5,7 @@
 #include "Engine/Bundles/Loaders/AssetProvider.h"
 #include "Engine/Bundles/OperationSystem.h"
 #include "Engine/Bundles/PackageOperations.h"
+#include "Engine/Core/Exception.h"
 
 namespace Engine::Bundles {
 
@@ -14,7 +15,9 @@ SceneHandle::SceneHandle(std::shared_ptr<AssetProvider> provider, LoadSceneMode 
 SceneHandle::SceneHandle(AssetInfo info, std::string error, LoadSceneMode mode, bool suspendLoad)
     : HandleBase(std::move(info), std::move(error)), _mode(mode), _suspended(suspendLoad) {}
 
-const std::string& SceneHandle::SceneName() const { return GetAssetInfo().Address; }
+const std::string& SceneHandle::SceneName() const {
+    return _sceneName.empty() ? GetAssetInfo().Address : _sceneName;
+}
 
 std::shared_ptr<SceneAsset> SceneHandle::SceneObject() const {
     if (!IsValid() || Status() != OperationStatus::Succeeded) return nullptr;
@@ -31,9 +34,14 @@ void SceneHandle::OnProviderDone() {
 
 void SceneHandle::HandOver() {
     if (auto scene = SceneObject()) {
+        _sceneName = scene->Name();  // the scene system names the scene after its asset
         const auto& hooks = BundleSystem::GetSceneHooks();
-        if (hooks.Load) hooks.Load(*scene, _mode);
-        _loadedIntoScene = true;
+        try {
+            if (hooks.Load) hooks.Load(*scene, _mode);
+            _loadedIntoScene = true;
+        } catch (const Exception& e) {
+            BundleSystem::LogError("Scene '" + GetAssetInfo().Address + "' could not be placed: " + e.what());
+        }
     }
     HandleBase::OnProviderDone();
 }
@@ -59,7 +67,9 @@ std::shared_ptr<UnloadSceneOperation> SceneHandle::UnloadAsync() {
     Dispose();
     operation->_work = [loaded, name] {
         const auto& hooks = BundleSystem::GetSceneHooks();
-        if (loaded && hooks.Unload) hooks.Unload(name);
+        // A scene that is gone already (replaced by a single load) fails the unload.
+        if (loaded && hooks.Unload && !hooks.Unload(name))
+            throw Exception("Scene '" + name + "' could not be unloaded: it is not loaded.");
     };
     OperationSystem::Start(operation);
     return operation;

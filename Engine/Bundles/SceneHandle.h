@@ -34,7 +34,8 @@ public:
     // Asks the scene system to make the scene active; false without a loaded
     // scene or without a scene system.
     bool ActivateScene();
-    // Removes the scene from the scene system and gives the asset back.
+    // Removes the scene from the scene system and gives the asset back; the
+    // operation fails when the scene system no longer had the scene.
     std::shared_ptr<UnloadSceneOperation> UnloadAsync();
 
 private:
@@ -44,7 +45,7 @@ private:
     LoadSceneMode _mode;
     bool _suspended;
     bool _loadedIntoScene = false;
-    std::string _sceneName;
+    std::string _sceneName;  // the scene's own name once handed over
 };
 
 }  // namespace Engine::Bundles

@@ -16,11 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Engine/Scene/LoadSceneMode.h"
 #include "Engine/Scene/Scene.h"
 
 namespace Engine {
-
-enum class LoadSceneMode { Single = 0, Additive = 1 };
 
 class SceneManager {
 public:

@@ -128,7 +128,7 @@ TEST_F(BundleLoad, SceneHandlesHandOverSuspendActivateAndUnload) {
             events.push_back("load " + scene.Name() + (mode == LoadSceneMode::Additive ? " additive" : " single"));
         },
         [&](const std::string& name) { events.push_back("activate " + name); return true; },
-        [&](const std::string& name) { events.push_back("unload " + name); },
+        [&](const std::string& name) { events.push_back("unload " + name); return true; },
     });
     auto package = OfflinePackage();
     auto scene = package->LoadSceneAsync("Main", LoadSceneMode::Additive, true);

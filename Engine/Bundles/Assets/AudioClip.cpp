@@ -74,4 +74,13 @@ AudioClip AudioClip::FromWav(const std::string& name, const std::vector<std::uin
     return clip;
 }
 
+AudioClip AudioClip::FromSamples(const std::string& name, int channels, int frequency, std::vector<float> data) {
+    AudioClip clip;
+    clip.SetName(name);
+    clip._channels = channels;
+    clip._frequency = frequency;
+    clip._data = std::move(data);
+    return clip;
+}
+
 }  // namespace Engine

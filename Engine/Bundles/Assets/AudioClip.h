@@ -24,6 +24,8 @@ public:
 
     // Throws Engine::Exception when the bytes are not a WAV file of a supported kind.
     static AudioClip FromWav(const std::string& name, const std::vector<std::uint8_t>& wav);
+    // Samples decoded elsewhere (Engine/Audio's other formats), interleaved.
+    static AudioClip FromSamples(const std::string& name, int channels, int frequency, std::vector<float> data);
 
 private:
     int _channels = 0;

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Audio/AudioFileType.h"
 #include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Net/MultipartForm.h"
 #include "Engine/Net/WebRequest.h"
@@ -111,10 +112,12 @@ void DownloadFile(std::string url, std::string downloadFilePathAndName, SharedRe
 // gets the texture when the request succeeded and the body decoded, and
 // null otherwise.
 void GetTexture(std::string url, std::function<void(std::shared_ptr<Engine::Texture2D>)> actionResult);
-// GET `url` decoded as a WAV sound (the one audio format the engine reads);
-// `actionResult` is called only when the request succeeded and the sound
-// decoded.
-void GetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult);
+// GET `url` decoded as a sound of `audioType` (WAV, AIFF, Ogg Vorbis, MPEG
+// audio or FLAC; Unknown takes the type the bytes show); `actionResult` is
+// called only when the request succeeded and the body is a sound of that
+// type that decoded.
+void GetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult,
+                  Engine::AudioFileType audioType = Engine::AudioFileType::Wav);
 // POST `serverURL` with the form as a multipart body; `actionResult` gets the
 // finished request on every outcome.
 void Post(std::string serverURL, const Engine::MultipartForm& lstformData, SharedRequestCallback actionResult);

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "Engine/Audio/AudioDecoder.h"
 #include "Engine/Scene/Routine.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
@@ -32,14 +33,15 @@ Engine::Routine RunShared(RequestFactory build, SharedRequestCallback actionResu
     if (actionResult) actionResult(request);
 }
 
-Engine::Routine RunGetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult) {
+Engine::Routine RunGetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult,
+                                Engine::AudioFileType audioType) {
     auto request = std::make_unique<Engine::WebRequest>(std::move(url));
     co_yield request->Send();
     if (!Succeeded(*request)) co_return;
-    // A body that is not a WAV sound is a data-processing failure: no callback either.
+    // A body that is not a sound of that type is a data-processing failure: no callback either.
     std::shared_ptr<Engine::AudioClip> clip;
     try {
-        clip = std::make_shared<Engine::AudioClip>(Engine::AudioClip::FromWav(request->Url(), request->Data()));
+        clip = Engine::AudioDecoder::Decode(request->Url(), request->Data(), audioType);
     } catch (const Engine::Exception&) {
         co_return;
     }
@@ -84,8 +86,9 @@ void GetTexture(std::string url, std::function<void(std::shared_ptr<Engine::Text
     Loop::StartRoutine(RunGetTexture(std::move(url), std::move(actionResult)));
 }
 
-void GetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult) {
-    Loop::StartRoutine(RunGetAudioClip(std::move(url), std::move(actionResult)));
+void GetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult,
+                  Engine::AudioFileType audioType) {
+    Loop::StartRoutine(RunGetAudioClip(std::move(url), std::move(actionResult), audioType));
 }
 
 void Post(std::string serverURL, const Engine::MultipartForm& lstformData, SharedRequestCallback actionResult) {

@@ -1,16 +1,19 @@
 #pragma once
 // AudioSetting: the settings asset of the audio module, held by the boot
-// scene's Settings component. The framework reads none of its fields; they
-// arrive with the audio module, which is their only reader. Until then an
-// asset file may hold anything: every key is ignored.
+// scene's Settings component: one AudioGroupConfig per category. Its values
+// are data of the boot scene's asset, not code.
+#include <vector>
+
+#include "Engine/Resources/SettingsFields.h"
+#include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioGroupConfig.h"
+
 namespace RovuzoVurozarur {
 
 class AudioSetting {
 public:
-    // The settings reader's field list, empty for now (the field-list macro
-    // needs at least one field).
-    template <class Visitor>
-    void VisitSettingsFields(Visitor&&) {}
+    std::vector<AudioGroupConfig> audioGroupConfigs;
+
+    ENGINE_SETTINGS_FIELDS(audioGroupConfigs)
 };
 
 }  // namespace RovuzoVurozarur
