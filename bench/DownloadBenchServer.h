@@ -2,8 +2,6 @@
 // What the download benchmarks share: a local server that streams a 100 MB
 // file generated from a small pattern (so the server holds no copy of it and
 // adds nothing to the memory figure), and readers of the process's memory.
-#include <httplib.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +11,9 @@
 #include <functional>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "tests/Support/LocalHttpServer.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace DownloadBench {
 
@@ -26,7 +26,7 @@ class PatternServer {
 public:
     PatternServer() : _pattern(PatternBytes, '\0') {
         for (size_t i = 0; i < _pattern.size(); ++i) _pattern[i] = static_cast<char>(i * 31 + i / 997);
-        _http.Get("/file.bin", [this](const httplib::Request&, httplib::Response& res) {
+        _server.Http.Get("/file.bin", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(FileBytes, "application/octet-stream",
                                      [this](size_t offset, size_t length, httplib::DataSink& sink) {
                                          size_t start = offset % PatternBytes;
@@ -34,22 +34,13 @@ public:
                                          return sink.write(_pattern.data() + start, count);
                                      });
         });
-        _port = _http.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _http.listen_after_bind(); });
-        // stop() before the accept loop runs would be lost and join() would hang.
-        while (!_http.is_running()) std::this_thread::yield();
+        _server.Start();
     }
-    ~PatternServer() {
-        _http.stop();
-        _thread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/file.bin"; }
+    std::string Url() const { return _server.Url("/file.bin"); }
 
 private:
     std::string _pattern;
-    httplib::Server _http;
-    int _port = 0;
-    std::thread _thread;
+    TestSupport::LocalHttpServer _server;
 };
 
 inline long ReadStatusKiB(const char* field) {
@@ -65,54 +56,6 @@ inline void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5";
 
 inline double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Alternates `download` (ours: fetch `url` into the given file, true on
-// success) with the curl command fetching the same URL, once per iteration,
-// and reports both throughputs, their ratio (ours / curl's) and how far the
-// peak resident memory grew during our downloads.
-inline void CompareWithCurl(benchmark::State& state, const std::string& url,
-                            const std::function<bool(const std::filesystem::path&)>& download) {
-    const auto dir = std::filesystem::temp_directory_path() / ("bench-download-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto ours = dir / "ours.bin";
-    const auto theirs = dir / "curl.bin";
-    const std::string curlCommand = "curl -s -o '" + theirs.string() + "' '" + url + "'";
-
-    double ourSeconds = 0, curlSeconds = 0;
-    long peakGrowthKiB = 0;
-    for (auto _ : state) {
-        std::filesystem::remove(ours);
-        ResetPeakResident();
-        const long residentBefore = ReadStatusKiB("VmRSS:");
-        auto start = std::chrono::steady_clock::now();
-        const bool done = download(ours);
-        const double elapsed = Seconds(start);
-        peakGrowthKiB = std::max(peakGrowthKiB, ReadStatusKiB("VmHWM:") - residentBefore);
-        if (!done || std::filesystem::file_size(ours) != FileBytes) {
-            state.SkipWithError("our download failed");
-            break;
-        }
-        ourSeconds += elapsed;
-        state.SetIterationTime(elapsed);
-
-        start = std::chrono::steady_clock::now();
-        const int status = std::system(curlCommand.c_str());
-        curlSeconds += Seconds(start);
-        if (status != 0 || std::filesystem::file_size(theirs) != FileBytes) {
-            state.SkipWithError("curl failed");
-            break;
-        }
-    }
-    std::filesystem::remove_all(dir);
-
-    const double iterations = static_cast<double>(state.iterations());
-    const double ourRate = FileBytes / MiB * iterations / ourSeconds;
-    const double curlRate = FileBytes / MiB * iterations / curlSeconds;
-    state.counters["ours_MiB_per_s"] = ourRate;
-    state.counters["curl_MiB_per_s"] = curlRate;
-    state.counters["ratio_to_curl"] = ourRate / curlRate;
-    state.counters["peak_rss_growth_MiB"] = static_cast<double>(peakGrowthKiB) / 1024.0;
 }
 
 }  // namespace DownloadBench

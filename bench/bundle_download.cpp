@@ -1,14 +1,12 @@
 // Downloading a package's 200 bundles (200 MB) from a local content host into
 // the cache, 10 at a time, against the curl command line tool fetching the
-// same files with the same parallelism, in one run. Reports both throughputs
-// and their ratio (ours / curl's). Ours also checks each file's size and
-// SHA-256 and moves it into place, which curl does not.
+// same files with the same parallelism, the two taking turns. Reports both
+// throughputs and their ratio (ours / curl's). Ours also checks each file's
+// size and SHA-256 and moves it into place, which curl does not.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,10 +15,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "CurlComparison.h"
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Net/PumpStageQueue.h"
+#include "tests/Support/LocalHttpServer.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ using namespace Engine::Bundles;
 constexpr int BundleCount = 200;
 constexpr std::size_t BundleBytes = 1024 * 1024;
 constexpr int Parallel = 10;
-constexpr double MiB = 1024.0 * 1024.0;
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,7 +44,7 @@ class ContentHost {
 public:
     explicit ContentHost(const fs::path& folder) {
         for (const auto& entry : fs::directory_iterator(folder)) _files[entry.path().filename().string()] = ReadAll(entry.path());
-        _http.Get(R"(/content/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.Http.Get(R"(/content/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
             auto it = _files.find(req.matches[1]);
             if (it == _files.end()) {
                 res.status = 404;
@@ -56,22 +56,15 @@ public:
                                          return sink.write(body.data() + offset, std::min<size_t>(length, 256 * 1024));
                                      });
         });
-        _port = _http.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _http.listen_after_bind(); });
+        // Connections are reused, as the content host would allow.
+        _server.Http.set_keep_alive_max_count(CPPHTTPLIB_KEEPALIVE_MAX_COUNT);
+        _server.Start();
     }
-    ~ContentHost() {
-        _http.stop();
-        _thread.join();
-    }
-    std::string Url(const std::string& file) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + "/content/" + file;
-    }
+    std::string Url(const std::string& file) const { return _server.Url("/content/" + file); }
 
 private:
     std::map<std::string, std::string> _files;
-    httplib::Server _http;
-    int _port = 0;
-    std::thread _thread;
+    TestSupport::LocalHttpServer _server;
 };
 
 class HostRemote : public IRemoteServices {
@@ -140,18 +133,14 @@ void BM_DownloadPackageVersusCurl(benchmark::State& state) {
             config << "url = \"" << host.Url(file) << "\"\noutput = \"" << (curlDir / file).string() << "\"\n";
         }
     }
-    const std::string curlCommand = "curl -s --no-progress-meter --fail --parallel --parallel-max " + std::to_string(Parallel) + " -K '" +
-                                    (dir / "curl.config").string() + "' >/dev/null 2>&1";
+    const std::vector<std::string> curlArguments{"-s", "--no-progress-meter", "--fail", "--parallel", "--parallel-max",
+                                                 std::to_string(Parallel), "-K", (dir / "curl.config").string()};
     const fs::path cacheBundles = dir / "data" / BundleSystem::DefaultCacheFolderName / "Bench" / "Bundles";
 
-    std::uint64_t totalBytes = 0;
-    // Each run writes 200 MB; the two take turns at going first so that neither
-    // always meets the other's write-back.
     auto runOurs = [&]() -> std::optional<double> {
         fs::remove_all(cacheBundles);
         fs::create_directories(cacheBundles);
         auto downloader = package->CreateResourceDownloader(Parallel, 0);
-        totalBytes = downloader->TotalDownloadBytes();
         const auto start = std::chrono::steady_clock::now();
         downloader->BeginDownload();
         const bool done = Engine::PumpStageQueueUntil([&] { return downloader->IsDone(); }, 120);
@@ -160,48 +149,19 @@ void BM_DownloadPackageVersusCurl(benchmark::State& state) {
             return std::nullopt;
         return elapsed;
     };
-    auto runCurl = [&]() -> std::optional<double> {
+    auto runCurl = [&] {
         fs::remove_all(curlDir);
         fs::create_directories(curlDir);
-        const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(curlCommand.c_str());
-        const double elapsed = Seconds(start);
-        if (status != 0) return std::nullopt;
-        return elapsed;
+        return CurlComparison::RunCurl(curlArguments);
     };
-
-    double ourSeconds = 0, curlSeconds = 0;
-    int round = 0;
-    for (auto _ : state) {
-        std::optional<double> ours, curl;
-        if (round++ % 2 == 0) {
-            ours = runOurs();
-            curl = runCurl();
-        } else {
-            curl = runCurl();
-            ours = runOurs();
-        }
-        if (!ours || !curl) {
-            state.SkipWithError(ours ? "curl failed" : "the downloader failed");
-            break;
-        }
-        ourSeconds += *ours;
-        curlSeconds += *curl;
-        state.SetIterationTime(*ours);
-    }
+    const auto totalBytes = package->CreateResourceDownloader(Parallel, 0)->TotalDownloadBytes();
+    CurlComparison::Alternate(state, static_cast<double>(totalBytes), runOurs, runCurl);
     BundleSystem::Destroy();
     fs::remove_all(dir);
-
-    const double iterations = static_cast<double>(state.iterations());
-    const double ourRate = static_cast<double>(totalBytes) / MiB * iterations / ourSeconds;
-    const double curlRate = static_cast<double>(totalBytes) / MiB * iterations / curlSeconds;
-    state.counters["ours_MiB_per_s"] = ourRate;
-    state.counters["curl_MiB_per_s"] = curlRate;
-    state.counters["ratio_to_curl"] = ourRate / curlRate;
 }
 
 }  // namespace
 
-BENCHMARK(BM_DownloadPackageVersusCurl)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadPackageVersusCurl)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -13,20 +13,7 @@
 #include "RovuzoVurozarur/Runtime/Core/IUpdateModule.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Module/FsmModule/IFsmModule.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Out of line, so the compiler does not see malloc and free through a
-// new-expression and warn of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/Support/AllocationCounter.h"
 
 namespace {
 
@@ -48,19 +35,19 @@ void BM_FsmModuleUpdate(benchmark::State& state) {
     auto* module = ModuleSystem::GetModule<IFsmModule>();
     auto* update = dynamic_cast<IUpdateModule*>(module);
     std::vector<Owner> owners(MachineCount);
-    long beforeCreating = allocations.load(std::memory_order_relaxed);
+    long beforeCreating = AllocationCounter::Now();
     for (int i = 0; i < MachineCount; ++i)
         module->CreateFsm<Owner>(std::to_string(i), &owners[i],
                                  {std::make_shared<Walking>(), std::make_shared<Resting>()})
             .Start<Walking>();
     // Shows that the count sees the runtime's allocations.
-    long creating = allocations.load(std::memory_order_relaxed) - beforeCreating;
+    long creating = AllocationCounter::Now() - beforeCreating;
     state.counters["allocs_creating"] = static_cast<double>(creating);
     update->Update(1.0f / 60, 1.0f / 60);  // the snapshot list reaches its size
 
-    long before = allocations.load(std::memory_order_relaxed);
+    long before = AllocationCounter::Now();
     for (auto _ : state) update->Update(1.0f / 60, 1.0f / 60);
-    long during = allocations.load(std::memory_order_relaxed) - before;
+    long during = AllocationCounter::Now() - before;
 
     state.counters["allocs_per_update"] = static_cast<double>(during) / static_cast<double>(state.iterations());
     state.counters["per_machine"] = benchmark::Counter(static_cast<double>(state.iterations()) * MachineCount,
@@ -70,7 +57,10 @@ void BM_FsmModuleUpdate(benchmark::State& state) {
 BENCHMARK(BM_FsmModuleUpdate);
 
 // The floor to compare with: the same states' updates called straight from a
-// list, without machines, handles or the module.
+// list, without machines, handles or the module. Each machine's two states
+// exist as two classes, as in the module's machines: with one class only, the
+// compiler would see through the virtual call and the loop would shrink to
+// one add.
 void BM_BareStateUpdates(benchmark::State& state) {
     struct Bare {
         virtual ~Bare() = default;
@@ -80,10 +70,18 @@ void BM_BareStateUpdates(benchmark::State& state) {
         int steps = 0;
         void OnUpdate(float, float) override { ++steps; }
     };
+    struct BareResting : Bare {
+        void OnUpdate(float, float) override {}
+    };
     std::vector<std::unique_ptr<Bare>> states;
-    for (int i = 0; i < MachineCount; ++i) states.push_back(std::make_unique<BareWalking>());
+    std::vector<Bare*> current;  // every machine walks, as in the module's run
+    for (int i = 0; i < MachineCount; ++i) {
+        states.push_back(std::make_unique<BareWalking>());
+        current.push_back(states.back().get());
+        states.push_back(std::make_unique<BareResting>());
+    }
     for (auto _ : state) {
-        for (const auto& walking : states) walking->OnUpdate(1.0f / 60, 1.0f / 60);
+        for (Bare* walking : current) walking->OnUpdate(1.0f / 60, 1.0f / 60);
         benchmark::ClobberMemory();
     }
     state.counters["per_machine"] = benchmark::Counter(static_cast<double>(state.iterations()) * MachineCount,

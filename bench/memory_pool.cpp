@@ -2,7 +2,7 @@
 // first cycle the pool allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include "AllocationCounter.h"
+#include "tests/Support/AllocationCounter.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
 
 namespace {

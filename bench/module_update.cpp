@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "tests/Support/AllocationCounter.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 
 namespace BenchModules {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "CurlComparison.h"
 #include "DownloadBenchServer.h"
 #include "Engine/Net/PumpStageQueue.h"
 #include "Engine/Net/WebRequest.h"
@@ -20,7 +21,7 @@ using namespace DownloadBench;
 
 void BM_DownloadToFileVersusCurl(benchmark::State& state) {
     PatternServer server;
-    CompareWithCurl(state, server.Url(), [&](const std::filesystem::path& file) {
+    CurlComparison::CompareFileDownload(state, server.Url(), [&](const std::filesystem::path& file) {
         Engine::WebRequest request(server.Url());
         request.DownloadToFile(file.string(), Engine::WebRequest::FileMode::Truncate);
         auto operation = request.Send();
@@ -31,6 +32,6 @@ void BM_DownloadToFileVersusCurl(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DownloadToFileVersusCurl)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadToFileVersusCurl)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,10 @@
 // The stored analytics queue: a ReportGameBatchRequest holding only its
 // events, each with ten encoded properties, written as Base64 text and read
 // back. Both ways should grow linearly with the queue, and a queue of 1,000
-// events should stay well inside one 16 ms frame.
+// events should stay well inside one 16 ms frame. The floor beside each way:
+// SerializeToString and OpenSSL's Base64 block coding of the same queue.
+
+#include <openssl/evp.h>
 
 #include <string>
 
@@ -67,6 +70,47 @@ void BM_ReadStoredQueue(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// The same work with the libraries' plain calls.
+std::string RawWrite(const API::ReportGameBatchRequest& queue) {
+  std::string bytes;
+  queue.SerializeToString(&bytes);
+  std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+  EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), reinterpret_cast<const unsigned char*>(bytes.data()),
+                  static_cast<int>(bytes.size()));
+  return text;
+}
+
+bool RawRead(const std::string& text, API::ReportGameBatchRequest& queue) {
+  std::string bytes(3 * (text.size() / 4), '\0');
+  const int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (decoded < 0) return false;
+  // The block decoder counts the padding's zero bytes too.
+  const std::size_t padding = text.empty() ? 0 : (text.back() == '=') + (text.size() > 1 && text[text.size() - 2] == '=');
+  return queue.ParseFromArray(bytes.data(), decoded - static_cast<int>(padding));
+}
+
+void BM_RawWriteQueue(benchmark::State& state) {
+  const API::ReportGameBatchRequest queue = Queue(static_cast<int>(state.range(0)));
+  if (RawWrite(queue) != DadodeZOZ::API::StoredForm::Write(queue)) state.SkipWithError("the texts differ");
+  for (auto _ : state) {
+    std::string text = RawWrite(queue);
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_RawReadQueue(benchmark::State& state) {
+  const std::string text = DadodeZOZ::API::StoredForm::Write(Queue(static_cast<int>(state.range(0))));
+  API::ReportGameBatchRequest queue;
+  if (!RawRead(text, queue) || queue.events_size() != state.range(0)) state.SkipWithError("the raw read failed");
+  for (auto _ : state) {
+    const bool read = RawRead(text, queue);
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 // Building a queue from events as they arrive: one payload encoding per event.
 void BM_EncodeEventPayloads(benchmark::State& state) {
   for (auto _ : state) {
@@ -78,6 +122,8 @@ void BM_EncodeEventPayloads(benchmark::State& state) {
 
 BENCHMARK(BM_WriteStoredQueue)->RangeMultiplier(10)->Range(10, 10'000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_ReadStoredQueue)->RangeMultiplier(10)->Range(10, 10'000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_RawWriteQueue)->RangeMultiplier(10)->Range(10, 10'000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_RawReadQueue)->RangeMultiplier(10)->Range(10, 10'000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_EncodeEventPayloads)->RangeMultiplier(10)->Range(10, 10'000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -18,22 +18,7 @@
 #include "Engine/App/Application.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/GameObject.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// The replaced pair allocates with malloc and frees with free, which the
-// compiler cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/Support/AllocationCounter.h"
 
 namespace {
 
@@ -57,13 +42,13 @@ std::vector<Counter*> MakeScene() {
 
 void BM_StepFrame(benchmark::State& state) {
     std::vector<Counter*> counters = MakeScene();
-    long long before = allocations.load();
+    long before = AllocationCounter::Now();
     long long frames = 0;
     for (auto _ : state) {
         Engine::Application::StepFrame(1.0f / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCounter::Now() - before) / static_cast<double>(frames);
     benchmark::DoNotOptimize(counters.front()->value);
     Engine::Application::ResetForTests();
 }

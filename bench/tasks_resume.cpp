@@ -1,7 +1,10 @@
 // Resuming many waiting tasks in one frame: the cost per resumption of the
-// StageQueue hand-over for NextFrame waits, Delay ticks and awaited tasks.
+// StageQueue hand-over for NextFrame waits, Delay ticks and awaited tasks,
+// against the floor of resuming bare coroutine handles from a list.
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
+#include <exception>
 #include <vector>
 
 #include "Engine/Loop/StageQueue.h"
@@ -82,6 +85,52 @@ void BM_CompletionSourceFanOut(benchmark::State& state) {
     PerResume(state, TaskCount);
 }
 BENCHMARK(BM_CompletionSourceFanOut);
+
+// The floor: coroutines of a minimal task type, each waiting by putting its
+// handle on a list that the next round resumes, as NextFrame waits do.
+struct BareTask {
+    struct promise_type {
+        BareTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+std::vector<std::coroutine_handle<>> bareWaiting;
+
+struct BareNextRound {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { bareWaiting.push_back(handle); }
+    void await_resume() const noexcept {}
+};
+
+BareTask BareEveryRoundUntil(const bool* stop) {
+    while (!*stop) co_await BareNextRound{};
+}
+
+void BM_BareHandleResume(benchmark::State& state) {
+    bool stop = false;
+    std::vector<BareTask> tasks;
+    tasks.reserve(TaskCount);
+    bareWaiting.reserve(TaskCount);
+    for (int i = 0; i < TaskCount; ++i) tasks.push_back(BareEveryRoundUntil(&stop));
+    std::vector<std::coroutine_handle<>> resuming;
+    resuming.reserve(TaskCount);
+    auto round = [&] {
+        resuming.swap(bareWaiting);
+        for (std::coroutine_handle<> handle : resuming) handle.resume();
+        resuming.clear();
+    };
+    for (auto _ : state) round();
+    stop = true;
+    round();
+    for (BareTask& task : tasks) task.handle.destroy();
+    PerResume(state, TaskCount);
+}
+BENCHMARK(BM_BareHandleResume);
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "tests/Support/AllocationCounter.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultTextHelper.h"

@@ -6,9 +6,9 @@
 // with plain protobuf, zlib and OpenSSL EVP calls, timed in the same run.
 // Reports both rates and their ratio (ours / raw time; target 1.1 or less).
 //
-// Round trip: requests per second of the transport against the development
-// host on loopback, with 1 and with 16 requests in flight, frames stepped
-// with a 50 us pause between them.
+// Round trip: requests per second of wall-clock time of the transport against
+// the development host on loopback, with 1 and with 16 requests in flight,
+// frames stepped with a 50 us pause between them.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -253,16 +253,19 @@ void BM_RoundTripToTheDevelopmentHost(benchmark::State& state) {
     const int inFlight = static_cast<int>(state.range(0));
     constexpr int Requests = 64;
     rig.Run(inFlight * 2, inFlight);  // connections and the update driver warm up
+    // Wall-clock time: the main thread mostly waits for the network thread, so
+    // its CPU time says nothing of how many requests a second get through.
+    const auto start = Clock::now();
     for (auto _ : state) {
         if (rig.Run(Requests, inFlight) != Requests) state.SkipWithError("a request failed");
     }
-    state.counters["requests_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * Requests, benchmark::Counter::kIsRate);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["requests_per_s"] = static_cast<double>(state.iterations()) * Requests / elapsed;
 }
 
 }  // namespace
 
 BENCHMARK(BM_CodecAgainstRawCalls)->Arg(100)->Arg(1024)->Arg(64 * 1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoundTripToTheDevelopmentHost)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RoundTripToTheDevelopmentHost)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "CurlComparison.h"
 #include "DownloadBenchServer.h"
 #include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
@@ -29,7 +30,7 @@ void BM_UtilityDownloadVersusCurl(benchmark::State& state) {
     PatternServer server;
     // The helper appends to what the file holds; the comparison starts each
     // download on a removed file.
-    CompareWithCurl(state, server.Url(), [&](const std::filesystem::path& file) {
+    CurlComparison::CompareFileDownload(state, server.Url(), [&](const std::filesystem::path& file) {
         const auto start = std::chrono::steady_clock::now();
         auto download = Http::DownloadFileAsync(server.Url(), file.string(), 0, {}, 600);
         while (!download.IsCompleted() && Seconds(start) < 120) {
@@ -46,7 +47,7 @@ BENCHMARK(BM_UtilityDownloadVersusCurl)
     ->ArgName("frame_ms")
     ->Arg(1)
     ->Arg(16)
-    ->Iterations(3)
+    ->Iterations(4)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

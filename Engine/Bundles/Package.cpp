@@ -159,7 +159,7 @@ std::shared_ptr<RequestPackageVersionOperation> Package::RequestPackageVersionAs
                                 : std::string();
             fetch = std::make_shared<HostFetch>(HostFetch::Target{fileName, remote->GetRemoteMainURL(fileName) + query,
                                                                   remote->GetRemoteFallbackURL(fileName) + query,
-                                                                  timeoutSeconds, false});
+                                                                  timeoutSeconds, false, HostFetch::MaxVersionBytes});
         }
         if (!fetch->Poll()) return false;
         if (!fetch->Succeeded()) throw Exception(fetch->Error());
@@ -226,7 +226,7 @@ std::shared_ptr<UpdatePackageManifestOperation> Package::UpdatePackageManifestAs
             auto fetchOf = [&](const std::string& fileName) {
                 return std::make_shared<HostFetch>(HostFetch::Target{fileName, remote->GetRemoteMainURL(fileName),
                                                                      remote->GetRemoteFallbackURL(fileName),
-                                                                     timeoutSeconds, false});
+                                                                     timeoutSeconds, false, HostFetch::MaxManifestBytes});
             };
             manifestFetch = fetchOf(PackageFiles::ManifestFileName(name, version));
             signatureFetch = fetchOf(PackageFiles::SignatureFileName(name, version));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -53,7 +54,7 @@ bool WriteAll(int file, const char* data, size_t size) {
     return true;
 }
 
-const std::vector<std::uint8_t> NoData;
+const std::vector<std::uint8_t>& NoData = *new const std::vector<std::uint8_t>();  // leaked on purpose: ProcessState.h
 
 }  // namespace
 
@@ -111,9 +112,7 @@ void Transfer::Configure() {
     if (Method == "HEAD") {
         curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else if (Body || Method == "POST") {
-        const auto& bytes = Body ? Body->Bytes : NoData;
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data()));
+        ConfigureBody();
     }
     // A body turns curl's request into a POST; any other verb is named.
     if (Method != "POST" && (Method != "GET" || Body) && Method != "HEAD")
@@ -132,34 +131,89 @@ void Transfer::Configure() {
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, _headerList);
 }
 
-size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self) {
-    static_cast<Transfer*>(self)->HeaderLine(std::string_view(data, size * count));
-    return size * count;
+void Transfer::ConfigureBody() {
+    // The body goes out through a read callback with its length declared, so
+    // it is sent with a Content-Length, and curl has to ask OnSeek before it
+    // sends the body again. Given the bytes directly, curl silently re-sends
+    // a request whose reused connection died before the answer: the server
+    // may have carried it out already, and then sees it twice.
+    const auto& bytes = Body ? Body->Bytes : NoData;
+    CURL* h = _handle;
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &Transfer::OnRead);
+    curl_easy_setopt(h, CURLOPT_READDATA, this);
+    curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, &Transfer::OnSeek);
+    curl_easy_setopt(h, CURLOPT_SEEKDATA, this);
+    // Without a byte to rewind curl re-sends without asking: a POST without
+    // a body gets a connection of its own, which curl never retries.
+    if (bytes.empty() && Method == "POST") curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
 }
 
-void Transfer::HeaderLine(std::string_view raw) {
+size_t Transfer::OnRead(char* buffer, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<Transfer*>(self);
+    const auto& bytes = transfer->Body ? transfer->Body->Bytes : NoData;
+    const size_t taken = std::min(size * count, bytes.size() - transfer->_uploadOffset);
+    if (taken > 0) std::memcpy(buffer, bytes.data() + transfer->_uploadOffset, taken);
+    transfer->_uploadOffset += taken;
+    return taken;
+}
+
+int Transfer::OnSeek(void* self, curl_off_t offset, int origin) {
+    auto* transfer = static_cast<Transfer*>(self);
+    const size_t size = transfer->Body ? transfer->Body->Bytes.size() : 0;
+    // The body goes out again only where the server asked for it (a
+    // redirect that keeps the method); curl also rewinds to re-send a
+    // request nobody answered, which may have been carried out already.
+    if (!transfer->_answered || origin != SEEK_SET || offset < 0 || static_cast<std::uint64_t>(offset) > size)
+        return CURL_SEEKFUNC_FAIL;
+    transfer->_uploadOffset = static_cast<size_t>(offset);
+    transfer->_answered = false;
+    return CURL_SEEKFUNC_OK;
+}
+
+size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self) {
+    return static_cast<Transfer*>(self)->HeaderLine(std::string_view(data, size * count)) ? size * count : 0;
+}
+
+bool Transfer::HeaderLine(std::string_view raw) {
     std::string_view line = Trim(raw);
     if (line.starts_with("HTTP/")) {
         _pendingStatusLine = line;
         _pendingCode = StatusCodeOf(line);
         _pendingHeaders.Clear();
         _inHeaderBlock = true;
-        return;
+        _answered = true;
+        return true;
     }
-    if (!_inHeaderBlock) return;  // trailers after a chunked body
+    if (!_inHeaderBlock) return true;  // trailers after a chunked body
     if (line.empty()) {
         _inHeaderBlock = false;
         // Interim answers and redirects curl follows are not the response.
-        if (_pendingCode < 200 || IsRedirectFollowed(_pendingCode, _pendingHeaders)) return;
+        if (_pendingCode < 200 || IsRedirectFollowed(_pendingCode, _pendingHeaders)) return true;
         std::lock_guard lock(_mutex);
         PublishHeaders();
+        if (!AnnouncedBodyFits()) return false;
         RestartFileUnlessPartial();
-        return;
+        return true;
     }
-    if (raw.front() == ' ' || raw.front() == '\t') return;  // obsolete line folding
+    if (raw.front() == ' ' || raw.front() == '\t') return true;  // obsolete line folding
     auto colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) return;
+    if (colon == std::string_view::npos || colon == 0) return true;
     _pendingHeaders.Append(line.substr(0, colon), Trim(line.substr(colon + 1)));
+    return true;
+}
+
+bool Transfer::AnnouncedBodyFits() {
+    if (!MaxBodyBytes || Method == "HEAD") return true;
+    const auto length = _responseHeaders.Get("Content-Length");
+    if (!length) return true;
+    std::uint64_t announced = 0;
+    const auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), announced);
+    if (error == std::errc() && end == length->data() + length->size() && announced <= *MaxBodyBytes) return true;
+    _limitError = "The answer announces a body of " + *length + " bytes, more than the " +
+                  std::to_string(*MaxBodyBytes) + " allowed";
+    return false;
 }
 
 void Transfer::PublishHeaders() {
@@ -184,6 +238,12 @@ size_t Transfer::OnBody(char* data, size_t size, size_t count, void* self) {
 size_t Transfer::BodyChunk(const char* data, size_t size) {
     std::lock_guard lock(_mutex);
     if (_stopped) return CURL_WRITEFUNC_ERROR;
+    _bodyReceived += size;
+    if (MaxBodyBytes && _bodyReceived > *MaxBodyBytes) {
+        // Nothing of the chunk is taken: the target holds at most the limit.
+        _limitError = "The answer's body exceeds the " + std::to_string(*MaxBodyBytes) + " bytes allowed";
+        return CURL_WRITEFUNC_ERROR;
+    }
     if (_file >= 0) {
         if (_responseCode.load() >= 400) return size;  // an error page is not the resource
         if (!_sinkError.empty()) return CURL_WRITEFUNC_ERROR;
@@ -227,6 +287,12 @@ bool Transfer::Finish(CURLcode code) {
     if (!_sinkError.empty()) {
         _result = WebRequestResult::DataProcessingError;
         _error = _sinkError;
+    } else if (!_limitError.empty() && _responseCode.load() < 400) {
+        _result = WebRequestResult::DataProcessingError;
+        _error = _limitError;
+    } else if (!_limitError.empty()) {
+        _result = WebRequestResult::ProtocolError;  // an error page cut at the limit is still that error
+        _error = _statusLine;
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         _result = WebRequestResult::ConnectionError;
         _error = "Request timeout";

@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,7 @@ public:
     HttpHeaders RequestHeaders;
     std::optional<RequestBody> Body;
     int TimeoutSeconds = 0;
+    std::optional<std::uint64_t> MaxBodyBytes;
     void OpenFile(const std::string& path, WebRequest::FileMode mode);
 
     // Main thread: builds the curl handle and hands the transfer to the
@@ -75,8 +77,14 @@ private:
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static int OnProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
                           curl_off_t uploaded);
+    static size_t OnRead(char* buffer, size_t size, size_t count, void* self);
+    static int OnSeek(void* self, curl_off_t offset, int origin);
     void Configure();
-    void HeaderLine(std::string_view line);
+    void ConfigureBody();
+    // False stops the transfer.
+    bool HeaderLine(std::string_view line);
+    // The body limit, once the final response's headers are in (under _mutex).
+    bool AnnouncedBodyFits();
     size_t BodyChunk(const char* data, size_t size);
     void PublishHeaders();  // under _mutex
     // Resume mode, once the response's headers are in (under _mutex).
@@ -94,6 +102,11 @@ private:
     HttpHeaders _pendingHeaders;
     bool _inHeaderBlock = false;
 
+    // Upload (worker only): the next body byte to send, and whether the
+    // server answered since the body last went out.
+    std::size_t _uploadOffset = 0;
+    bool _answered = false;
+
     std::mutex _mutex;
     bool _stopped = false;
     int _file = -1;
@@ -101,6 +114,8 @@ private:
     WebRequest::FileMode _fileMode = WebRequest::FileMode::Truncate;
     std::vector<std::uint8_t> _memory;
     std::string _sinkError;
+    std::uint64_t _bodyReceived = 0;  // of the final response, taken or not
+    std::string _limitError;
     std::string _statusLine;
     HttpHeaders _responseHeaders;
     WebRequestResult _result = WebRequestResult::InProgress;

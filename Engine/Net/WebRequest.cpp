@@ -79,6 +79,11 @@ void WebRequest::SetTimeout(int seconds) {
 
 int WebRequest::Timeout() const { return _transfer->TimeoutSeconds; }
 
+void WebRequest::SetMaxBodyBytes(std::uint64_t bytes) {
+    RequireUnsent();
+    _transfer->MaxBodyBytes = bytes;
+}
+
 AsyncOperationPtr WebRequest::Send() {
     RequireUnsent();
     return _transfer->Start();

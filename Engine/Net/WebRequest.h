@@ -13,8 +13,14 @@
 // Outcomes: Success, ConnectionError (no connection, a time-out, an abort),
 // ProtocolError (the server answered with status 400 or more; Error is the
 // status line) and DataProcessingError (the download target failed, e.g. a
-// file write). Redirects are followed; only http and https are spoken; TLS
-// peers are verified against the system's certificate store.
+// file write, or the answer passed the body limit). Redirects are followed;
+// only http and https are spoken; TLS peers are verified against the
+// system's certificate store.
+//
+// A request goes out once: when a kept-alive connection dies before any
+// answer, the request fails as a ConnectionError rather than being sent
+// again, since the server may have carried it out. A body is sent with its
+// Content-Length, and again only for a redirect that keeps the method.
 //
 // A download file receives nothing but the resource: the body of an answer
 // with status 400 or more is not written into it. The file is never deleted
@@ -82,6 +88,12 @@ public:
     // A limit on the whole exchange, not on idle time; 0 for none.
     void SetTimeout(int seconds);
     int Timeout() const;
+    // The most body bytes the answer may bring; no limit unless set. An
+    // answer whose Content-Length is larger, or whose body grows past it,
+    // is stopped there: a DataProcessingError naming the limit (the
+    // ProtocolError of its status for an answer of 400 or more). The target
+    // keeps what arrived up to the limit, never more.
+    void SetMaxBodyBytes(std::uint64_t bytes);
 
     // Starts the transfer. Once only, and not after Dispose.
     AsyncOperationPtr Send();

@@ -15,7 +15,7 @@
 #include "BundleTestSupport.h"
 #include "Engine/Bundles/Services/RemoteServices.h"
 #include "Engine/Net/PumpStageQueue.h"
-#include "NetTestServer.h"
+#include "tests/Support/LocalHttpServer.h"
 
 namespace BundleTests {
 
@@ -63,6 +63,20 @@ public:
     void Trickle(const std::string& file) { Locked([&] { _trickle.insert(file); }); }
     // Holds every request until this many are in flight (bounded by a few seconds).
     void GateAt(int count) { Locked([&] { _gate = count; }); }
+    // Sends the file, then filler without end (chunked) until the client goes
+    // away; Overflow() counts the filler bytes sent.
+    void Endless(const std::string& file) { Locked([&] { _answers[file] = {Scripted::Endless, 0, 0, {}}; }); }
+    // Serves the file under this Content-Length (cut short, or padded with zeros).
+    void Misstate(const std::string& file, std::size_t length) {
+        Locked([&] { _answers[file] = {Scripted::Misstated, length, 0, {}}; });
+    }
+    // Answers the status with the file as body, and the Location when not empty.
+    void Answer(const std::string& file, int status, const std::string& location) {
+        Locked([&] { _answers[file] = {Scripted::Status, 0, status, location}; });
+    }
+    // Serves the file as it is again.
+    void Clear(const std::string& file) { Locked([&] { _answers.erase(file); }); }
+    std::size_t Overflow() const { return Locked([&] { return _overflow; }); }
 
     std::vector<Seen> Requests() const {
         std::lock_guard lock(_mutex);
@@ -113,6 +127,10 @@ private:
         }
         std::string body = ReadText(_folder / file);
         if (_corrupt.count(file)) body[body.size() / 2] ^= 0x01;
+        if (auto it = _answers.find(file); it != _answers.end()) {
+            AnswerScripted(res, it->second, std::move(body));
+            return;
+        }
         // The server library answers ranges by itself; forgetting them makes it send the whole file.
         if (_ignoreRange.count(file)) const_cast<httplib::Request&>(req).ranges.clear();
         if (!_trickle.count(file)) {
@@ -132,8 +150,39 @@ private:
         lock.lock();
     }
 
+    struct Scripted {
+        enum Kind { Endless, Misstated, Status } kind;
+        std::size_t length = 0;
+        int status = 0;
+        std::string location;
+    };
+
+    // Under _mutex; the providers run later, on the server's thread.
+    void AnswerScripted(httplib::Response& res, const Scripted& scripted, std::string body) {
+        if (scripted.kind == Scripted::Status) {
+            res.status = scripted.status;
+            if (!scripted.location.empty()) res.set_header("Location", scripted.location);
+            res.set_content(body, "application/octet-stream");
+        } else if (scripted.kind == Scripted::Misstated) {
+            body.resize(scripted.length, '\0');
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         return sink.write(body.data() + offset, std::min(length, body.size() - offset));
+                                     });
+        } else {
+            // Bounded all the same, so a client that never stops cannot fill the disk.
+            res.set_chunked_content_provider("application/octet-stream", [this, body](size_t offset, httplib::DataSink& sink) {
+                const std::string chunk = offset < body.size() ? body.substr(offset) : std::string(64 * 1024, 'z');
+                if (!sink.write(chunk.data(), chunk.size())) return false;
+                std::lock_guard lock(_mutex);
+                if (offset >= body.size()) _overflow += chunk.size();
+                return !_stopping && _overflow < 256u * 1024u * 1024u;
+            });
+        }
+    }
+
     fs::path _folder;
-    NetTestServer _server;
+    TestSupport::LocalHttpServer _server;
     mutable std::mutex _mutex;
     std::condition_variable _changed;
     bool _stopping = false;
@@ -144,6 +193,8 @@ private:
     int _inFlight = 0, _maxInFlight = 0, _maxInFlightOfOneFile = 0;
     std::map<std::string, int> _inFlightByFile;
     bool _trickleStarted = false, _trickleClientGone = false;
+    std::map<std::string, Scripted> _answers;
+    std::size_t _overflow = 0;
 };
 
 class HostRemote : public IRemoteServices {

@@ -69,3 +69,21 @@ TEST_F(BundleDownloadWeb, AnAlteredRemoteBundleIsRefused) {
 
 }  // namespace
 }  // namespace BundleTests
+
+namespace BundleTests {
+namespace {
+
+TEST_F(BundleDownloadWeb, ARemoteBundleAnswerIsCappedAtItsListedSize) {
+    auto package = WebPackage();
+    host->Endless("texts.bundle");
+    auto welcome = package->LoadAssetAsync<Engine::TextAsset>("Welcome");
+    Wait(welcome);
+    EXPECT_EQ(welcome->Status(), OperationStatus::Failed);
+    const std::string reason = "exceeds the " + std::to_string(BundleOnHost("texts").Size) + " bytes allowed";
+    EXPECT_NE(welcome->LastError().find(reason), std::string::npos) << welcome->LastError();
+    EXPECT_LT(host->Overflow(), 64u * 1024u * 1024u);  // of the 256 MiB the host would send
+    EXPECT_TRUE(decryption->sizes.empty());
+}
+
+}  // namespace
+}  // namespace BundleTests

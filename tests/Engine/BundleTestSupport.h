@@ -12,6 +12,7 @@
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Loop/StageQueue.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace BundleTests {
 
@@ -38,11 +39,6 @@ protected:
         Engine::Console::SetEcho(false);
         Engine::StageQueue::Reset();
         BundleSystem::Destroy();
-        root = fs::temp_directory_path() /
-               ("bundles-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
         BundleSystem::Initialize();
         BundleSystem::SetManifestPublicKey(ReadText(SHELL_DEV_PUBLIC_KEY));
         BundleSystem::SetBuiltinRoot(root / "builtin");
@@ -52,7 +48,6 @@ protected:
     void TearDown() override {
         BundleSystem::Destroy();
         Engine::StageQueue::Reset();
-        fs::remove_all(root);
         Engine::Console::SetEcho(true);
     }
 
@@ -82,7 +77,8 @@ protected:
         return package;
     }
 
-    fs::path root;
+    TestSupport::ScratchDir scratch{"bundles"};
+    fs::path root = scratch.Path();
 };
 
 }  // namespace BundleTests

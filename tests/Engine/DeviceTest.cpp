@@ -10,6 +10,7 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Device/Clipboard.h"
 #include "Engine/Device/DeviceProfile.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using namespace Engine;
@@ -20,15 +21,14 @@ class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         DeviceProfile::ResetForTests();
-        file = fs::path(::testing::TempDir()) / ("device-" + std::to_string(getpid()) + ".json");
     }
     void TearDown() override {
         DeviceProfile::ResetForTests();
-        fs::remove(file);
     }
     void WriteProfile(const std::string& json) { std::ofstream(file) << json; }
 
-    fs::path file;
+    TestSupport::ScratchDir scratch{"device"};
+    fs::path file = scratch / "device.json";
 };
 
 TEST_F(DeviceTest, AProfileFileSetsTheFactsItNamesAndKeepsTheDefaults) {

@@ -14,7 +14,8 @@
 #include "Engine/Net/MultipartForm.h"
 #include "Engine/Net/PumpStageQueue.h"
 #include "Engine/Net/WebRequest.h"
-#include "NetTestServer.h"
+#include "tests/Support/LocalHttpServer.h"
+#include "tests/Support/ScratchDir.h"
 
 using Engine::WebRequest;
 using Engine::WebRequestResult;
@@ -58,12 +59,6 @@ class WebRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::StageQueue::Reset();
-        _dir = std::filesystem::temp_directory_path() /
-               ("net-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_dir);
-        std::filesystem::create_directories(_dir);
-
         auto& http = _server.Http;
         http.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             res.status = std::stoi(req.matches[1]);
@@ -117,8 +112,6 @@ protected:
         _server.Start();
     }
 
-    void TearDown() override { std::filesystem::remove_all(_dir); }
-
     // Sends and pumps the stage queue until the completion arrives.
     static void Run(WebRequest& request) {
         auto operation = request.Send();
@@ -126,8 +119,9 @@ protected:
         ASSERT_TRUE(request.IsDone());
     }
 
-    NetTestServer _server;
-    std::filesystem::path _dir;
+    TestSupport::LocalHttpServer _server;
+    TestSupport::ScratchDir _scratch{"net-test"};
+    std::filesystem::path _dir = _scratch.Path();
 };
 
 TEST_F(WebRequestTest, StatusDecidesTheOutcomeAndTheBodyIsKept) {

@@ -20,6 +20,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Prefs/Prefs.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using Engine::Prefs;
@@ -30,20 +31,11 @@ class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Prefs::ResetForTests();
-        // A parameterised test's name holds a "/", which would nest the folder.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '.');
-        dir = fs::path(::testing::TempDir()) / (Prefix() + name);
-        fs::remove_all(dir);
         file = dir / "data" / "prefs.db";
     }
     void TearDown() override {
         Prefs::ResetForTests();
-        fs::remove_all(dir);
-        for (auto& entry : fs::directory_iterator(::testing::TempDir()))
-            EXPECT_FALSE(entry.path().filename().string().starts_with(Prefix())) << entry.path() << " is left behind";
     }
-    static std::string Prefix() { return "prefs-" + std::to_string(getpid()) + "-"; }
     // Closes the store and opens it again, as a new process would.
     void Reopen() {
         Prefs::ResetForTests();
@@ -56,7 +48,8 @@ protected:
         return found;
     }
 
-    fs::path dir, file;
+    TestSupport::ScratchDir scratch{"prefs"};
+    fs::path dir = scratch.Path(), file;
 };
 
 std::string ReadAll(const fs::path& path) {

@@ -8,6 +8,7 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Resources/Resources.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 using Engine::Resources;
@@ -44,18 +45,13 @@ using ResourcesTestTypes::SampleSetting;
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::path(::testing::TempDir()) /
-               ("resources-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
-        root = base / "Resources";
+        root = scratch / "Resources";
         Resources::SetRoot(root);
         Engine::StageQueue::Reset();
     }
     void TearDown() override {
         Resources::ResetForTests();
         Engine::StageQueue::Reset();
-        fs::remove_all(base);
     }
     void Write(const fs::path& relative, const std::string& bytes) {
         fs::path file = root / relative;
@@ -63,7 +59,8 @@ protected:
         std::ofstream(file, std::ios::binary) << bytes;
     }
 
-    fs::path base, root;
+    TestSupport::ScratchDir scratch{"resources"};
+    fs::path root;
 };
 
 TEST_F(ResourcesTest, TextLoadsFromTheFirstExtensionThatExists) {
@@ -146,7 +143,7 @@ TEST_F(ResourcesTest, ABadSettingsFileIsAnErrorNamingTheResourceAndTheField) {
 
 TEST_F(ResourcesTest, PathsThatCouldLeaveTheRootAreRefused) {
     Write("Inside.txt", "inside");
-    std::ofstream(base / "Outside.txt") << "outside";
+    std::ofstream(scratch / "Outside.txt") << "outside";
     for (const char* path : {"../Outside", "/etc/hostname", "Sub/../../Outside", "..", ""}) {
         Engine::Console::Capture capture;
         EXPECT_FALSE(Resources::LoadText(path)) << path;

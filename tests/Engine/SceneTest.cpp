@@ -12,6 +12,7 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Scene/SceneManager.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace SceneTest {
 
@@ -204,7 +205,8 @@ TEST_F(Scenes, SingleLoadKeepsOnlyDontDestroyOnLoadObjects) {
 }
 
 TEST_F(Scenes, BuildScenesLoadFromFilesByIndexNameOrPath) {
-    auto folder = std::filesystem::temp_directory_path() / ("scene-test-" + std::to_string(::getpid()));
+    const TestSupport::ScratchDir scratch("scene-test");
+    const auto& folder = scratch.Path();
     std::filesystem::create_directories(folder / "Scenes");
     std::ofstream(folder / "Scenes/Boot.json") << R"({"objects": [{"name": "BootRoot"}]})";
     std::ofstream(folder / "Scenes/Broken.json") << "{ not json";
@@ -222,7 +224,6 @@ TEST_F(Scenes, BuildScenesLoadFromFilesByIndexNameOrPath) {
     EXPECT_THROW(Engine::SceneManager::LoadScene("Unlisted"), Engine::Exception);
     EXPECT_THROW(Engine::SceneManager::LoadScene(7), Engine::Exception);
     EXPECT_TRUE(Engine::GameObject::Find("BootRoot"));  // failed loads changed nothing
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Scenes, TransformHierarchyKeepsOrderAndRefusesCycles) {

@@ -16,6 +16,7 @@ using Engine::LinkInfo;
 using Engine::TextLayout;
 
 struct MarkupCase {
+    const char* name;
     const char* markup;
     bool richText;
     int characterCount;
@@ -34,21 +35,22 @@ TEST_P(TextMarkup, ReadsLinksOverVisibleCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextMarkup,
     ::testing::Values(
-        MarkupCase{R"(Go <link="https://a.example">here</link> now)", true, 11, {{"https://a.example", 3, 4}}},
-        MarkupCase{"<link='x'>a</link><link=y>bc</link>", true, 3, {{"x", 0, 1}, {"y", 1, 2}}},
-        MarkupCase{"<link=x>a<b>b</b><color=#ff0000>c</color></link>", true, 3, {{"x", 0, 3}}},
-        MarkupCase{"ab<link=x>cd", true, 4, {{"x", 2, 2}}},                    // open to the end
-        MarkupCase{"<link=a>1<link=b>2</link>", true, 2, {{"a", 0, 1}, {"b", 1, 1}}},
-        MarkupCase{R"(<link="a>b">c</link>)", true, 1, {{"a>b", 0, 1}}},
-        MarkupCase{R"(<LINK="X">a</Link>)", true, 1, {{"X", 0, 1}}},
-        MarkupCase{R"(<link="">a</link>)", true, 1, {{"", 0, 1}}},
-        MarkupCase{"<link=x></link>", true, 0, {{"x", 0, 0}}},
-        MarkupCase{"<link=x>正在跳转</link>!", true, 5, {{"x", 0, 4}}},  // code points, not bytes
-        MarkupCase{"a</link>b", true, 2, {}},
-        MarkupCase{"<foo>x", true, 6, {}},                                    // not a tag of ours: literal
-        MarkupCase{R"(<link="x>y)", true, 10, {}},                            // unterminated: literal
-        MarkupCase{"a < b", true, 5, {}},
-        MarkupCase{"<link=x>y</link>", false, 16, {}}));                      // rich text off
+        MarkupCase{"LinkInsideText", R"(Go <link="https://a.example">here</link> now)", true, 11, {{"https://a.example", 3, 4}}},
+        MarkupCase{"TwoLinksQuotedAndBare", "<link='x'>a</link><link=y>bc</link>", true, 3, {{"x", 0, 1}, {"y", 1, 2}}},
+        MarkupCase{"OtherTagsInsideALink", "<link=x>a<b>b</b><color=#ff0000>c</color></link>", true, 3, {{"x", 0, 3}}},
+        MarkupCase{"LinkOpenToTheEnd", "ab<link=x>cd", true, 4, {{"x", 2, 2}}},
+        MarkupCase{"NestedLinkEndsTheOuter", "<link=a>1<link=b>2</link>", true, 2, {{"a", 0, 1}, {"b", 1, 1}}},
+        MarkupCase{"QuotedTargetWithAnAngle", R"(<link="a>b">c</link>)", true, 1, {{"a>b", 0, 1}}},
+        MarkupCase{"TagsInAnyCase", R"(<LINK="X">a</Link>)", true, 1, {{"X", 0, 1}}},
+        MarkupCase{"EmptyTarget", R"(<link="">a</link>)", true, 1, {{"", 0, 1}}},
+        MarkupCase{"EmptyLink", "<link=x></link>", true, 0, {{"x", 0, 0}}},
+        MarkupCase{"CodePointsNotBytes", "<link=x>正在跳转</link>!", true, 5, {{"x", 0, 4}}},
+        MarkupCase{"StrayClosingTag", "a</link>b", true, 2, {}},
+        MarkupCase{"ForeignTagIsLiteral", "<foo>x", true, 6, {}},
+        MarkupCase{"UnterminatedTagIsLiteral", R"(<link="x>y)", true, 10, {}},
+        MarkupCase{"LoneAngleBracket", "a < b", true, 5, {}},
+        MarkupCase{"RichTextOff", "<link=x>y</link>", false, 16, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextLayoutTest, MapsPointsToCharacterCells) {
     // Cells 10 wide and 20 high: 10 per line, two lines inside the rectangle, a third overflowing.

@@ -212,3 +212,29 @@ TEST(GameTime, StartFrameCopiesTheEngineClock) {
     EXPECT_EQ(GameTime::fixedDeltaTime, Engine::Time::fixedDeltaTime());
     Engine::Time::Reset();
 }
+
+namespace ModuleTest {
+struct ISpawningModule {
+    virtual ~ISpawningModule() = default;
+};
+// Brings in the timer module from inside its first update.
+struct SpawningModule : Recording<-1>, ISpawningModule, IUpdateModule {
+    const char* Label() const override { return "spawning"; }
+    void Update(float, float) override {
+        events.push_back("update spawning");
+        ModuleSystem::GetModule<ITimerModule>();
+    }
+};
+ENGINE_REGISTER_INTERFACE(ISpawningModule);
+ENGINE_REGISTER_CLASS(SpawningModule, Module, ISpawningModule, IUpdateModule);
+}  // namespace ModuleTest
+
+TEST_F(Modules, AModuleAddedDuringUpdateIsUpdatedFromTheNextCall) {
+    ModuleSystem::GetModule<ISpawningModule>();
+    events.clear();
+    ModuleSystem::Update(0, 0);
+    EXPECT_EQ(events, (Events{"update spawning", "init timer"}));
+    events.clear();
+    ModuleSystem::Update(0, 0);
+    EXPECT_EQ(events, (Events{"update timer", "update spawning"}));
+}

@@ -4,7 +4,6 @@
 // gives each test a fresh object pool module.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule.h"
 #include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/ObjectBase.h"
 #include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/ObjectPoolClock.h"
+#include "tests/Support/CaseName.h"
 
 namespace ObjectPoolTest {
 
@@ -57,17 +57,7 @@ public:
     int unspawns = 0;
 };
 
-// A test name from a case's description: its words run together.
-inline std::string CaseName(std::string_view what) {
-    std::string name;
-    bool wordStart = true;
-    for (char ch : what) {
-        bool alnum = std::isalnum(static_cast<unsigned char>(ch)) != 0;
-        if (alnum) name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-        wordStart = !alnum;
-    }
-    return name;
-}
+using TestSupport::CaseName;
 
 // Table cases print as their description.
 template <class Case>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,7 +82,17 @@ TEST_P(LongFrame, LoopingTimerCatchesUp) {
 
 INSTANTIATE_TEST_SUITE_P(Timers, LongFrame,
                          ::testing::Values(LongFrameCase{0.1f, 0.35f, 3, 0.05f}, LongFrameCase{0.25f, 1.0f, 4, 0.25f},
-                                           LongFrameCase{1.0f, 0.5f, 0, 0.5f}, LongFrameCase{0.1f, 0.1f, 1, 0.1f}));
+                                           LongFrameCase{1.0f, 0.5f, 0, 0.5f}, LongFrameCase{0.1f, 0.1f, 1, 0.1f}),
+                         [](const auto& info) {  // "Period0_1Frame0_35"
+                             auto text = [](float value) {
+                                 std::ostringstream digits;
+                                 digits << value;
+                                 std::string name = digits.str();
+                                 std::replace(name.begin(), name.end(), '.', '_');
+                                 return name;
+                             };
+                             return "Period" + text(info.param.period) + "Frame" + text(info.param.frame);
+                         });
 
 TEST_F(Timers, CatchUpSweepsInterleaveTheDueTimers) {
     std::string order;

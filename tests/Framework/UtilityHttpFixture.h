@@ -4,7 +4,6 @@
 // test; the transfers run in real time, so waits pump frames until the
 // awaited thing happened, within a wall-clock bound.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,7 +17,8 @@
 #include "Engine/App/Application.h"
 #include "Engine/Tasks/Task.h"
 #include "UpdateDriverFixture.h"
-#include "tests/Engine/NetTestServer.h"
+#include "tests/Support/LocalHttpServer.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace UtilityHttpTesting {
 
@@ -42,18 +42,10 @@ protected:
 
     void SetUp() override {
         DriverTest::SetUp();
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("utility-http-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         AddRoutes(server.Http);
         server.Start();
     }
-    void TearDown() override {
-        DriverTest::TearDown();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { DriverTest::TearDown(); }
 
     // Steps frames of `dt` until `done` holds; false after `maxSeconds` of wall-clock time.
     static bool FramesUntil(const std::function<bool()>& done, float dt = kShortFrame, double maxSeconds = 10) {
@@ -80,8 +72,9 @@ protected:
         return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
     }
 
-    NetTestServer server;
-    std::filesystem::path dir;
+    TestSupport::LocalHttpServer server;
+    TestSupport::ScratchDir scratch{"utility-http"};
+    std::filesystem::path dir = scratch.Path();
     struct RangeHeaders {
         std::optional<std::string> range, ifRange;
     };

@@ -7,6 +7,7 @@
 
 #include "Engine/Prefs/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace Prefs = RovuzoVurozarur::Utility::Prefs;
 namespace fs = std::filesystem;
@@ -16,10 +17,6 @@ namespace {
 class UtilityPrefs : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("utility-prefs-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
         Engine::Prefs::ResetForTests();
         Prefs::ResetForTests();
         Engine::Prefs::Open(dir / "prefs.db");
@@ -27,7 +24,6 @@ protected:
     void TearDown() override {
         Engine::Prefs::ResetForTests();
         Prefs::ResetForTests();
-        fs::remove_all(dir);
     }
 
     // Whether `key` reached the disk: a fresh store sees only flushed writes.
@@ -37,7 +33,8 @@ protected:
         return Engine::Prefs::HasKey(key);
     }
 
-    fs::path dir;
+    TestSupport::ScratchDir scratch{"utility-prefs"};
+    fs::path dir = scratch / "data";  // made by the store
 };
 
 TEST_F(UtilityPrefs, WritesFlushExactlyWhenTheyShould) {

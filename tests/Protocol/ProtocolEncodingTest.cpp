@@ -15,6 +15,8 @@
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "tests/Protocol/ProtocolTestBytes.h"
+#include "tests/Support/CaseName.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace {
 
@@ -140,7 +142,7 @@ TEST_P(ProtocolGolden, EncodesToTheGoldenAndDecodesBackToTheSameMessage) {
   EXPECT_EQ(ToHex(Encode(*decoded)), GetParam().hex);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProtocolGolden, testing::ValuesIn(kGoldens));
+INSTANTIATE_TEST_SUITE_P(Table, ProtocolGolden, testing::ValuesIn(kGoldens), TestSupport::CaseNameOfWhat());
 
 // Decoding, then encoding again: what the decoder keeps and how it resolves.
 struct Reencoding {
@@ -180,7 +182,7 @@ TEST_P(ProtocolReencoding, KeepsWhatTheInputCarries) {
   EXPECT_EQ(ToHex(message->SerializeAsString()), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProtocolReencoding, testing::ValuesIn(kReencodings));
+INSTANTIATE_TEST_SUITE_P(Table, ProtocolReencoding, testing::ValuesIn(kReencodings), TestSupport::CaseNameOfWhat());
 
 TEST(ProtocolDecoding, ReadsPresenceAndOpenEnumsFromTheWire) {
   API::Experiment experiment;
@@ -227,12 +229,12 @@ TEST_P(ProtocolMalformed, FailsToParse) {
   EXPECT_FALSE(message->ParseFromString(FromHex(GetParam().input)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProtocolMalformed, testing::ValuesIn(kMalformed));
+INSTANTIATE_TEST_SUITE_P(Table, ProtocolMalformed, testing::ValuesIn(kMalformed), TestSupport::CaseNameOfWhat());
 
 // Reference bytes from protoc itself, out of the text form.
 std::string ProtocEncode(const std::string& type, const std::string& protoFile, const std::string& text) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "protocol_protoc";
-  std::filesystem::create_directories(dir);
+  // A folder of its own: a fixed one was shared by every run at once, which read each other's bytes.
+  const TestSupport::ScratchDir dir("protocol-protoc");
   const std::filesystem::path in = dir / "in.txt", out = dir / "out.bin";
   std::ofstream(in) << text;
   const std::string command = "protoc --encode=" + type + " -I" SHELL_SOURCE_DIR "/proto " + protoFile + " < " +

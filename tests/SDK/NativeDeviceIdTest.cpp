@@ -9,6 +9,7 @@
 #include "NativeTestSupport.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/UniqueDeviceId.h"
+#include "tests/Support/ScratchDir.h"
 
 using DadodeZOZ::Native::UniqueDeviceId;
 using Engine::LogType;
@@ -81,10 +82,8 @@ TEST_F(DeviceId, OnceStoredStaysAndAsksAndroidNoMore) {
 }
 
 TEST_F(DeviceId, IsKeptAcrossAReopenOfThePreferences) {
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("native-device-id-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    const std::filesystem::path store = dir / "prefs.db";
+    const TestSupport::ScratchDir scratch("native-device-id");
+    const std::filesystem::path store = scratch / "data" / "prefs.db";
     Engine::Prefs::Open(store);
     const std::string first = UniqueDeviceId::GetDeviceId();
 
@@ -95,7 +94,6 @@ TEST_F(DeviceId, IsKeptAcrossAReopenOfThePreferences) {
     EXPECT_EQ(UniqueDeviceId::GetDeviceId(), first);
     EXPECT_EQ(AndroidDevice::CallCount(AndroidIdQuery), 1);
     Engine::Prefs::ResetForTests();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(DeviceIdShortened, ShowsAtMostSixCharactersAndNeverHalfOfAShortId) {

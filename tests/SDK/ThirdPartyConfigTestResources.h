@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "BuildSettings/TextCipherPassword.h"
@@ -16,6 +15,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
+#include "tests/Support/ScratchDir.h"
 
 class ConfigurationResources : public ::testing::Test {
 protected:
@@ -23,10 +23,6 @@ protected:
     static inline const std::string Password{BuildSettings::TextCipherPassword};
 
     void SetUp() override {
-        std::random_device random;
-        root = std::filesystem::temp_directory_path() /
-               ("sdkconfig-test-" + std::to_string(random()) + "-" + std::to_string(random()));
-        std::filesystem::create_directories(root);
         Forget();
         Engine::Resources::SetRoot(root);
         Engine::Console::SetEcho(false);
@@ -35,7 +31,6 @@ protected:
         Forget();
         Engine::Resources::ResetForTests();
         Engine::Console::SetEcho(true);
-        std::filesystem::remove_all(root);
     }
 
     // Writes a resource file and makes the resources read the folder anew.
@@ -56,7 +51,8 @@ protected:
         return text;
     }
 
-    std::filesystem::path root;
+    TestSupport::ScratchDir scratch{"sdkconfig-test"};
+    std::filesystem::path root = scratch.Path();
     Engine::Console::Capture console;
 
 private:

@@ -18,7 +18,6 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +34,8 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/KeyFromSecret.h"
 #include "SDKTestSupport.h"
+#include "tests/Support/LocalHttpServer.h"
+#include "tests/Support/ScratchDir.h"
 #include "tools/devhost/DevHost.h"
 
 namespace TransportTesting {
@@ -89,23 +90,15 @@ struct Received {
 class ScriptedServer {
 public:
     ScriptedServer() {
-        _server.Post(".*", [this](const httplib::Request&, httplib::Response& response) {
+        _server.Http.Post(".*", [this](const httplib::Request&, httplib::Response& response) {
             std::lock_guard guard(_lock);
             response.status = _status;
             for (const auto& [name, value] : _headers) response.set_header(name, value);
             response.set_content(std::string(_body.begin(), _body.end()), "application/octet-stream");
         });
-        // One request per connection, so stopping never waits for an idle one.
-        _server.set_keep_alive_max_count(1);
-        _port = _server.bind_to_any_port("127.0.0.1");
-        _thread = std::thread([this] { _server.listen_after_bind(); });
-        while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        _server.Start();
     }
-    ~ScriptedServer() {
-        _server.stop();
-        _thread.join();
-    }
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    std::string BaseUrl() const { return _server.BaseUrl(); }
 
     // What every later POST is answered with.
     void Script(std::vector<std::pair<std::string, std::string>> headers, Bytes body, int status = 200) {
@@ -118,9 +111,7 @@ private:
     int _status = 200;
     std::vector<std::pair<std::string, std::string>> _headers;
     Bytes _body;
-    httplib::Server _server;
-    int _port = 0;
-    std::thread _thread;
+    TestSupport::LocalHttpServer _server;
 };
 
 class TransportTest : public SDKTestSupport::SDKCoreTest {
@@ -128,10 +119,6 @@ protected:
     void SetUp() override {
         SDKCoreTest::SetUp();
         Engine::Console::SetEcho(false);
-        std::random_device random;
-        _resources = std::filesystem::temp_directory_path() /
-                     ("transport-test-" + std::to_string(random()) + "-" + std::to_string(random()));
-        std::filesystem::create_directories(_resources);
         Engine::Resources::SetRoot(_resources);
 
         for (const char* path : {"/v1/account/login", "/v1/account/bind", "/v1/gm/events"}) {
@@ -157,7 +144,6 @@ protected:
         Engine::Network::Reset();
         Engine::Resources::ResetForTests();
         Engine::Console::SetEcho(true);
-        std::filesystem::remove_all(_resources);
     }
 
     // Points every service type at `baseUrl` (and the secret at `secret`),
@@ -260,7 +246,8 @@ private:
     std::function<DevHostTool::WireAnswer(const DevHostTool::WireRequest&)> _answer = [](const auto&) {
         return DevHostTool::WireAnswer{};
     };
-    std::filesystem::path _resources;
+    TestSupport::ScratchDir _scratch{"transport-test"};
+    std::filesystem::path _resources = _scratch.Path();
 };
 
 }  // namespace TransportTesting

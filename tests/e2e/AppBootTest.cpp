@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include "tests/Support/ScratchDir.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ struct ShellRun {
 
 ShellRun RunShell(const std::string& arguments) {
     ShellRun run;
-    const std::string command = std::string(SHELL_APP) + " " + arguments + " 2>&1";
+    std::string command = SHELL_APP;  // appended to, which steers clear of a false -Warray-bounds of GCC 12
+    command.append(" ").append(arguments).append(" 2>&1");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer{};
@@ -28,15 +30,8 @@ ShellRun RunShell(const std::string& arguments) {
 
 class AppBoot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _dataDir = std::filesystem::temp_directory_path() /
-                   ("tileshell-e2e-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_dataDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(_dataDir); }
-
-    std::filesystem::path _dataDir;
+    TestSupport::ScratchDir _scratch{"tileshell-e2e"};
+    std::filesystem::path _dataDir = _scratch / "data";  // made by the shell
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "tests/tools/TempFolder.h"
+#include "tests/Support/ScratchDir.h"
 #include "tools/devhost/DevHost.h"
 #include "tools/devhost/DevHostConfig.h"
 #include "tools/devhost/EmulatedBackend.h"
@@ -12,7 +12,7 @@
 using DevHostTool::DevHostConfig;
 
 TEST(DevHostConfig, ReadsAFileWithFoldersTakenFromItsOwnFolder) {
-    TempFolder folder;
+    TestSupport::ScratchDir folder{"devhost-test"};
     const auto file = folder.Write("run/devhost.json", R"({
         "port": 0,
         "static": [{"urlPrefix": "/cdn", "dir": "content"}, {"urlPrefix": "/", "dir": "/srv/storage"}],
@@ -33,7 +33,7 @@ TEST(DevHostConfig, ReadsAFileWithFoldersTakenFromItsOwnFolder) {
 }
 
 TEST(DevHostConfig, RefusesMalformedConfigurations) {
-    TempFolder folder;
+    TestSupport::ScratchDir folder{"devhost-test"};
     for (const char* text : {"not json", "[]", R"({"port": 70000})", R"({"port": "80"})",
                              R"({"static": [{"urlPrefix": "cdn/", "dir": "x"}]})", R"({"static": [{"dir": "x"}]})",
                              R"({"faults": [{"path": "/a", "delayMs": -1}]})",
@@ -65,7 +65,7 @@ TEST(DevHostConfig, TheShippedConfigurationStartsEveryServiceAndServesTheVersion
 }
 
 TEST(DevHostConfig, BuildFoldersAreTakenFromTheBuildTreeOfTheDevhost) {
-    TempFolder folder;
+    TestSupport::ScratchDir folder{"devhost-test"};
     const auto file = folder.Write("devhost.json", R"({
         "static": [{"urlPrefix": "/content/", "dir": "{build}/content/Mirrowen"}, {"urlPrefix": "/", "dir": "{build}"}]
     })");

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/tools/TempFolder.h"
+#include "tests/Support/ScratchDir.h"
 #include "tools/devhost/DevHost.h"
 
 using DevHostTool::DevHost;
@@ -30,7 +30,7 @@ protected:
         return _client->Get(path.c_str(), headers);
     }
 
-    TempFolder _folder;
+    TestSupport::ScratchDir _folder{"devhost-test"};
     DevHost _host;
     std::unique_ptr<httplib::Client> _client;
 };

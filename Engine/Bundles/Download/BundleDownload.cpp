@@ -1,5 +1,7 @@
 #include "Engine/Bundles/Download/BundleDownload.h"
 
+#include <charconv>
+
 #include "Engine/Bundles/Download/FileCheck.h"
 #include "Engine/Bundles/Remote/BundleRequest.h"
 #include "Engine/Loop/StageQueue.h"
@@ -36,8 +38,11 @@ void BundleDownload::Start(const std::string& url) {
 }
 
 void BundleDownload::Send() {
+    _refusal.clear();
     try {
         _request = NewBundleRequest(_url);
+        // The listed size bounds the answer: an endless one must not fill the disk.
+        _request->SetMaxBodyBytes(ExpectedBytes());
         if (_resumedFrom > 0) {
             _request->SetRequestHeader("Range", "bytes=" + std::to_string(_resumedFrom) + "-");
             _request->DownloadToFile(_tempFile.string(), WebRequest::FileMode::Append);
@@ -59,6 +64,11 @@ void BundleDownload::Watch() {
     if (!_request || _request->IsDone()) return;
     if (_resumedFrom > 0 && _request->ResponseCode() == 200) {
         Restart();
+        return;
+    }
+    if (_refusal.empty()) _refusal = LengthDisagreement();
+    if (!_refusal.empty()) {
+        _request->Abort();
         return;
     }
     const auto now = std::chrono::steady_clock::now();
@@ -89,19 +99,42 @@ void BundleDownload::OnTransferDone() {
     }
     const WebRequestResult result = _request->Result();
     const long code = _request->ResponseCode();
-    std::string error = _stalled ? "No data arrived for " + std::to_string(StallLimit.count()) + " s"
-                                 : _request->Error();
+    if (_refusal.empty()) _refusal = LengthDisagreement();
+    std::string error = !_refusal.empty() ? _refusal
+                        : _stalled ? "No data arrived for " + std::to_string(StallLimit.count()) + " s"
+                                   : _request->Error();
     _retired = std::move(_request);
-    if (result == WebRequestResult::Success) {
+    const bool whole = code >= 200 && code < 300;
+    if (result == WebRequestResult::Success && whole && _refusal.empty()) {
         CheckAndPlace();
         return;
     }
-    if (code == 416) {
-        // The partial file does not fit the file on the host: start from zero next time.
-        std::error_code ignored;
+    const bool unfollowed = result == WebRequestResult::Success && !whole;
+    if (unfollowed) error = "HTTP " + std::to_string(code) + " answer without a usable Location";
+    std::error_code ignored;
+    // What does not fit the file on the host (a range it refused, an answer
+    // of another size, the body of a redirect) is not worth resuming: start
+    // from zero next time.
+    if (code == 416 || !_refusal.empty() || unfollowed || result == WebRequestResult::DataProcessingError) {
         std::filesystem::remove(_tempFile, ignored);
+    } else if (std::filesystem::file_size(_tempFile, ignored) == 0) {
+        std::filesystem::remove(_tempFile, ignored);  // opened for an answer that never came
     }
     Finish(_bundle.FileName + " Error : " + error + " (" + _url + ")");
+}
+
+std::uint64_t BundleDownload::ExpectedBytes() const { return _bundle.Size - _resumedFrom; }
+
+std::string BundleDownload::LengthDisagreement() const {
+    const long code = _request->ResponseCode();
+    if (code < 200 || code >= 300) return {};
+    const auto length = _request->GetResponseHeader("Content-Length");
+    if (!length) return {};
+    std::uint64_t announced = 0;
+    const auto [end, error] = std::from_chars(length->data(), length->data() + length->size(), announced);
+    if (error == std::errc() && end == length->data() + length->size() && announced == ExpectedBytes()) return {};
+    return "The answer's Content-Length " + *length + " disagrees with the " + std::to_string(ExpectedBytes()) +
+           " bytes expected from the manifest";
 }
 
 void BundleDownload::CheckAndPlace() {

@@ -3,9 +3,12 @@
 // writes into the bundle's temporary file: a partial file left by an earlier
 // attempt (or an earlier run) is resumed with a Range request, and the answer
 // is appended only when the server sends just that range (206); an answer
-// with the whole file (200) starts the file again from zero. A finished file
-// is checked for size and SHA-256 off the main thread, then renamed into
-// place atomically; a file that does not match is deleted.
+// with the whole file (200) starts the file again from zero. The manifest's
+// size bounds the answer: one announcing another Content-Length, or growing
+// past the size, is stopped at once and its file deleted, and so is a file
+// left empty by a failed attempt. A finished file is checked for size and
+// SHA-256 off the main thread, then renamed into place atomically; a file
+// that does not match is deleted.
 //
 // Main thread only. Watch it once per frame. The finish callback runs on the
 // main thread, inside a request's completion or a queued continuation; it may
@@ -56,6 +59,10 @@ private:
     void CheckAndPlace();
     void OnChecked(const std::string& mismatch);
     void Finish(const std::string& error);
+    // The bytes the manifest leaves for this request to bring.
+    std::uint64_t ExpectedBytes() const;
+    // Why the answer's Content-Length refuses it; empty when it fits or is absent.
+    std::string LengthDisagreement() const;
 
     ManifestBundle _bundle;
     std::filesystem::path _tempFile, _finalFile;
@@ -68,6 +75,7 @@ private:
     bool _checking = false;
     bool _done = false;
     bool _stalled = false;
+    std::string _refusal;  // the answer was stopped for not matching the manifest
     std::uint64_t _lastBytes = 0;
     std::chrono::steady_clock::time_point _lastProgress;
     std::future<void> _check;

@@ -11,7 +11,7 @@ namespace Engine::Bundles {
 namespace {
 
 std::map<std::string, std::weak_ptr<CacheLock>>& Holds() {
-    static std::map<std::string, std::weak_ptr<CacheLock>> holds;
+    static auto& holds = *new std::map<std::string, std::weak_ptr<CacheLock>>();  // leaked on purpose: ProcessState.h
     return holds;
 }
 

@@ -6,7 +6,7 @@ namespace Engine::Bundles::FileClaims {
 namespace {
 
 std::set<std::string>& Claims() {
-    static std::set<std::string> claims;
+    static auto& claims = *new std::set<std::string>();  // leaked on purpose: ProcessState.h
     return claims;
 }
 

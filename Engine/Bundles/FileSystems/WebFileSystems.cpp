@@ -53,7 +53,7 @@ bool WebRemoteFileSystem::PrepareBundle(const ManifestBundle& bundle) {
         auto& remote = *_parameters.RemoteServices;
         fetch = std::make_shared<HostFetch>(HostFetch::Target{bundle.FileName, remote.GetRemoteMainURL(bundle.FileName),
                                                               remote.GetRemoteFallbackURL(bundle.FileName),
-                                                              FetchTimeoutSeconds, true});
+                                                              FetchTimeoutSeconds, true, bundle.Size});
     }
     if (!fetch->Poll()) return false;
     auto done = std::move(fetch);

@@ -13,6 +13,7 @@ void HostFetch::Send(const std::string& url) {
     try {
         _request = _target.IsBundle ? NewBundleRequest(url) : std::make_unique<WebRequest>(url);
         _request->SetTimeout(_target.TimeoutSeconds);
+        _request->SetMaxBodyBytes(_target.MaxBytes);
         _request->Send();
     } catch (const std::exception& e) {
         _request.reset();
@@ -25,13 +26,17 @@ bool HostFetch::Poll() {
     if (_finished) return true;
     if (!_request) Send(_target.MainUrl);
     if (_finished || !_request->IsDone()) return _finished;
-    if (_request->Result() == WebRequestResult::Success) {
+    const long code = _request->ResponseCode();
+    const bool succeeded = _request->Result() == WebRequestResult::Success;
+    if (succeeded && code >= 200 && code < 300) {
         _bytes = _request->Data();
         _request.reset();
         _finished = true;
         return true;
     }
-    const std::string failure = Describe(_request->Url(), _request->Error());
+    const std::string failure = Describe(
+        _request->Url(),
+        succeeded ? "HTTP " + std::to_string(code) + " answer without a usable Location" : _request->Error());
     if (!_onFallback && !_target.FallbackUrl.empty()) {
         BundleSystem::LogWarning(failure + "; trying the fallback address.");
         _onFallback = true;

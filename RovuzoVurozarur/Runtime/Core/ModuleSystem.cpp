@@ -30,8 +30,7 @@ struct Registry {
     std::unordered_map<const Engine::Type*, Module*> moduleMaps{DESIGN_MODULE_COUNT};
     std::list<std::shared_ptr<Module>> modules;  // owns them, descending priority
     std::list<UpdateEntry> updateModules;
-    std::vector<IUpdateModule*> updateExecuteList;  // the copy Update walks
-    bool isExecuteListDirty = false;
+    std::vector<IUpdateModule*> updateExecuteList;  // the storage of Detail::executeList
     std::uint64_t generation = 0;
     // Interface -> implementation class, so the name is composed and looked
     // up once per interface, not on every request.
@@ -41,15 +40,8 @@ struct Registry {
 };
 
 [[gnu::always_inline]] inline Registry& State() {
-    static Registry registry;
+    static Registry& registry = *new Registry();  // leaked on purpose: ProcessState.h
     return registry;
-}
-
-// Off the per-frame path: runs only after the set of updated modules changed.
-[[gnu::noinline]] void BuildExecuteList(Registry& r) {
-    r.isExecuteListDirty = false;
-    r.updateExecuteList.clear();
-    for (const UpdateEntry& entry : r.updateModules) r.updateExecuteList.push_back(entry.update);
 }
 
 void RequireInterface(const Engine::Type& type) {
@@ -75,7 +67,7 @@ void RegisterUpdate(const std::shared_ptr<Module>& module) {
     if (auto* update = dynamic_cast<IUpdateModule*>(module.get())) {
         InsertByPriority(r.updateModules, UpdateEntry{module.get(), update}, priority,
                          [](const UpdateEntry& e) { return e.module->Priority(); });
-        r.isExecuteListDirty = true;
+        Detail::executeList.dirty = true;
     }
     module->OnInit();
 }
@@ -122,13 +114,14 @@ Module* Detail::RegisterModule(const Engine::Type& interfaceType, std::shared_pt
     return raw;
 }
 
-void Update(float elapseSeconds, float realElapseSeconds) {
+constinit Detail::ExecuteList Detail::executeList;
+
+// Off the per-frame path: runs only after the set of updated modules changed.
+void Detail::BuildExecuteList() {
     Registry& r = State();
-    if (r.isExecuteListDirty) BuildExecuteList(r);
-    // Read once: a module added during the loop only marks the copy dirty.
-    IUpdateModule* const* modules = r.updateExecuteList.data();
-    const size_t count = r.updateExecuteList.size();
-    for (size_t i = 0; i < count; ++i) modules[i]->Update(elapseSeconds, realElapseSeconds);
+    r.updateExecuteList.clear();
+    for (const UpdateEntry& entry : r.updateModules) r.updateExecuteList.push_back(entry.update);
+    executeList = {r.updateExecuteList.data(), r.updateExecuteList.size(), false};
 }
 
 void Shutdown() {
@@ -137,6 +130,7 @@ void Shutdown() {
     r.moduleMaps.clear();
     r.updateModules.clear();
     r.updateExecuteList.clear();
+    Detail::executeList = {};
     while (!r.modules.empty()) r.modules.pop_back();  // destroyed in shut-down order
     ++r.generation;
     MemoryPool::ClearAll();

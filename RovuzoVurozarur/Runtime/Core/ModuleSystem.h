@@ -12,6 +12,7 @@
 //
 // The registry owns its modules; the pointers it answers stay valid until
 // Shutdown. Main thread only, no locks.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,17 @@ namespace RovuzoVurozarur::ModuleSystem {
 namespace Detail {
 Module* GetModule(const Engine::Type& interfaceType);
 Module* RegisterModule(const Engine::Type& interfaceType, std::shared_ptr<Module> module);
+
+// What Update walks: a copy of the listed update modules, rebuilt by the next
+// Update after the set changed. Kept here, so that the per-frame walk is
+// inlined into its caller and costs no call into the runtime library.
+struct ExecuteList {
+    IUpdateModule* const* modules = nullptr;
+    std::size_t count = 0;
+    bool dirty = false;
+};
+extern constinit ExecuteList executeList;
+void BuildExecuteList();
 }  // namespace Detail
 
 // Throws FrameworkException when T is not an interface ("You must get module
@@ -49,7 +61,13 @@ T* RegisterModule(std::shared_ptr<Module> module) {
 // Updates every IUpdateModule, highest priority first. A module added during
 // the loop is first updated on the next call; an exception from a module ends
 // this call's loop.
-void Update(float elapseSeconds, float realElapseSeconds);
+inline void Update(float elapseSeconds, float realElapseSeconds) {
+    if (Detail::executeList.dirty) Detail::BuildExecuteList();
+    // Read once: a module added during the loop only marks the copy dirty.
+    IUpdateModule* const* modules = Detail::executeList.modules;
+    const std::size_t count = Detail::executeList.count;
+    for (std::size_t i = 0; i < count; ++i) modules[i]->Update(elapseSeconds, realElapseSeconds);
+}
 
 void Shutdown();
 

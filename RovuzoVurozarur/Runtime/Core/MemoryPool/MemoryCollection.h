@@ -1,7 +1,7 @@
 #pragma once
 // The free objects and counters of one class in the memory pool. Internal to
-// MemoryPool; the queue has its own lock, the counters are atomic.
-#include <atomic>
+// MemoryPool; one lock guards the queue and the counters, so that acquiring
+// or releasing an object costs that lock and nothing else.
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,10 +18,9 @@ public:
 
     const Engine::Type* MemoryType() const { return _memoryType; }
 
-    // Counts an acquisition and hands out the oldest free object; null when
-    // none is free, and the caller creates one after CountCreated.
+    // Counts an acquisition and hands out the oldest free object; when none
+    // is free, counts one created and answers null: the caller creates it.
     IMemory* TakeFree();
-    void CountCreated() { _addMemoryCount.fetch_add(1, std::memory_order_relaxed); }
 
     // Queues an object that was already cleared. In strict mode an object
     // already queued throws "The memory has been released." and changes nothing.
@@ -36,7 +35,7 @@ public:
     template <class Create>
     void Add(int count, Create&& create) {
         std::lock_guard lock(_mutex);
-        _addMemoryCount.fetch_add(count, std::memory_order_relaxed);
+        _addMemoryCount += count;
         for (int i = 0; i < count; ++i) _memories.Push(create());
     }
 
@@ -56,6 +55,9 @@ private:
         bool Contains(const IMemory* memory) const;
 
     private:
+        // The capacity is a power of two (8, then doubled), so wrapping is a mask.
+        size_t Index(size_t position) const { return position & (_slots.size() - 1); }
+
         std::vector<std::unique_ptr<IMemory>> _slots;
         size_t _head = 0;
         size_t _size = 0;
@@ -66,13 +68,13 @@ private:
     std::vector<std::unique_ptr<IMemory>> TakeOldest(size_t count);
 
     const Engine::Type* _memoryType;
-    mutable std::mutex _mutex;  // guards _memories
+    mutable std::mutex _mutex;  // guards everything below
     FreeQueue _memories;
-    std::atomic<int> _usingMemoryCount{0};
-    std::atomic<int> _acquireMemoryCount{0};
-    std::atomic<int> _releaseMemoryCount{0};
-    std::atomic<int> _addMemoryCount{0};
-    std::atomic<int> _removeMemoryCount{0};
+    int _usingMemoryCount = 0;
+    int _acquireMemoryCount = 0;
+    int _releaseMemoryCount = 0;
+    int _addMemoryCount = 0;
+    int _removeMemoryCount = 0;
 };
 
 }  // namespace RovuzoVurozarur::MemoryPool::Detail

@@ -17,9 +17,12 @@
 // invalid.", "MemoryType is invalid.", ...).
 //
 // Thread safety: every operation may be called from any thread. One lock
-// guards the table of collections, one per class guards its queue; the table
-// lock is never taken while a queue lock is held. Counters are atomic, but
-// under concurrent use they are statistics, not a consistent snapshot.
+// guards the table of collections, one per class guards its queue and its
+// counters; the table lock is never taken while a queue lock is held. Each
+// thread keeps the collections it used last, so that Acquire and Release
+// take only the class's lock; ClearAll bumps a generation that makes every
+// thread's cache stale. Under concurrent use the counters are statistics,
+// not a consistent snapshot across classes.
 #include <typeinfo>
 #include <vector>
 
@@ -59,13 +62,22 @@ concept Memory = std::is_base_of_v<IMemory, T> && !std::is_abstract_v<T> && std:
 // The collection of a class, created on first use; kept alive while in use
 // even if ClearAll drops it meanwhile.
 std::shared_ptr<MemoryCollection> Collection(const std::type_info& memoryType);
+
+// The same collection for the per-call paths, which run none of the class's
+// own code while they use it: served from the calling thread's cache without
+// the table lock or a reference count. `collection` stays valid while the
+// handle lives and the thread makes no other call into the pool.
+struct CachedCollection {
+    MemoryCollection* collection;
+    std::shared_ptr<MemoryCollection> keep;  // set only when the cache cannot hold it
+    MemoryCollection* operator->() const { return collection; }
+};
+CachedCollection CollectionForCall(const std::type_info& memoryType);
 }  // namespace Detail
 
 template <Detail::Memory T>
 T* Acquire() {
-    auto collection = Detail::Collection(typeid(T));
-    if (IMemory* memory = collection->TakeFree()) return static_cast<T*>(memory);
-    collection->CountCreated();
+    if (IMemory* memory = Detail::CollectionForCall(typeid(T))->TakeFree()) return static_cast<T*>(memory);
     return new T();
 }
 

@@ -12,7 +12,7 @@ struct Table {
 };
 
 Table& Readers() {
-    static Table table;
+    static Table& table = *new Table();  // leaked on purpose: ProcessState.h
     return table;
 }
 

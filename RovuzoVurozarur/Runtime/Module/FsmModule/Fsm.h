@@ -172,7 +172,7 @@ private:
     TypeNamePair Key() const { return TypeNamePair(&Engine::TypeOf<T>(), Name()); }
 
     const std::shared_ptr<FsmState<T>>& Find(const Engine::Type& stateType) const {
-        static const std::shared_ptr<FsmState<T>> none;
+        static const auto& none = *new const std::shared_ptr<FsmState<T>>();  // leaked on purpose: ProcessState.h
         for (const StateEntry& entry : _states)
             if (entry.type == &stateType) return entry.state;
         return none;

@@ -1,5 +1,9 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Network.h"
 
+#include <limits>
+#include <string>
+
+#include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
 #include "Engine/App/Application.h"
 #include "Engine/Loop/Time.h"
@@ -31,6 +35,13 @@ constexpr std::int64_t MaxTrustedClockRunMs = 7'200'000;  // two hours
 
 std::int64_t Now() { return Core::SDKUtil::TimeDate::CurrentTimeInMilliseconds(); }
 
+// a + b, held at the int64 limits rather than overflowing.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
 }  // namespace
 
 Network::EndpointCache& Network::Endpoints() {
@@ -55,18 +66,20 @@ Network::~Network() = default;
 
 bool Network::HasNetwork() { return Engine::Network::Reachability() != Engine::NetworkReachability::NotReachable; }
 
-std::int64_t Network::GetServerTime() { return Now() + _serverTimeOffset; }
+std::int64_t Network::GetServerTime() { return SaturatingAdd(Now(), _serverTimeOffset); }
 
 std::int64_t Network::GetValidateServerTime() {
     std::int64_t now = Now();
+    std::int64_t run = 0;
     if (now < _lastSyncLocalTime) {
         Log::Error("时间往过去调了");
         now = _lastSyncLocalTime;
-    } else if (_lastSyncLocalTime != 0 && now - _lastSyncLocalTime > MaxTrustedClockRunMs) {
+    } else if (_lastSyncLocalTime != 0 &&
+               (__builtin_sub_overflow(now, _lastSyncLocalTime, &run) || run > MaxTrustedClockRunMs)) {
         Log::Error("时间前调");
         now = _lastSyncLocalTime;
     }
-    return now + _serverTimeOffset;
+    return SaturatingAdd(now, _serverTimeOffset);
 }
 
 std::int64_t Network::GetLastSyncServerTime() { return _lastSyncServerTime; }
@@ -93,9 +106,14 @@ void Network::HandleRequest(const google::protobuf::Message& send, const google:
 
 void Network::SaveServerTime(std::uint64_t serverTime) {
     const std::int64_t now = Now();
+    std::int64_t offset = 0;
+    if (serverTime > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
+        __builtin_sub_overflow(static_cast<std::int64_t>(serverTime), now, &offset))
+        throw Engine::ArgumentOutOfRangeException("The server time " + std::to_string(serverTime) +
+                                                  " ms is out of range of the clock.");
     _lastSyncServerTime = static_cast<std::int64_t>(serverTime);
     _lastSyncLocalTime = now;
-    _serverTimeOffset = _lastSyncServerTime - now;
+    _serverTimeOffset = offset;
 }
 
 const Network::HeaderList& Network::GetCommonRequestHeaderInfo() {

@@ -11,7 +11,8 @@
 // GetServerTime is the device clock plus that offset; GetValidateServerTime
 // refuses to follow a device clock that went back, or that ran more than two
 // hours past the last server time (it logs "时间往过去调了" or "时间前调"
-// and answers from the last synchronised moment instead).
+// and answers from the last synchronised moment instead). Both are held at
+// the int64 limits rather than overflowing.
 //
 // Request paths come from the schema's HTTP rules (RequestRoute), once per
 // message type for the process, in a cache shared by every instance; a type
@@ -63,7 +64,9 @@ public:
     void HandleRequest(const google::protobuf::Message& send, const google::protobuf::Message& responseType,
                        MessageHandler onResponse, NamedErrorHandler onError, API::ServiceType serviceType) override;
 
-    // Records a server time (Unix ms) read from a response.
+    // Records a server time (Unix ms) read from a response. A time past the
+    // int64 clock, or one whose offset from the device clock would overflow,
+    // throws Engine::ArgumentOutOfRangeException and changes nothing.
     void SaveServerTime(std::uint64_t serverTime);
 
     // "Content-Type", "x-app-id", "x-platform", "x-client-version",

@@ -45,14 +45,6 @@ std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> data) {
     return out;
 }
 
-// The size the gzip trailer claims (mod 2^32), as a first guess only.
-std::size_t ClaimedSize(std::span<const std::uint8_t> data) {
-    if (data.size() < 18) return 0;
-    const std::uint8_t* tail = data.data() + data.size() - 4;
-    return static_cast<std::size_t>(tail[0]) | static_cast<std::size_t>(tail[1]) << 8 |
-           static_cast<std::size_t>(tail[2]) << 16 | static_cast<std::size_t>(tail[3]) << 24;
-}
-
 std::vector<std::uint8_t> Gunzip(std::span<const std::uint8_t> data) {
     z_stream stream{};
     int code = inflateInit2(&stream, GzipWindowBits);
@@ -62,7 +54,9 @@ std::vector<std::uint8_t> Gunzip(std::span<const std::uint8_t> data) {
         ~End() { inflateEnd(&stream); }
     } end{stream};
 
-    std::vector<std::uint8_t> out(std::clamp<std::size_t>(ClaimedSize(data), 256, MaxDecompressedBytes));
+    // The output grows with what inflates, doubling: the size a trailer
+    // claims is the sender's word, and a forged one must not reserve memory.
+    std::vector<std::uint8_t> out(std::clamp<std::size_t>(data.size() * 4, 256, MaxDecompressedBytes));
     std::size_t produced = 0;
     SetInput(stream, data);
     for (;;) {

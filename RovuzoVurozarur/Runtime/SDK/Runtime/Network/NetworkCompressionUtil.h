@@ -9,7 +9,8 @@
 //
 // Decompress stops at MaxDecompressedBytes: a stream that would expand
 // further throws DecompressionLimitException instead (a failure to report,
-// not one to fall back from).
+// not one to fall back from). Its output grows as the stream inflates; the
+// size a gzip trailer claims reserves nothing.
 //
 // Thread safe: no shared state.
 #include <cstddef>

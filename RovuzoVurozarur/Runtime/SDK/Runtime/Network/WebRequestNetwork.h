@@ -28,7 +28,10 @@
 // cannot be built (bad URL, header or encoding), the connection, time-out or
 // an HTTP status of 400 or more, Unknown and the failure's text; a body that
 // does not decipher or decode, Unknown and the error's text, followed by
-// EventExceptionTriggered. The transport never retries.
+// EventExceptionTriggered. The transport never retries, and neither does
+// the HTTP layer below it: a request whose kept-alive connection dies before
+// the answer fails as a connection failure rather than reaching the backend
+// twice.
 //
 // Main thread: Send and the routines it starts on the update driver; only
 // the HTTP transfer runs elsewhere.

@@ -1,5 +1,5 @@
 #pragma once
-// Counts heap allocations of the whole benchmark program by replacing the
+// Counts heap allocations of the whole program by replacing the
 // global operator new. Include in exactly one translation unit per program.
 #include <atomic>
 #include <cstdlib>
