@@ -12,7 +12,6 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/UserProfile.h"
 #include "SDKTestSupport.h"
+#include "tests/Support/ScratchDir.h"
 
 namespace SaveTesting {
 
@@ -98,9 +98,6 @@ protected:
     void SetUp() override {
         SDKCoreTest::SetUp();
         Engine::Console::SetEcho(false);
-        std::random_device random;
-        folder = std::filesystem::temp_directory_path() /
-                 ("save-test-" + std::to_string(random()) + "-" + std::to_string(random()));
         std::filesystem::create_directories(folder / "resources");
         Configure(folder / "resources", Secret);
         Engine::Prefs::ResetForTests();
@@ -114,7 +111,6 @@ protected:
         Core::SDKUtil::Device::ResetForTests();
         Engine::Resources::ResetForTests();
         Engine::Console::SetEcho(true);
-        std::filesystem::remove_all(folder);
     }
 
     std::filesystem::path PrefsFile() const { return folder / "prefs.db"; }
@@ -150,7 +146,8 @@ protected:
         return false;
     }
 
-    std::filesystem::path folder;
+    TestSupport::ScratchDir scratch{"save-test"};
+    const std::filesystem::path& folder = scratch.Path();
 };
 
 }  // namespace SaveTesting
