@@ -17,6 +17,8 @@ public:
         if (!_instance) _instance = new T();
         return *_instance;
     }
+    // Whether the object exists, without creating it.
+    static bool HasInstance() { return _instance != nullptr; }
     // Drops the object; the next Instance() creates a new one.
     static void ClearInstance() { delete std::exchange(_instance, nullptr); }
 
