@@ -452,7 +452,8 @@ void StoreClient::Load() {
     std::ifstream stream(_file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
     try {
-        for (const auto& entry : json::parse(bytes).at("transactions")) _transactions.push_back(FromJson(entry));
+        const json document = json::parse(bytes);
+        for (const auto& entry : document.at("transactions")) _transactions.push_back(FromJson(entry));
     } catch (const std::exception& e) {
         _transactions.clear();
         std::error_code ignored;
