@@ -216,7 +216,9 @@ void MediationSdk::Show(AdFormat format, const std::string& adUnitId, const std:
     const std::string operation = std::string("Show") + OperationSuffix(format);
     _log.Record(operation, {{"adUnitId", adUnitId}, {"placement", placement}});
     Resolved outcome = _script.Take(operation, DefaultShowDelay, Delivery::SdkThread);
-    const Resolved reward = _script.Take("Reward", DefaultViewDelay, Delivery::SdkThread);
+    // The viewing time: "Reward" for rewarded ads (its failure: no reward), "View" for the others.
+    const Resolved reward =
+        _script.Take(format == AdFormat::Rewarded ? "Reward" : "View", DefaultViewDelay, Delivery::SdkThread);
     AdInfo info;
     {
         std::lock_guard lock(_mutex);

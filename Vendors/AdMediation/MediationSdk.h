@@ -15,8 +15,9 @@
 //     text "<code>: <message>". A failed ad stays failed until loaded again:
 //     the SDK does not retry full-screen formats by itself.
 //   - A show of a ready ad: displayed and revenue paid after DefaultShowDelay,
-//     then, after DefaultViewDelay, the reward (rewarded; scripted "Reward"
-//     Fail: the viewer left early, no reward) and hidden; the ad is spent.
+//     then, after DefaultViewDelay (scripted "View", or "Reward" for rewarded
+//     ads, whose Fail is the viewer leaving early: no reward), the reward
+//     (rewarded) and hidden; the ad is spent.
 //     A show of an ad that is not ready, or while another full-screen ad is
 //     showing, answers display failed (FullscreenAdNotReady,
 //     FullscreenAdAlreadyShowing). Scripted "Show<Format>" Fail: display
