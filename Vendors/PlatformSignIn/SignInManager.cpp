@@ -70,14 +70,14 @@ void SignInManager::GetCredentialState(const std::string& userId, std::function<
     });
 }
 
-void SignInManager::LoginWithAppleId(const LoginArgs& args, std::function<void(const Credential&)> onSuccess,
+void SignInManager::LoginWithPlatformId(const LoginArgs& args, std::function<void(const Credential&)> onSuccess,
                                      std::function<void(const AuthorizationError&)> onError) {
-    _log.Record("LoginWithAppleId", {{"includeEmail", args.options & IncludeEmail ? "true" : "false"},
+    _log.Record("LoginWithPlatformId", {{"includeEmail", args.options & IncludeEmail ? "true" : "false"},
                                      {"includeFullName", args.options & IncludeFullName ? "true" : "false"},
                                      {"nonce", args.nonce.value_or("")},
                                      {"state", args.state.value_or("")}});
     if (!IsCurrentPlatformSupported()) return AnswerUnsupported(std::move(onError));
-    const Resolved outcome = _script.Take("LoginWithAppleId", DefaultLoginDelay, Delivery::MainThread);
+    const Resolved outcome = _script.Take("LoginWithPlatformId", DefaultLoginDelay, Delivery::MainThread);
     Answer(outcome, [this, options = args.options, outcome, onSuccess = std::move(onSuccess),
                      onError = std::move(onError)] {
         if (outcome.failure) {

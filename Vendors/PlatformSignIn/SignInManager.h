@@ -4,7 +4,8 @@
 // a user id, and the credentials-revoked notice.
 //
 // What a device shows, and so does this:
-//   - The platform has the service only on the Apple players (iPhone and Mac);
+//   - The service exists only on the players of its own platform (IPhonePlayer
+//     and OSXPlayer of Engine::RuntimePlatform);
 //     on Android, Linux and the others IsCurrentPlatformSupported is false,
 //     and every call of a manager made anyway answers the error NotHandled
 //     "not supported on this platform". Tests turn support on with
@@ -14,7 +15,7 @@
 //     main thread, inside Update, at the first frame after its delay
 //     (DefaultLoginDelay, DefaultStateDelay). Scripted to SdkThread, it
 //     arrives on the plugin's worker thread instead, without Update.
-//   - A sign-in answers the world's user (SetUser): an Apple ID credential
+//   - A sign-in answers the world's user (SetUser): a platform-id credential
 //     with a fresh identity token and authorization code as UTF-8 bytes, the
 //     e-mail and full name only when asked for them; that user's state turns
 //     Authorized. SetAnswersPasswordCredential makes it answer the other kind
@@ -25,7 +26,7 @@
 //   - Scripted failures carry an AuthorizationErrorCode as their code:
 //     Fail(1001, …) is the user cancelling the sheet.
 //
-// Scripted operations: "LoginWithAppleId", "GetCredentialState". Every public
+// Scripted operations: "LoginWithPlatformId", "GetCredentialState". Every public
 // call but Update is recorded.
 //
 // Threading: calls and Update come from the main thread; the world setters
@@ -65,8 +66,8 @@ struct PersonName {
 };
 
 struct Credential {
-    enum class Kind { AppleId, Password };
-    Kind kind = Kind::AppleId;
+    enum class Kind { PlatformId, Password };
+    Kind kind = Kind::PlatformId;
     std::string user;
     std::vector<uint8_t> identityToken;      // empty for a password credential
     std::vector<uint8_t> authorizationCode;  // empty for a password credential
@@ -97,7 +98,7 @@ public:
     void SetCredentialsRevokedCallback(std::function<void(const std::string& reason)> callback);
     void GetCredentialState(const std::string& userId, std::function<void(CredentialState)> onSuccess,
                             std::function<void(const AuthorizationError&)> onError);
-    void LoginWithAppleId(const LoginArgs& args, std::function<void(const Credential&)> onSuccess,
+    void LoginWithPlatformId(const LoginArgs& args, std::function<void(const Credential&)> onSuccess,
                           std::function<void(const AuthorizationError&)> onError);
     // Delivers the answers that are due, on the calling thread.
     void Update();

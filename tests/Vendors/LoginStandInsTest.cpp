@@ -89,7 +89,7 @@ TEST_F(VendorSignIn, UnsupportedOnAndroidAnswersNotHandled) {
     EXPECT_FALSE(SignInManager::IsCurrentPlatformSupported());
     SignInManager manager;
     std::optional<AuthorizationError> error;
-    manager.LoginWithAppleId({}, [](const Credential&) {}, [&](const AuthorizationError& e) { error = e; });
+    manager.LoginWithPlatformId({}, [](const Credential&) {}, [&](const AuthorizationError& e) { error = e; });
     StepUntil([&] {
         manager.Update();
         return error.has_value();
@@ -104,7 +104,7 @@ TEST_F(VendorSignIn, AnswersArriveOnlyThroughUpdateOnTheMainThread) {
     manager.Scripted().SetDelay(10ms);
     std::optional<Credential> credential;
     std::thread::id where;
-    manager.LoginWithAppleId({IncludeEmail | IncludeFullName, std::nullopt, std::nullopt},
+    manager.LoginWithPlatformId({IncludeEmail | IncludeFullName, std::nullopt, std::nullopt},
                              [&](const Credential& c) {
                                  credential = c;
                                  where = std::this_thread::get_id();
@@ -115,7 +115,7 @@ TEST_F(VendorSignIn, AnswersArriveOnlyThroughUpdateOnTheMainThread) {
     manager.Update();
     ASSERT_TRUE(credential);
     EXPECT_EQ(where, std::this_thread::get_id());
-    EXPECT_EQ(credential->kind, Credential::Kind::AppleId);
+    EXPECT_EQ(credential->kind, Credential::Kind::PlatformId);
     EXPECT_FALSE(credential->identityToken.empty() || credential->authorizationCode.empty());
     EXPECT_TRUE(credential->email && credential->fullName);
 
@@ -127,16 +127,16 @@ TEST_F(VendorSignIn, AnswersArriveOnlyThroughUpdateOnTheMainThread) {
     }));
     EXPECT_EQ(*state, CredentialState::Authorized);
 
-    manager.Scripted().Queue("LoginWithAppleId", Outcome::Fail(1001, "The user canceled."));
+    manager.Scripted().Queue("LoginWithPlatformId", Outcome::Fail(1001, "The user canceled."));
     std::optional<AuthorizationError> error;
-    manager.LoginWithAppleId({}, nullptr, [&](const AuthorizationError& e) { error = e; });
+    manager.LoginWithPlatformId({}, nullptr, [&](const AuthorizationError& e) { error = e; });
     ASSERT_TRUE(StepUntil([&] {
         manager.Update();
         return error.has_value();
     }));
     EXPECT_EQ(error->code, AuthorizationErrorCode::Canceled);
     EXPECT_STREQ(AuthorizationErrorCodeName(error->code), "Canceled");
-    EXPECT_EQ(manager.Log().Calls("LoginWithAppleId")[0].Argument("includeEmail"), "true");
+    EXPECT_EQ(manager.Log().Calls("LoginWithPlatformId")[0].Argument("includeEmail"), "true");
 }
 
 }  // namespace
