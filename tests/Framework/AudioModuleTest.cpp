@@ -189,9 +189,9 @@ TEST_F(AudioModuleTest, PooledPlayOfAPooledPathUsesThePoolsHandleAndKeepsIt) {
 
 // Two pooled plays of one path loading at the same time (on two categories:
 // a channel still loading has no clip yet, so its category would hand it
-// out again): the second
-// completion finds the path pooled by the first. It plays the pooled handle
-// and gives its own back, so nothing stays loaded once the pool is emptied.
+// out again): the second completion finds the path pooled by the first. It
+// plays the pooled handle and gives its own back; once the pool is emptied
+// nothing stays loaded.
 TEST_F(AudioModuleTest, CompletedPooledLoadOfAnAlreadyPooledAddressSwitchesToThePooledHandle) {
     auto package = BundleSystem::DefaultPackage();
     const std::size_t loadedBefore = package->LoadedAssetCount();
