@@ -187,3 +187,21 @@ INSTANTIATE_TEST_SUITE_P(Blobs, SaveCloudCopyBadBlob, ::testing::ValuesIn(badBlo
 
 }  // namespace
 }  // namespace SaveTesting
+
+namespace SaveTesting {
+namespace {
+
+TEST_F(SaveCloudCopy, ABadBlobBeforeAnyLocalRecordKeepsAnEarlierBackup) {
+    Engine::Prefs::SetString(std::string(UserProfile::unreadableStorageKey), "earlier backup");
+    Launch();
+    const auto profile = InstalledProfile();
+    auto progress = std::make_shared<Progress>();
+    InstalledStorage()->InitializeStorage({progress}, true);
+    ASSERT_FALSE(Engine::Prefs::HasKey("StorageData"));
+    EXPECT_ANY_THROW(Cloud::LoadRecordFromBlob(*profile, Seal("{", Secret)));
+    EXPECT_TRUE(Engine::Application::IsQuitRequested());
+    EXPECT_EQ(Engine::Prefs::GetString(std::string(UserProfile::unreadableStorageKey)), "earlier backup");
+}
+
+}  // namespace
+}  // namespace SaveTesting

@@ -216,7 +216,10 @@ void UserProfile::ClearAllLocalDataAndRestart() {
         // The unreadable record is kept aside, and only the save's own keys
         // go: the other parts' data (purchase journal, device id, login
         // tokens, analytics queue) does not depend on this record.
-        Prefs::SetString(Key(unreadableStorageKey), Prefs::GetString(Key(storageKey)), false);
+        // With no record stored (a cloud copy that did not read before the
+        // first save), an earlier backup stays.
+        if (Prefs::HasKey(Key(storageKey)))
+            Prefs::SetString(Key(unreadableStorageKey), Prefs::GetString(Key(storageKey)), false);
         for (std::string_view key :
              {storageKey, localVersionKey, serverVersionKey, contentHashKey, newContentHashKey, Storage::runOnceKey})
             Prefs::DeleteKey(Key(key));
