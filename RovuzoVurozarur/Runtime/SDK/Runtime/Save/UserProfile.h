@@ -23,8 +23,9 @@
 // through INetwork, so the network module must be installed.
 //
 // Unreadable record at load (wrong secret, altered or truncated data,
-// malformed text, a value that does not fit its member): the reset path keeps
-// the stored text under "StorageData.Unreadable", deletes the save's own keys
+// malformed text, a value that does not fit its member), and equally a cloud
+// copy that does not read: the reset path keeps the stored record, when there
+// is one, under "StorageData.Unreadable", deletes the save's own keys
 // (the five above and Storage's "RunOnce", so one-time actions run again on
 // the fresh record), keeps every other part's keys (purchase journal, device
 // id, login tokens, analytics queue), resets the sections when initialised and
