@@ -9,11 +9,13 @@
 #include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/SDKEvents.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/INetwork.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/ProfileQuitListener.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/SaveKey.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 
 ENGINE_REGISTER_INTERFACE(DadodeZOZ::Core::IUserProfile, DadodeZOZ::Core::IAutoResolvable);
 ENGINE_REGISTER_CLASS(DadodeZOZ::Save::UserProfile, DadodeZOZ::Core::IUserProfile);
@@ -39,6 +41,14 @@ std::string MessageOf(const std::exception_ptr& error) {
 }
 
 }  // namespace
+
+UserProfile::UserProfile()
+    : _profileReplacedListener(Core::EventBus::Subscribe<Core::EventProfileReplaced>(
+          [this](const Core::EventProfileReplaced& evt) { OnProfileReplaced(evt); })) {}
+
+// The installed profile lives as long as the process; only a profile that a
+// test drops ends its subscription.
+UserProfile::~UserProfile() { Core::EventBus::Unsubscribe(_profileReplacedListener); }
 
 std::shared_ptr<Storage> UserProfile::InstalledStorage() {
     Core::SDK& sdk = Core::Singleton<Core::SDK>::Instance();
@@ -168,13 +178,48 @@ void UserProfile::LoadLocalProfile(const SectionNames& filterKeys) {
     }
 }
 
+// ---- cloud copy ----
+
+std::vector<std::uint8_t> UserProfile::RecordToBlob() {
+    const std::shared_ptr<Storage> storage = InstalledStorage();
+    if (!storage || !storage->IsInitialized()) return {};
+    const std::string json = storage->StoragesToJson(true);
+    return AesGcmCipher::Encrypt(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
+                                 SaveKey());
+}
+
+void UserProfile::LoadRecordFromBlob(std::span<const std::uint8_t> blob) {
+    try {
+        const std::shared_ptr<Storage> storage = InstalledStorage();
+        if (!storage) throw Engine::InvalidOperationException("No storage is installed to load the record into");
+        const std::vector<std::uint8_t> plain = AesGcmCipher::Decrypt(blob, SaveKey());
+        storage->FromJson(std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()), nullptr);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        Log::Error("存档损坏或被篡改: " + MessageOf(failure));
+        ClearAllLocalDataAndRestart();
+        std::rethrow_exception(failure);
+    }
+}
+
+void UserProfile::OnProfileReplaced(const Core::EventProfileReplaced&) {
+    _waitingForConflictResolution = false;
+    // A second event finds it completed already.
+    if (_conflictResolutionTcs) _conflictResolutionTcs->TrySetResult();
+}
+
+// ---- reset ----
+
 void UserProfile::ClearAllLocalDataAndRestart() {
     try {
         Log::Error("检测到存档错误，正在清除所有本地存档并重新启动...");
         // The unreadable record is kept aside, and only the save's own keys
         // go: the other parts' data (purchase journal, device id, login
         // tokens, analytics queue) does not depend on this record.
-        Prefs::SetString(Key(unreadableStorageKey), Prefs::GetString(Key(storageKey)), false);
+        // With no record stored (a cloud copy that did not read before the
+        // first save), an earlier backup stays.
+        if (Prefs::HasKey(Key(storageKey)))
+            Prefs::SetString(Key(unreadableStorageKey), Prefs::GetString(Key(storageKey)), false);
         for (std::string_view key :
              {storageKey, localVersionKey, serverVersionKey, contentHashKey, newContentHashKey, Storage::runOnceKey})
             Prefs::DeleteKey(Key(key));
@@ -196,10 +241,11 @@ void UserProfile::DeleteLocalProfile() {
     for (std::string_view key : {storageKey, localVersionKey, serverVersionKey, contentHashKey})
         Prefs::DeleteKey(Key(key));
     if (const std::shared_ptr<Storage> storage = InstalledStorage()) storage->Clear();
-    // The keys are gone already: only the memory follows.
-    _localVersion = 0;
-    _serverVersion = 0;
-    _localContentHash.reset();
+    // Through the setters: the reset of the sections raised the version and
+    // wrote it again, so the stored version must follow the zero as well.
+    SetLocalVersion(0);
+    SetLocalServerVersion(0);
+    SetLocalContentHash(std::nullopt);
 }
 
 // ---- save ----

@@ -23,27 +23,51 @@
 // through INetwork, so the network module must be installed.
 //
 // Unreadable record at load (wrong secret, altered or truncated data,
-// malformed text, a value that does not fit its member): the reset path keeps
-// the stored text under "StorageData.Unreadable", deletes the save's own keys
+// malformed text, a value that does not fit its member), and equally a cloud
+// copy that does not read: the reset path keeps the stored record, when there
+// is one, under "StorageData.Unreadable", deletes the save's own keys
 // (the five above and Storage's "RunOnce", so one-time actions run again on
 // the fresh record), keeps every other part's keys (purchase journal, device
 // id, login tokens, analytics queue), resets the sections when initialised and
 // quits the application; the failure reaches the caller.
 //
+// Cloud copy: the profile keeps the bookkeeping for a cloud copy of the
+// record that the shell itself never starts: the server version and the two
+// content hashes, the record as an enciphered blob (RecordToBlob,
+// LoadRecordFromBlob), and the conflict state that EventProfileReplaced ends
+// (the profile subscribes to it on construction, for as long as it lives).
+// These are private; the code that drives a cloud copy reaches them as the
+// friend UserProfileCloudSave, which the shell declares but does not define.
+//
 // Threading: main thread only.
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Engine/Tasks/CompletionSource.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Interface/IUserProfile.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Storage.h"
 
+namespace DadodeZOZ::Core {
+class EventProfileReplaced;
+}
+
 namespace DadodeZOZ::Save {
+
+struct UserProfileCloudSave;
 
 class UserProfile : public Core::IUserProfile {
 public:
+    UserProfile();
+    ~UserProfile() override;
+    UserProfile(const UserProfile&) = delete;
+    UserProfile& operator=(const UserProfile&) = delete;
+
     static constexpr std::string_view storageKey = "StorageData";
     static constexpr std::string_view localVersionKey = "StorageVersion";
     static constexpr std::string_view serverVersionKey = "ServerVersion";
@@ -86,6 +110,20 @@ public:
     void OnStorageFullInitialized();
 
 private:
+    friend struct UserProfileCloudSave;
+
+    // The record as the cloud copy carries it: the AES-GCM blob of the JSON
+    // document (update tasks drained, common record refreshed), no Base64;
+    // empty while the storage is not fully initialised.
+    std::vector<std::uint8_t> RecordToBlob();
+    // Populates every registered section from such a blob. A blob that does
+    // not read ("存档损坏或被篡改: " + message) runs the reset path and
+    // rethrows.
+    void LoadRecordFromBlob(std::span<const std::uint8_t> blob);
+    // EventProfileReplaced: the replaced record is in place, so the conflict
+    // is over and whoever waits for its resolution goes on.
+    void OnProfileReplaced(const Core::EventProfileReplaced& evt);
+
     void EnsureMetaLoaded();
     static std::int64_t LoadVersion(std::string_view key);
     static std::optional<std::string> LoadString(std::string_view key);
@@ -101,10 +139,14 @@ private:
     std::int64_t _serverVersion = 0;
     std::optional<std::string> _localContentHash;
     std::optional<std::string> _saveNewLocalContentHash;
+    bool _waitingForConflictResolution = false;
+    bool _uploadDisabledDueToSyncFailure = false;
+    std::optional<Engine::CompletionSource<>> _conflictResolutionTcs;
     float _elapseTimeSinceLastSaveStorageToDisk = 0.0f;
     bool _needForceSaveToDisk = false;
     bool _saveLifecycleRegistered = false;
     float _saveToDiskInterval = 60.0f;
+    Core::EventBus::ListenerPtr _profileReplacedListener;
 };
 
 }  // namespace DadodeZOZ::Save

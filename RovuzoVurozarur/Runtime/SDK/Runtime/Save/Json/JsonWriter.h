@@ -2,7 +2,9 @@
 // JsonWriter: appends compact JSON (no indentation) to a text, the form of
 // the save record. Writing straight into one buffer costs a save less than
 // building a document tree first; the writer only places the commas and
-// escapes texts, the caller keeps the nesting right.
+// escapes texts, the caller keeps the nesting right. Texts are written as
+// UTF-8: bytes that do not form a character become U+FFFD, so a stray byte in
+// a section's text can never make the record unreadable.
 //
 // Not thread-safe; one writer per serialisation.
 #include <cstdint>
