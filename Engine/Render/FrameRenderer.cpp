@@ -163,14 +163,14 @@ void FrameRenderer::DrawImage(const Image& image, const Canvas& canvas) {
 }
 
 void FrameRenderer::DrawText(const Text& text, const Canvas& canvas) {
-    if (text.text().empty() || text.color().a <= 0) return;
+    if (text.DisplayText().empty() || text.color().a <= 0) return;
     const ScreenRect screen = canvas.CanvasToScreen(text.Rect());
     const float scale = canvas.ScaleFactor();
     const auto anchor = static_cast<int>(text.alignment());
     const int horizontal = anchor % 3, vertical = anchor / 3;
 
     TextBlockRequest request;
-    request.Text = text.text();
+    request.Text = text.DisplayText();
     request.RichText = text.SupportRichText();
     request.PixelsPerUnit = scale;
     request.FontSize = text.FontSize();
