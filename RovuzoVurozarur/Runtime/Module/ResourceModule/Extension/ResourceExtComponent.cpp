@@ -7,7 +7,6 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Tasks/Forget.h"
 #include "Engine/Tasks/NextFrame.h"
-#include "Engine/Tasks/WaitUntil.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
@@ -215,9 +214,8 @@ void ResourceExtComponent::OnLoadAssetFailure(const std::string& assetName, Load
 
 Engine::Task<void> ResourceExtComponent::TryWaitingLoading(std::string location,
                                                            Engine::CancellationToken cancellationToken) {
-    if (!_assetLoadingList.count(location)) co_return;
-    co_await Engine::WaitUntil([this, location] { return _assetLoadingList.count(location) == 0; },
-                               std::move(cancellationToken));
+    while (_assetLoadingList.count(location))
+        co_await Engine::NextFrame(Engine::FrameStage::Update, cancellationToken);
 }
 
 bool ResourceExtComponent::IsCurrentLocation(const Engine::Handle<Engine::Component>& target,
