@@ -20,12 +20,15 @@ public:
     void RemoveAllListeners() { _listeners.clear(); }
     size_t ListenerCount() const { return _listeners.size(); }
 
-    // A copy is called, so a listener may add or remove listeners.
+    // Each listener is called through a copy of itself, so it may add or
+    // remove listeners meanwhile; added ones are called in the same round.
+    // Small listeners copy without allocating.
     void Invoke(Args... args) const {
-        const std::vector<Listener> listeners = _listeners;
-        for (const Listener& listener : listeners)
+        for (size_t i = 0; i < _listeners.size(); ++i) {
+            const Listener listener = _listeners[i];
             InvokeLogged([&] { listener(args...); },
                          [](const std::exception* e) { Console::Error(UnhandledExceptionText("a UI event listener", e)); });
+        }
     }
 
 private:
