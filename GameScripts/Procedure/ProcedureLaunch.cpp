@@ -7,6 +7,7 @@
 #include "Launcher/Scripts/LauncherMgr.h"
 #include "Launcher/Scripts/LoadText.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
+#include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Module/LocalizationModule/ILocalizationModule.h"
@@ -46,6 +47,9 @@ void ProcedureLaunch::OnInit(const ProcedureOwner& procedureOwner) {
 
 void ProcedureLaunch::OnEnter(const ProcedureOwner& procedureOwner) {
     ProcedureBase::OnEnter(procedureOwner);
+    // What the boot scene's memory-pool setting applied, for whoever reads the run.
+    RovuzoVurozarur::Log::Info(std::string("[Boot] memory pool strict checks ") +
+                               (RovuzoVurozarur::MemoryPool::EnableStrictCheck() ? "on" : "off"));
     if (auto configuration = DadodeZOZ::Core::SDKConfiguration::Instance())
         configuration->version = DadodeZOZ::Core::VersionStatus::RELEASE;
     InstallSdkModules();
