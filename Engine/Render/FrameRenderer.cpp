@@ -31,6 +31,8 @@ SDL_Point WindowSize(int width, int height) {
     return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
 }
 
+FrameRenderer::Overlay* overlay = nullptr;  // main thread only
+
 struct Drawable {
     int Order;
     Graphic* Item;
@@ -38,6 +40,9 @@ struct Drawable {
 };
 
 }  // namespace
+
+void FrameRenderer::SetOverlay(Overlay* value) { overlay = value; }
+FrameRenderer::Overlay* FrameRenderer::CurrentOverlay() { return overlay; }
 
 bool FrameRenderer::CanOpenWindow() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -78,6 +83,7 @@ void FrameRenderer::Release() {
     for (auto& [id, cached] : _textures) SDL_DestroyTexture(cached.Texture);
     _texts.clear();
     _textures.clear();
+    if (_renderer && overlay) overlay->Forget(_renderer);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
     if (_window) SDL_DestroyWindow(_window);
@@ -106,6 +112,7 @@ void FrameRenderer::DrawFrame() {
         if (auto* image = dynamic_cast<Image*>(d.Item)) DrawImage(*image, *d.Of);
         else if (auto* text = dynamic_cast<Text*>(d.Item)) DrawText(*text, *d.Of);
     }
+    if (overlay) overlay->Draw(_renderer, _width, _height);
     DropUnused();
     SDL_RenderFlush(_renderer);
 }
@@ -218,6 +225,7 @@ bool FrameRenderer::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) open = false;
+        if (overlay && overlay->HandleEvent(event)) continue;
         if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) continue;
         const PointerButton button = event.button.button == SDL_BUTTON_RIGHT    ? PointerButton::Right
                                      : event.button.button == SDL_BUTTON_MIDDLE ? PointerButton::Middle
