@@ -166,8 +166,7 @@ GuiRect Window(int id, const GuiRect& rect, const std::function<void()>& content
         layout.groups.resize(depth);
         layout.labelUses = std::move(outerUses);
         layout.currentWindow = outerWindow;
-        ImGui::ErrorCheckEndWindowRecover(nullptr);
-        throw;
+        throw;  // the pass closes what the content left open (GuiSystem.cpp)
     }
     layout.groups.resize(depth);
     const ImGuiStyle& style = ImGui::GetStyle();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Device/Clipboard.h"
@@ -105,6 +106,8 @@ void EnsureContext() {
     io.ConfigWindowsMoveFromTitleBarOnly = true;
 }
 
+void IgnoreRecovery(void*, const char*, ...) {}
+
 void ApplySkin() {
     const GuiSkin& skin = Detail::Gui().skin;
     ImGuiStyle& style = ImGui::GetStyle();
@@ -200,6 +203,7 @@ void GuiSystem::RunPass(float deltaSeconds) {
         }
     }
     gui.inPass = false;
+    ImGui::ErrorCheckEndFrameRecover(IgnoreRecovery);  // windows a failed drawer left open
     ImGui::Render();
     GuiRecorder::EndPass();
     system.overlay.Take(ImGui::GetDrawData(), scale, gui.atlasGeneration);
