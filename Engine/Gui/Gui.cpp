@@ -407,7 +407,8 @@ GuiVector BeginScrollView(GuiVector position, GuiOptions options) {
     RequirePass();
     Place();
     const ImGuiID id = WidgetId("##scroll");
-    const float height = options.height > 0 ? options.height : std::max(20.0f, ImGui::GetContentRegionAvail().y);
+    const float rest = ImGui::GetContentRegionAvail().y;
+    const float height = std::max(20.0f, options.height > 0 ? options.height : rest + options.height);
     ImGui::BeginChild(id, {options.width > 0 ? options.width : 0, height}, false, ImGuiWindowFlags_HorizontalScrollbar);
     auto given = L().scrollGiven.find(id);
     const bool moved = given == L().scrollGiven.end() || std::fabs(given->second.x - position.x) > 0.5f ||

@@ -64,7 +64,7 @@ float HorizontalSlider(float value, float min, float max, GuiOptions options = {
 std::string TextField(std::string_view text, GuiOptions options = {});
 
 // A vertically scrolling region of `options.height` (0: the rest of the
-// window); answers the scroll offset after this pass. A vertical offset
+// window; below 0: the rest less that much); answers the scroll offset after this pass. A vertical offset
 // beyond the end is clamped to it.
 GuiVector BeginScrollView(GuiVector position, GuiOptions options = {});
 void EndScrollView();

@@ -19,6 +19,7 @@ State& Held() {
 std::string Utf8(const std::u32string& text) {
     std::string out;
     for (char32_t c : text) {
+        if (c == U'\u200B') continue;  // what escapes a '<' in a label
         if (c < 0x80) {
             out += static_cast<char>(c);
         } else if (c < 0x800) {

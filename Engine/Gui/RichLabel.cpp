@@ -70,7 +70,7 @@ Parsed Parse(std::string_view text) {
         newLine = false;
         for (int i = run.FirstCharacterIndex; i < run.FirstCharacterIndex + run.CharacterCount; ++i) {
             const char32_t c = markup.Characters[static_cast<std::size_t>(i)];
-            if (c == U'\r') continue;
+            if (c == U'\r' || c == U'\u200B') continue;  // a zero-width space escapes a '<' and shows as nothing
             if (c == U'\n') {
                 parsed.pieces.push_back(piece);
                 piece.text.clear();
