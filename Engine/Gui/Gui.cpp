@@ -56,7 +56,8 @@ void RequirePass() {
 
 // A stable id for the n-th widget with this label in the current window.
 ImGuiID WidgetId(std::string_view label) {
-    const ImGuiID base = ImGui::GetID(label.data(), label.data() + label.size());
+    const std::string key = "##" + std::string(label);  // never the window's own id, also for an empty label
+    const ImGuiID base = ImGui::GetID(key.c_str());
     const int use = L().labelUses[base]++;
     return use == 0 ? base : ImHashData(&use, sizeof use, base);
 }
@@ -140,7 +141,10 @@ GuiRect Window(int id, const GuiRect& rect, const std::function<void()>& content
     Layout& layout = L();
     WindowState& state = layout.windows[id];
     state.dragged = {0, 0};
-    const ImVec2 size{std::max(rect.width, state.ideal.x), std::max(rect.height, state.ideal.y)};
+    // Grown by its content, but not past the screen's edge.
+    const ImVec2 room{ScreenWidth() - rect.x, ScreenHeight() - rect.y};
+    const ImVec2 size{std::max(rect.width, std::min(state.ideal.x, room.x)),
+                      std::max(rect.height, std::min(state.ideal.y, room.y))};
     ImGui::SetNextWindowPos({rect.x, rect.y}, ImGuiCond_Always);
     ImGui::SetNextWindowSize(size, ImGuiCond_Always);
     const std::string name = "##window" + std::to_string(id);
@@ -413,11 +417,11 @@ GuiVector BeginScrollView(GuiVector position, GuiOptions options) {
     auto given = L().scrollGiven.find(id);
     const bool moved = given == L().scrollGiven.end() || std::fabs(given->second.x - position.x) > 0.5f ||
                        std::fabs(given->second.y - position.y) > 0.5f;
-    if (moved) {
-        ImGui::SetScrollX(std::max(0.0f, position.x));
-        ImGui::SetScrollY(std::max(0.0f, position.y));
-    }
     ImGuiWindow* child = ImGui::GetCurrentWindow();
+    if (moved) {
+        ImGui::SetScrollX(std::clamp(position.x, 0.0f, child->ScrollMax.x));
+        ImGui::SetScrollY(std::clamp(position.y, 0.0f, child->ScrollMax.y));
+    }
     const GuiVector now{std::min(moved ? position.x : ImGui::GetScrollX(), child->ScrollMax.x),
                         std::min(moved ? position.y : ImGui::GetScrollY(), child->ScrollMax.y)};
     L().scrollGiven[id] = now;
