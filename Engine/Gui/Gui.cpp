@@ -100,7 +100,7 @@ bool FramedText(ImGuiID id, std::string_view text, ImVec2 size, bool framed, boo
     if (held) *held = isHeld;
     if (framed) {
         const std::uint32_t fill = selected ? skin.selected : isHeld ? skin.buttonActive : hovered ? skin.buttonHovered : skin.button;
-        window->DrawList->AddRectFilled(box.Min, box.Max, Colour(fill), ImGui::GetStyle().FrameRounding);
+        window->DrawList->AddRectFilled(box.Min, box.Max, Colour(fill));
     }
     const ImVec2 textSize = Detail::RichTextSize(text);
     const ImVec2 at = framed ? ImVec2(box.Min.x + std::max(skin.padding, (size.x - textSize.x) / 2),
@@ -265,8 +265,8 @@ void EndVertical() {
         const ImRect inner(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
         const float right = std::max(inner.Max.x + skin.padding, window->WorkRect.Max.x);
         const ImRect frame(inner.Min, {right, inner.Max.y});
-        window->DrawList->AddRectFilled(frame.Min, frame.Max, Colour(skin.box), 3);
-        window->DrawList->AddRect(frame.Min, frame.Max, Colour(skin.border), 3);
+        window->DrawList->AddRectFilled(frame.Min, frame.Max, Colour(skin.box));
+        window->DrawList->AddRect(frame.Min, frame.Max, Colour(skin.border));
         Record(GuiWidgetKind::Box, "", frame);
     }
 }
@@ -323,10 +323,10 @@ bool Toggle(bool value, std::string_view text, GuiOptions options) {
         if (ImGui::ButtonBehavior(box, id, &hovered, &held)) result = !value;
         const ImVec2 markMin{box.Min.x, box.Min.y + (size.y - mark) / 2};
         window->DrawList->AddRectFilled(markMin, markMin + ImVec2(mark, mark),
-                                        Colour(hovered ? skin.buttonHovered : skin.field), 2);
-        window->DrawList->AddRect(markMin, markMin + ImVec2(mark, mark), Colour(skin.border), 2);
+                                        Colour(hovered ? skin.buttonHovered : skin.field));
+        window->DrawList->AddRect(markMin, markMin + ImVec2(mark, mark), Colour(skin.border));
         if (result) window->DrawList->AddRectFilled(markMin + ImVec2(3, 3), markMin + ImVec2(mark - 3, mark - 3),
-                                                    Colour(skin.selected), 1);
+                                                    Colour(skin.selected));
         window->DrawList->PushClipRect(box.Min, box.Max, true);
         Detail::DrawRichText(window->DrawList, {markMin.x + mark + skin.padding, box.Min.y + (size.y - textSize.y) / 2},
                              text, Colour(skin.text));

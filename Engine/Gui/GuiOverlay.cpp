@@ -78,6 +78,58 @@ SDL_Texture* GuiOverlay::AtlasFor(SDL_Renderer* renderer) {
     return atlas.texture;
 }
 
+// Axis-aligned quads (fills and glyphs, nearly all of a pass) go through
+// SDL's rectangle fill and copy, which the software renderer does far
+// faster than general triangles; the rest goes through the geometry call.
+void GuiOverlay::DrawCommand(SDL_Renderer* renderer, SDL_Texture* atlas, const List& list, const Command& cmd) {
+    const unsigned short* idx = list.indices.data() + cmd.indexOffset;
+    const float* xy = list.positions.data();
+    const float* uv = list.uvs.data();
+    const std::uint32_t* col = list.colours.data();
+    const std::size_t base = cmd.vertexOffset;
+    unsigned batchStart = 0;  // first index not yet drawn
+    auto flush = [&](unsigned upTo) {
+        if (upTo <= batchStart) return;
+        SDL_RenderGeometryRaw(renderer, atlas, xy + 2 * base, 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(col + base), sizeof(std::uint32_t), uv + 2 * base,
+                              2 * sizeof(float), static_cast<int>(list.colours.size() - base), idx + batchStart,
+                              static_cast<int>(upTo - batchStart), sizeof(unsigned short));
+    };
+    for (unsigned i = 0; i + 6 <= cmd.indexCount; i += 3) {
+        const std::size_t a = base + idx[i];
+        const bool quad = idx[i + 1] == idx[i] + 1 && idx[i + 2] == idx[i] + 2 && idx[i + 3] == idx[i] &&
+                          idx[i + 4] == idx[i] + 2 && idx[i + 5] == idx[i] + 3;
+        if (!quad) continue;
+        const float x0 = xy[2 * a], y0 = xy[2 * a + 1], x1 = xy[2 * (a + 2)], y1 = xy[2 * (a + 2) + 1];
+        const bool aligned = xy[2 * (a + 1) + 1] == y0 && xy[2 * (a + 1)] == x1 && xy[2 * (a + 3)] == x0 &&
+                             xy[2 * (a + 3) + 1] == y1 && x1 > x0 && y1 > y0;
+        const bool oneColour = col[a] == col[a + 1] && col[a] == col[a + 2] && col[a] == col[a + 3];
+        if (!aligned || !oneColour) continue;
+        flush(i);
+        const SDL_Color c = *reinterpret_cast<const SDL_Color*>(col + a);
+        const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
+        if (uv[2 * a] == uv[2 * (a + 2)] && uv[2 * a + 1] == uv[2 * (a + 2) + 1]) {
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer, &to);
+        } else if (atlas) {
+            const SDL_Rect from{static_cast<int>(std::lround(uv[2 * a] * _atlasWidth)),
+                                static_cast<int>(std::lround(uv[2 * a + 1] * _atlasHeight)),
+                                static_cast<int>(std::lround((uv[2 * (a + 2)] - uv[2 * a]) * _atlasWidth)),
+                                static_cast<int>(std::lround((uv[2 * (a + 2) + 1] - uv[2 * a + 1]) * _atlasHeight))};
+            SDL_SetTextureColorMod(atlas, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(atlas, c.a);
+            SDL_RenderCopyF(renderer, atlas, &from, &to);
+        }
+        i += 3;  // the quad's second triangle
+        batchStart = i + 3;
+    }
+    flush(cmd.indexCount);
+    if (atlas) {
+        SDL_SetTextureColorMod(atlas, 255, 255, 255);
+        SDL_SetTextureAlphaMod(atlas, 255);
+    }
+}
+
 void GuiOverlay::Draw(SDL_Renderer* renderer, int width, int height) {
     if (_listCount == 0) return;
     SDL_Texture* atlas = AtlasFor(renderer);
@@ -92,12 +144,7 @@ void GuiOverlay::Draw(SDL_Renderer* renderer, int width, int height) {
             if (x1 <= x0 || y1 <= y0) continue;
             const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
             SDL_RenderSetClipRect(renderer, &clip);
-            const std::size_t first = cmd.vertexOffset;
-            SDL_RenderGeometryRaw(renderer, atlas, list.positions.data() + 2 * first, 2 * sizeof(float),
-                                  reinterpret_cast<const SDL_Color*>(list.colours.data() + first), sizeof(std::uint32_t),
-                                  list.uvs.data() + 2 * first, 2 * sizeof(float),
-                                  static_cast<int>(list.colours.size() - first), list.indices.data() + cmd.indexOffset,
-                                  static_cast<int>(cmd.indexCount), sizeof(unsigned short));
+            DrawCommand(renderer, atlas, list, cmd);
         }
     }
     SDL_RenderSetClipRect(renderer, nullptr);

@@ -49,6 +49,7 @@ private:
     };
 
     SDL_Texture* AtlasFor(SDL_Renderer* renderer);
+    void DrawCommand(SDL_Renderer* renderer, SDL_Texture* atlas, const List& list, const Command& cmd);
 
     std::vector<List> _lists;
     std::size_t _listCount = 0;

@@ -111,8 +111,12 @@ void IgnoreRecovery(void*, const char*, ...) {}
 void ApplySkin() {
     const GuiSkin& skin = Detail::Gui().skin;
     ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowRounding = 4;
-    style.FrameRounding = 3;
+    // Square corners: every fill is then one rectangle, which the overlay draws fastest.
+    style.WindowRounding = 0;
+    style.FrameRounding = 0;
+    style.ChildRounding = 0;
+    style.ScrollbarRounding = 0;
+    style.GrabRounding = 0;
     style.WindowPadding = {skin.padding * 2, skin.padding * 2};
     style.FramePadding = {skin.padding * 1.5f, skin.padding};
     style.ItemSpacing = {skin.padding, skin.padding};
