@@ -32,6 +32,8 @@ SDL_Point WindowSize(int width, int height) {
     return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
 }
 
+FrameRenderer::Overlay* overlay = nullptr;  // main thread only
+
 struct Drawable {
     int Order;
     Graphic* Item;
@@ -39,6 +41,9 @@ struct Drawable {
 };
 
 }  // namespace
+
+void FrameRenderer::SetOverlay(Overlay* value) { overlay = value; }
+FrameRenderer::Overlay* FrameRenderer::CurrentOverlay() { return overlay; }
 
 bool FrameRenderer::CanOpenWindow() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -79,6 +84,7 @@ void FrameRenderer::Release() {
     for (auto& [id, cached] : _textures) SDL_DestroyTexture(cached.Texture);
     _texts.clear();
     _textures.clear();
+    if (_renderer && overlay) overlay->Forget(_renderer);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
     if (_window) SDL_DestroyWindow(_window);
@@ -108,6 +114,7 @@ void FrameRenderer::DrawFrame() {
         else if (auto* text = dynamic_cast<Text*>(d.Item)) DrawText(*text, *d.Of);
         else if (auto* mesh = dynamic_cast<MaskableGraphic*>(d.Item)) DrawMesh(*mesh, *d.Of);
     }
+    if (overlay) overlay->Draw(_renderer, _width, _height);
     DropUnused();
     SDL_RenderFlush(_renderer);
 }
@@ -226,6 +233,7 @@ bool FrameRenderer::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) open = false;
+        if (overlay && overlay->HandleEvent(event)) continue;
         if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK)) {
             PointerInput::Push({PointerAction::Kind::Move,
                                 {static_cast<float>(event.motion.x), static_cast<float>(_height - 1 - event.motion.y)},

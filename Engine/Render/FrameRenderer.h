@@ -28,6 +28,7 @@
 #include "Engine/Render/FontLibrary.h"
 #include "Engine/Scene/Color.h"
 
+union SDL_Event;
 struct SDL_Renderer;
 struct SDL_Vertex;
 struct SDL_Surface;
@@ -79,6 +80,21 @@ public:
     // Writes the last drawn frame; false (with an error on the console)
     // when it cannot be written.
     bool SavePng(const std::filesystem::path& file) const;
+
+    // What is drawn over the scenes in every frame (the immediate-mode GUI)
+    // and sees the window's input before the UI does. One at a time,
+    // process-wide; the installer keeps it alive while installed.
+    class Overlay {
+    public:
+        virtual ~Overlay() = default;
+        virtual void Draw(SDL_Renderer* renderer, int width, int height) = 0;
+        // True when the overlay takes the event (it then does not reach the UI).
+        virtual bool HandleEvent(const SDL_Event& event) = 0;
+        // The renderer is going away: drop what was made for it.
+        virtual void Forget(SDL_Renderer* renderer) = 0;
+    };
+    static void SetOverlay(Overlay* overlay);
+    static Overlay* CurrentOverlay();
 
     // Texts whose drawing is cached (for tests and diagnostics).
     size_t CachedTextCount() const { return _texts.size(); }
