@@ -52,6 +52,7 @@ void AnswerText(httplib::Response& response, int status, const std::string& text
 struct DevHost::Impl {
     std::vector<Registration> registrations;
     std::vector<StateSection> sections;
+    std::map<std::string, ControlCommand, std::less<>> commands;
     FaultTable faults;
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
@@ -116,6 +117,7 @@ struct DevHost::Impl {
         }
         std::optional<std::vector<FaultRule>> rules;
         bool reset = false;
+        std::vector<std::function<void()>> changes;
         try {
             for (const auto& [key, value] : command.items()) {
                 if (key == "faults") {
@@ -125,6 +127,8 @@ struct DevHost::Impl {
                 } else if (key == "reset") {
                     if (!value.is_boolean()) throw std::invalid_argument("\"reset\" must be true or false");
                     reset = value.get<bool>();
+                } else if (const auto added = commands.find(key); added != commands.end()) {
+                    changes.push_back(added->second(value));
                 } else {
                     throw std::invalid_argument("unknown control command \"" + key + "\"");
                 }
@@ -136,6 +140,7 @@ struct DevHost::Impl {
             for (const StateSection& section : sections) section.reset();
         }
         if (rules) faults.Replace(std::move(*rules));
+        for (const auto& change : changes) change();
         response.status = 200;
         response.set_content("{}", "application/json");
     }
@@ -159,6 +164,10 @@ void DevHost::AddWireHandler(std::string secretName, std::string path, WireHandl
 void DevHost::AddStateSection(std::string name, std::function<nlohmann::json()> snapshot,
                               std::function<void()> reset) {
     _impl->sections.push_back({std::move(name), std::move(snapshot), std::move(reset)});
+}
+
+void DevHost::AddControlCommand(std::string name, ControlCommand prepare) {
+    _impl->commands.insert_or_assign(std::move(name), std::move(prepare));
 }
 
 void DevHost::Start(const DevHostConfig& config) {

@@ -10,7 +10,8 @@
 // - POST /__control, never faulted itself, with a JSON object of commands:
 //   "faults": [...] replaces the injected faults (see FaultRule), "reset":
 //   true resets every state section; both may come in one command, the reset
-//   first. Anything else is refused with 400 and changes nothing.
+//   first. Services add commands of their own (AddControlCommand), applied
+//   after those two. Anything else is refused with 400 and changes nothing.
 // - GET /__state: {"<section>": <snapshot>, ...} of the state sections, so
 //   tests can read what the shell sent.
 //
@@ -44,6 +45,13 @@ public:
     // A named part of GET /__state and of the "reset" command. Registered
     // before Start.
     void AddStateSection(std::string name, std::function<nlohmann::json()> snapshot, std::function<void()> reset);
+
+    // A command "<name>": <value> of POST /__control. `prepare` checks the
+    // value and answers the change to make, or throws std::invalid_argument
+    // (the whole command is then refused with 400 and nothing changes).
+    // Registered before Start.
+    using ControlCommand = std::function<std::function<void()>(const nlohmann::json& value)>;
+    void AddControlCommand(std::string name, ControlCommand prepare);
 
     // Binds the configured port (any free one for 0) and serves on a thread
     // of its own. Throws std::invalid_argument when a handler names a secret
