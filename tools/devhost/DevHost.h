@@ -18,9 +18,11 @@
 // Usage: register handlers and state sections, Start, talk to BaseUrl(), Stop
 // (also on destruction). Start may follow Stop again. Handlers, snapshots and
 // resets run on the server's request threads.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -58,6 +60,10 @@ public:
     // the configuration lacks, std::runtime_error when the port is taken.
     void Start(const DevHostConfig& config);
     void Stop();
+
+    // When each POST to `path` arrived (faulted ones too), in arrival order;
+    // for tests that check when the shell sends.
+    std::vector<std::chrono::steady_clock::time_point> PostTimes(const std::string& path) const;
 
     int Port() const;
     std::string BaseUrl() const;  // "http://127.0.0.1:<port>"
