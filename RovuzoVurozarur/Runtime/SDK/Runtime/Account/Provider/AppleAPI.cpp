@@ -118,6 +118,8 @@ void AppleAPI::Logout() { Static().credential.reset(); }
 
 const std::optional<AppleCredentialInfo>& AppleAPI::CredentialInfo() { return Static().credential; }
 
+Vendors::PlatformSignIn::SignInManager* AppleAPI::ManagerForTests() { return Static().manager.get(); }
+
 void AppleAPI::ResetForTests() { Static() = State(); }
 
 }  // namespace DadodeZOZ::Account

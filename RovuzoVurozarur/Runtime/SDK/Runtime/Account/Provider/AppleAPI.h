@@ -22,6 +22,10 @@
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/SDKError.h"
 
+namespace Vendors::PlatformSignIn {
+class SignInManager;
+}
+
 namespace DadodeZOZ::Account {
 
 struct AppleCredentialInfo {
@@ -47,6 +51,8 @@ public:
 
     // The credential held, or none.
     static const std::optional<AppleCredentialInfo>& CredentialInfo();
+    // The plugin's manager Initialize created, or null. Tests script it.
+    static Vendors::PlatformSignIn::SignInManager* ManagerForTests();
     // Drops the manager, the credential and a pending callback. Tests only.
     static void ResetForTests();
 };
