@@ -48,7 +48,7 @@ TEST_F(AccountLogin, FirstStartLogsInWithTheDeviceAndARestartIsTheSamePlayer) {
     RunUntil([&] { return LoginFinishProbe::Calls() == 1; });
     EXPECT_FALSE(account->IsAutoLoginInProgress());
     EXPECT_EQ(loginSuccessEvents, 1);
-    for (const auto& line : Errors()) ADD_FAILURE() << line;
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
 
     const auto players = Players();
     ASSERT_EQ(players.size(), 1u);
@@ -273,6 +273,8 @@ TEST_F(AccountLogin, TokenErrorsAreIgnoredDuringTheAutomaticLoginAndForATokenNoL
     API::BindRequest bind;
     bind.set_provider(API::Provider::PROVIDER_GOOGLE);
     bind.set_credential("google-1");
+    std::vector<std::string> rejectedTokens;
+    EventBus::Subscribe<Core::EventSDkError>([&](const Core::EventSDkError& e) { rejectedTokens.push_back(e.accessToken); });
     auto stale = Bind(&bind);
     RunUntil([&] { return host.PostTimes("/v1/account/bind").size() == 1; });
     auto login = Login();
@@ -282,6 +284,7 @@ TEST_F(AccountLogin, TokenErrorsAreIgnoredDuringTheAutomaticLoginAndForATokenNoL
     ASSERT_NE(second, first);
     Await(stale, *this);
     EXPECT_EQ(stale->errorNo, "AuthKickOut");
+    EXPECT_EQ(rejectedTokens, std::vector<std::string>{first}) << "the transport names the token it sent";
     EXPECT_EQ(takenOver, 0);
     EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGIN);
     EXPECT_EQ(account->Token(), second);
@@ -321,6 +324,40 @@ TEST_F(AccountLogin, ALoginAnswerOvertakenByANewerOneChangesNothingButItsCallbac
     const auto players = Players();
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players.begin()->second["accessToken"], live) << "the host's live session";
+}
+
+TEST_F(AccountLogin, ALoginOfAnotherPlayerClearsTheRecordsExtensionsAndTheSamePlayerKeepsThem) {
+    auto account = Launch([](Save::StorageCommon& common) {
+        common.SetPlayerId(7);
+        common.Extensions().Add("level", "3");
+    });
+    RunUntil([&] { return account->HasLogin(); });
+    const std::int64_t player = Players().begin()->first;
+    EXPECT_EQ(Common()->PlayerId(), player);
+    EXPECT_EQ(Common()->Extensions().Count(), 0u);
+
+    Common()->Extensions().Add("level", "4");
+    auto again = Login();
+    Await(again, *this);
+    ASSERT_EQ(again->successes, 1);
+    EXPECT_EQ(Common()->Extensions().Count(), 1u) << "the same player";
+}
+
+TEST_F(AccountLogin, AThrowingSuccessCallbackIsLoggedAndTheLoginStaysApplied) {
+    auto account = LaunchLoggedIn();
+    int applied = 0;
+    EventBus::Subscribe<Core::EventUserLoginSuccess>([&](const auto&) { ++applied; });
+    bool called = false;
+    account->Login(
+        [&](const API::LoginResponse&) {
+            called = true;
+            throw std::runtime_error("game logic failed");
+        },
+        nullptr);
+    RunUntil([&] { return called; });
+    EXPECT_TRUE(Logged("Login onSuccess callback exception: game logic failed"));
+    EXPECT_EQ(applied, 0) << "the event follows a callback that returned";
+    EXPECT_TRUE(account->HasLogin());
 }
 
 }  // namespace AccountTesting
