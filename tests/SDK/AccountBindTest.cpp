@@ -152,8 +152,9 @@ TEST_F(AccountBind, WithoutAnyDeviceIdTheLoginGoesThroughTheSocialSignInFirst) {
         Scripted outcome;
         std::string errorNo, errorMsg;
     };
-    for (const Case& c : {Case{Scripted::Fail(SocialSdk::CancelledCode, "closed"), "USER_CANCELED", "User canceled login"},
-                          Case{Scripted::Fail(7, "no connection"), "PROVIDER_LOGIN_FAILED", "no connection"}}) {
+    for (const Case& c :
+         {Case{Scripted::Fail(SocialSdk::CancelledCode, "closed"), "USER_CANCELED", "User canceled login"},
+          Case{Scripted::Fail(7, "no connection"), "PROVIDER_LOGIN_FAILED", "no connection"}}) {
         Social().Scripted().Queue("LogIn", c.outcome);
         auto login = Login();
         Await(login, *this);

@@ -103,9 +103,9 @@ TEST_F(AccountLogin, CredentialsStoredInThePlainFormAreReadAndEncipheredAtTheNex
     const std::string encoded = stored.SerializeAsString();
     Prefs::SetString(Store::TokenKey, "plain-access", false);
     Prefs::SetString(Store::RefreshTokenKey, "plain-refresh", false);
-    Prefs::SetString(Store::LoginResponseKey,
-                     Save::Base64::Encode(std::span(reinterpret_cast<const std::uint8_t*>(encoded.data()), encoded.size())),
-                     false);
+    Prefs::SetString(
+        Store::LoginResponseKey,
+        Save::Base64::Encode(std::span(reinterpret_cast<const std::uint8_t*>(encoded.data()), encoded.size())), false);
     ASSERT_TRUE(Prefs::Save());
 
     // The automatic login waits for the network, so the start state holds.
@@ -175,7 +175,8 @@ TEST_F(AccountLogin, FailedAutomaticLoginsBackOffOnScaledTime) {
         int retry;
         int milliseconds;
     };
-    for (const Backoff b : {Backoff{0, 200}, Backoff{5, 6400}, Backoff{6, 10000}, Backoff{40, 10000}, Backoff{5000, 10000}})
+    for (const Backoff b :
+         {Backoff{0, 200}, Backoff{5, 6400}, Backoff{6, 10000}, Backoff{40, 10000}, Backoff{5000, 10000}})
         EXPECT_EQ(Account::BackoffMilliseconds(b.retry), b.milliseconds) << b.retry;
 }
 
@@ -274,7 +275,8 @@ TEST_F(AccountLogin, TokenErrorsAreIgnoredDuringTheAutomaticLoginAndForATokenNoL
     bind.set_provider(API::Provider::PROVIDER_GOOGLE);
     bind.set_credential("google-1");
     std::vector<std::string> rejectedTokens;
-    EventBus::Subscribe<Core::EventSDkError>([&](const Core::EventSDkError& e) { rejectedTokens.push_back(e.accessToken); });
+    EventBus::Subscribe<Core::EventSDkError>(
+        [&](const Core::EventSDkError& e) { rejectedTokens.push_back(e.accessToken); });
     auto stale = Bind(&bind);
     RunUntil([&] { return host.PostTimes("/v1/account/bind").size() == 1; });
     auto login = Login();

@@ -56,8 +56,8 @@ namespace AccountTesting {
 namespace API = DadodeZOZ::API;
 namespace Core = DadodeZOZ::Core;
 namespace Save = DadodeZOZ::Save;
-using DadodeZOZ::Account::Account;
 using Core::LoginStatus;
+using DadodeZOZ::Account::Account;
 
 inline const std::string Secret = "account-test-secret";
 inline const std::string DeviceId = "device-1";
@@ -233,7 +233,8 @@ protected:
     std::shared_ptr<Outcome<API::BindResponse>> Bind(const API::BindRequest* request) {
         auto outcome = std::make_shared<Outcome<API::BindResponse>>();
         Installed()->Bind(
-            request, [outcome](const API::BindResponse& response) { ++outcome->successes, outcome->response = response; },
+            request,
+            [outcome](const API::BindResponse& response) { ++outcome->successes, outcome->response = response; },
             [outcome](const std::string& no, const std::string& msg) {
                 ++outcome->errors, outcome->errorNo = no, outcome->errorMsg = msg;
             });
@@ -243,7 +244,9 @@ protected:
         auto outcome = std::make_shared<Outcome<API::DeleteAccountResponse>>();
         Installed()->DeleteAccount(
             request,
-            [outcome](const API::DeleteAccountResponse& response) { ++outcome->successes, outcome->response = response; },
+            [outcome](const API::DeleteAccountResponse& response) {
+                ++outcome->successes, outcome->response = response;
+            },
             [outcome](const std::string& no, const std::string& msg) {
                 ++outcome->errors, outcome->errorNo = no, outcome->errorMsg = msg;
             });
@@ -291,7 +294,8 @@ protected:
     std::map<std::int64_t, nlohmann::json> Players() {
         std::map<std::int64_t, nlohmann::json> players;
         const nlohmann::json state = State();
-        for (const auto& player : state["accounts"]["players"]) players[player["playerId"].get<std::int64_t>()] = player;
+        for (const auto& player : state["accounts"]["players"])
+            players[player["playerId"].get<std::int64_t>()] = player;
         return players;
     }
     bool Logged(const std::string& text) const {

@@ -52,7 +52,9 @@ void ForceSave() {
     if (sdk.CanResolve<Core::IUserProfile>()) sdk.Resolve<Core::IUserProfile>()->ForceSaveToDisk();
 }
 
-std::shared_ptr<Network::IRemoteRequest> Remote() { return Singleton<SDK>::Instance().Resolve<Network::IRemoteRequest>(); }
+std::shared_ptr<Network::IRemoteRequest> Remote() {
+    return Singleton<SDK>::Instance().Resolve<Network::IRemoteRequest>();
+}
 
 std::string AppId() {
     const auto configuration = Core::SDKConfiguration::Instance();
@@ -137,8 +139,8 @@ void Account::SetUpProviders() {
         try {
             _accountProviders.at(type)->Initialize();
         } catch (const std::exception& error) {
-            Log::Error(std::string("AccountProvider[") + AccountTypeName(type) + "] initialization error: " +
-                       error.what());
+            Log::Error(std::string("AccountProvider[") + AccountTypeName(type) +
+                       "] initialization error: " + error.what());
         }
     }
 }
@@ -388,7 +390,8 @@ void Account::SendBindRequest(const API::BindRequest& request, OnSuccess<API::Bi
     Remote()->HandleRequest<API::BindRequest, API::BindResponse>(
         request,
         [weak, onSuccess](std::shared_ptr<API::BindResponse> response) {
-            if (const auto self = weak.lock()) self->OnBindResponse(response ? *response : API::BindResponse(), onSuccess);
+            if (const auto self = weak.lock())
+                self->OnBindResponse(response ? *response : API::BindResponse(), onSuccess);
         },
         [onError](const std::string& errorNo, const std::string& errorMsg, std::shared_ptr<API::BindResponse>) {
             Log::Error("Bind failure: errno=" + errorNo + ", errmsg=" + errorMsg);
@@ -435,7 +438,8 @@ void Account::DeleteAccount(const API::DeleteAccountRequest* request, OnSuccess<
             if (const auto self = weak.lock()) self->OnDeleteResponse(answer);
             if (onSuccess) onSuccess(answer);
         },
-        [onError](const std::string& errorNo, const std::string& errorMsg, std::shared_ptr<API::DeleteAccountResponse>) {
+        [onError](const std::string& errorNo, const std::string& errorMsg,
+                  std::shared_ptr<API::DeleteAccountResponse>) {
             Log::Error("DeleteAccount failure: errno=" + errorNo + ", errmsg=" + errorMsg);
             if (onError) onError(errorNo, errorMsg);
         },

@@ -36,8 +36,8 @@ public:
     // `request` null is refused; it is read before the call returns.
     virtual void Bind(const API::BindRequest* request, OnSuccess<API::BindResponse> onSuccess, OnError onError) = 0;
     // `request` null is refused; it is sent confirmed.
-    virtual void DeleteAccount(const API::DeleteAccountRequest* request, OnSuccess<API::DeleteAccountResponse> onSuccess,
-                               OnError onError) = 0;
+    virtual void DeleteAccount(const API::DeleteAccountRequest* request,
+                               OnSuccess<API::DeleteAccountResponse> onSuccess, OnError onError) = 0;
 };
 
 }  // namespace DadodeZOZ::Account

@@ -9,6 +9,7 @@
 //
 // Main thread.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,10 +42,17 @@ public:
     virtual API::DeleteAccountRequest GenerateDeleteAccountRequest();
 
 protected:
+    // Expires with the provider: answers of an outside sign-in that arrive
+    // after it went check it before they touch it.
+    std::weak_ptr<void> Alive() const { return _alive; }
+
     // The registered common record, or null.
     static std::shared_ptr<Save::StorageCommon> StorageCommon();
     // The record's field read by `field` is not empty.
     static bool RecordHas(const Save::NullableText& (Save::StorageCommon::*field)() const);
+
+private:
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace DadodeZOZ::Account

@@ -42,7 +42,8 @@ void OnCredential(const SignIn::Credential& credential) {
     State& state = Static();
     AppleAPI::LoginCallback callback = std::exchange(state.pending, nullptr);
     if (credential.kind != SignIn::Credential::Kind::PlatformId) {
-        if (callback) callback(std::nullopt, std::nullopt, SDKError(SDKErrorCode::ErrorUnknown, 0, "AppleIdCredential Is Null"));
+        if (callback)
+            callback(std::nullopt, std::nullopt, SDKError(SDKErrorCode::ErrorUnknown, 0, "AppleIdCredential Is Null"));
         return;
     }
     AppleCredentialInfo info;
@@ -59,7 +60,7 @@ void OnSignInError(const SignIn::AuthorizationError& error) {
     AppleAPI::LoginCallback callback = std::exchange(Static().pending, nullptr);
     if (!callback) return;
     const SDKErrorCode code = error.code == SignIn::AuthorizationErrorCode::Canceled ? SDKErrorCode::ErrorUserCanceled
-                                                                                    : SDKErrorCode::ErrorUnknown;
+                                                                                     : SDKErrorCode::ErrorUnknown;
     callback(std::nullopt, std::nullopt, SDKError(code, 0, error.message));
 }
 
@@ -84,10 +85,9 @@ void AppleAPI::Initialize() {
             });
     }
     std::weak_ptr<SignIn::SignInManager> manager = state.manager;
-    RovuzoVurozarur::Utility::Loop::AddUpdateListener(
-        RovuzoVurozarur::Utility::Loop::Listener::FromCallable([manager] {
-            if (const auto live = manager.lock()) live->Update();
-        }));
+    RovuzoVurozarur::Utility::Loop::AddUpdateListener(RovuzoVurozarur::Utility::Loop::Listener::FromCallable([manager] {
+        if (const auto live = manager.lock()) live->Update();
+    }));
 }
 
 bool AppleAPI::IsCurrentPlatformSupported() { return SignIn::SignInManager::IsCurrentPlatformSupported(); }
@@ -99,8 +99,8 @@ void AppleAPI::Login(LoginCallback onLoginBack) {
         return;
     }
     if (!state.manager) {
-        Engine::Forget(AnswerLater(std::move(onLoginBack),
-                                   SDKError(SDKErrorCode::ErrorNotSupported, 0, "PlatformNotSupported")));
+        Engine::Forget(
+            AnswerLater(std::move(onLoginBack), SDKError(SDKErrorCode::ErrorNotSupported, 0, "PlatformNotSupported")));
         return;
     }
     if (state.pending) {

@@ -11,11 +11,11 @@ bool AppleAccountProvider::IsCurrentPlatformSupported() { return AppleAPI::IsCur
 bool AppleAccountProvider::HasBind() { return RecordHas(&Save::StorageCommon::AppleAccountId); }
 
 void AppleAccountProvider::Login(LoginCallback callback, CancelCallback cancelCallback) {
-    // The provider lives for the process (the account keeps it).
-    AppleAPI::Login([this, callback = std::move(callback), cancelCallback = std::move(cancelCallback)](
+    AppleAPI::Login([this, alive = Alive(), callback = std::move(callback), cancelCallback = std::move(cancelCallback)](
                         const std::optional<std::string>& identityToken,
                         const std::optional<std::string>& authorizationCode,
                         const std::optional<Core::SDKError>& error) {
+        if (alive.expired()) return;
         if (!error) {
             _identityToken = identityToken.value_or("");
             _authorizationCode = authorizationCode.value_or("");

@@ -28,8 +28,8 @@ namespace DadodeZOZ::Account {
 
 class FacebookAPI {
 public:
-    using LoginCallback =
-        std::function<void(const std::optional<FacebookLoginResult>& result, const std::optional<Core::SDKError>& error)>;
+    using LoginCallback = std::function<void(const std::optional<FacebookLoginResult>& result,
+                                             const std::optional<Core::SDKError>& error)>;
 
     static void Initialize();
     static void Login(LoginCallback onLoginCallback, bool checkPermission);

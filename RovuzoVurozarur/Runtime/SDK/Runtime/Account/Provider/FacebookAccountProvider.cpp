@@ -11,10 +11,10 @@ void FacebookAccountProvider::Initialize() { FacebookAPI::Initialize(); }
 bool FacebookAccountProvider::HasBind() { return RecordHas(&Save::StorageCommon::FacebookId); }
 
 void FacebookAccountProvider::Login(LoginCallback callback, CancelCallback cancelCallback) {
-    // The provider lives for the process (the account keeps it).
     FacebookAPI::Login(
-        [this, callback = std::move(callback), cancelCallback = std::move(cancelCallback)](
+        [this, alive = Alive(), callback = std::move(callback), cancelCallback = std::move(cancelCallback)](
             const std::optional<FacebookLoginResult>& result, const std::optional<Core::SDKError>& error) {
+            if (alive.expired()) return;
             if (!error) {
                 _loginResult = result;
                 if (callback) callback(true, std::nullopt);
