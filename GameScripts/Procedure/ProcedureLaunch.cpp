@@ -12,6 +12,7 @@
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Module/LocalizationModule/ILocalizationModule.h"
 #include "RovuzoVurozarur/Runtime/Module/LocalizationModule/LocalizationUtility.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/AccountModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/NativeModule.h"
@@ -69,7 +70,7 @@ void ProcedureLaunch::InstallSdkModules() {
     SDK::Install<DadodeZOZ::Native::Bridge::NativeModule>();
     SDK::Install<DadodeZOZ::Save::StorageModule>();
     SDK::Install<DadodeZOZ::Network::NetworkModule>();
-    // Account module: installed here, after the network module, once it exists.
+    SDK::Install<DadodeZOZ::Account::AccountModule>();
     // Ad module: installed here, after the account module, once it exists.
     // Tracking module: installed here, after the ad module, once it exists.
     // Purchase module: installed here, last, once it exists.
