@@ -8,7 +8,7 @@
 #include "Engine/Ui/Graphic.h"
 #include "UIExtensions/TzEmptyButton.h"
 
-ENGINE_REGISTER_COMPONENT(TzScrollView, Engine::ScrollRect);
+ENGINE_REGISTER_COMPONENT(TzScrollView, Engine::ScrollRect, Engine::IPointerDownHandler, Engine::IPointerUpHandler);
 
 void TzScrollView::OnPointerDown(const Engine::PointerEventData& eventData) {
     IsTouched = true;
