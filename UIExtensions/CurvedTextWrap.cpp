@@ -1,11 +1,26 @@
 #include "UIExtensions/CurvedTextWrap.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Transform.h"
 
 ENGINE_REGISTER_COMPONENT(CurvedTextWrap, Engine::Behaviour);
+
+void CurvedTextWrap::SerializeFields(Engine::FieldSerializer& fields) {
+    std::vector<std::array<float, 4>> keys;
+    for (const Engine::Keyframe& k : VertexCurve.keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+    fields.Field("VertexCurve", keys);
+    if (fields.IsReading()) {
+        std::vector<Engine::Keyframe> read;
+        for (const auto& k : keys) read.push_back({k[0], k[1], k[2], k[3]});
+        VertexCurve = Engine::AnimationCurve(std::move(read));
+    }
+    fields.Field("CurveScale", CurveScale);
+    fields.Field("ForceChange", ForceChange);
+}
 
 void CurvedTextWrap::Awake() { _text = gameObject().GetComponent<Engine::TextMeshText>(); }
 

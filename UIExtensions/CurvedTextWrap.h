@@ -13,6 +13,7 @@
 // Main thread only.
 #include "Engine/Render/AnimationCurve.h"
 #include "Engine/Scene/Behaviour.h"
+#include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Scene/Handle.h"
 #include "Engine/Ui/TextMeshText.h"
 
@@ -22,6 +23,8 @@ public:
     float CurveScale = 1;
     bool ForceChange = true;
 
+    // "VertexCurve" ([[time, value, inTangent, outTangent], ...]), "CurveScale", "ForceChange".
+    void SerializeFields(Engine::FieldSerializer& fields) override;
     void Awake() override;
     void OnEnable() override { ForceChange = true; }
     void LateUpdate() override;

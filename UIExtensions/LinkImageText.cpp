@@ -59,6 +59,11 @@ std::optional<float> LinkImageText::ParseImageSize(std::string_view size, float 
     return percent ? value / 100 * fontSize : value;
 }
 
+void LinkImageText::SerializeFields(Engine::FieldSerializer& fields) {
+    Text::SerializeFields(fields);
+    fields.Field("addHeight", addHeight);
+}
+
 void LinkImageText::Awake() {
     m_OnHrefClick.AddListener([](const std::string& target) { Engine::Application::OpenURL(target); });
 }

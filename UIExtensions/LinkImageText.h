@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Engine/Device/ScreenRect.h"
+#include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Scene/Handle.h"
 #include "Engine/Ui/BuiltinSprites.h"
 #include "Engine/Ui/IPointerClickHandler.h"
@@ -74,6 +75,8 @@ public:
     // size; none when it does not read as a number.
     static std::optional<float> ParseImageSize(std::string_view size, float fontSize);
 
+    // "addHeight", and Text's.
+    void SerializeFields(Engine::FieldSerializer& fields) override;
     void Awake() override;
     void LateUpdate() override;
     void OnPointerClick(const Engine::PointerEventData& eventData) override;

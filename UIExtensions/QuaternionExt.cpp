@@ -1,5 +1,6 @@
 #include "UIExtensions/QuaternionExt.h"
 
+#include <array>
 #include <cmath>
 
 #include "Engine/Scene/Transform.h"
@@ -13,6 +14,12 @@ Engine::Quaternion QuaternionExt::FromEuler(const Engine::Vector3& radians) {
     // qy * qx * qz: z is applied first.
     return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz,
             cy * cx * cz + sy * sx * sz};
+}
+
+void QuaternionExt::SerializeFields(Engine::FieldSerializer& fields) {
+    std::array<float, 3> v{UIRotation.x, UIRotation.y, UIRotation.z};
+    fields.Field("UIRotation", v);
+    UIRotation = {v[0], v[1], v[2]};
 }
 
 void QuaternionExt::Update() {

@@ -31,6 +31,12 @@ Engine::Vector3 WorldPosition(const Engine::Transform& transform) {
 
 }  // namespace
 
+void UIParticleSystem::SerializeFields(Engine::FieldSerializer& fields) {
+    MaskableGraphic::SerializeFields(fields);
+    fields.Field("fixedTime", fixedTime);
+    fields.Field("maxParticleCount", maxParticleCount);
+}
+
 void UIParticleSystem::Awake() {
     if (!Initialize()) SetEnabled(false);
 }

@@ -21,6 +21,7 @@
 
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/ParticleSystemRenderer.h"
+#include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Scene/Handle.h"
 #include "Engine/Scene/Vector2.h"
 #include "Engine/Ui/MaskableGraphic.h"
@@ -33,6 +34,8 @@ public:
 
     std::shared_ptr<Engine::Texture2D> mainTexture() const override { return _currentTexture; }
 
+    // "fixedTime", "maxParticleCount", and Graphic's.
+    void SerializeFields(Engine::FieldSerializer& fields) override;
     void Awake() override;
     void Update() override;
     void LateUpdate() override;

@@ -6,6 +6,7 @@
 
 #include "Engine/Bundles/Assets/Material.h"
 #include "Engine/Loop/Time.h"
+#include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Render/ParticleSystemRenderer.h"
 #include "Engine/Scene/MeshRenderer.h"
 #include "Engine/Ui/TextMeshText.h"
@@ -235,6 +236,31 @@ TEST_F(TapThrough, WaterTimeRunsOnItsOwnMaterialAtOneAndAHalfTimesTheGameTime) {
     ASSERT_TRUE(time);
     EXPECT_NEAR(*time, Engine::Time::fixedTime() * 1.5f, 1e-4f);
     EXPECT_GT(*time, 1.2f);
+}
+
+}  // namespace SmallComponentsTest
+
+namespace SmallComponentsTest {
+
+// --- Fields from scene templates ---
+
+TEST_F(TapThrough, ComponentsReadTheirFieldsFromTemplates) {
+    auto read = [](Engine::Component& component, const char* json) {
+        const nlohmann::json parsed = nlohmann::json::parse(json);
+        Engine::FieldSerializer fields = Engine::FieldSerializer::Reader(parsed, "test");
+        component.SerializeFields(fields);
+    };
+    auto object = Engine::GameObject::Create("Templated");
+    auto rotation = object->AddComponent<QuaternionExt>();
+    read(*rotation, R"({"UIRotation": [10, 20, 30]})");
+    EXPECT_EQ(rotation->UIRotation, (Engine::Vector3{10, 20, 30}));
+
+    auto wrap = object->AddComponent<CurvedTextWrap>();
+    read(*wrap, R"({"VertexCurve": [[0, 0, 0, 0], [1, 3, 0, 0]], "CurveScale": 2.5, "ForceChange": false})");
+    EXPECT_EQ(wrap->VertexCurve.length(), 2);
+    EXPECT_EQ(wrap->VertexCurve.keys()[1].value, 3);
+    EXPECT_EQ(wrap->CurveScale, 2.5f);
+    EXPECT_FALSE(wrap->ForceChange);
 }
 
 }  // namespace SmallComponentsTest
