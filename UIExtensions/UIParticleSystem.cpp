@@ -50,7 +50,11 @@ bool UIParticleSystem::Initialize() {
 
     _pRenderer = gameObject().GetComponent<Engine::ParticleSystemRenderer>();
     if (_pRenderer) {
-        if (_pRenderer->sharedMaterial()) SetMaterial(_pRenderer->sharedMaterial());
+        // Moved, not shared: a material set on the renderer later is a new one to take over.
+        if (_pRenderer->sharedMaterial()) {
+            SetMaterial(_pRenderer->sharedMaterial());
+            _pRenderer->SetSharedMaterial(nullptr);
+        }
         _pRenderer->SetEnabled(false);
     }
     _currentMaterial = material();
@@ -74,6 +78,7 @@ bool UIParticleSystem::Initialize() {
 
 bool UIParticleSystem::MaterialChanged() const {
     if (material() != _currentMaterial) return true;
+    if (_pRenderer && _pRenderer->sharedMaterial()) return true;  // set on the renderer since
     return _currentMaterial && (_currentMaterial->GetTexture(MainTextureProperty) != _currentTextureName ||
                                 _currentMaterial->Shader() != _currentShader);
 }

@@ -7,10 +7,11 @@
 // simulated by the unscaled frame time (after the frame's updates when
 // fixedTime is on, during them otherwise).
 //
-// On creation the graphic takes the particle renderer's material over and
-// switches that renderer off, caps the system at maxParticleCount
-// particles and sets its scaling mode to Hierarchy; it does so again when
-// its material, the material's "_MainTex" or its shader change. Without a
+// On creation the graphic takes the particle renderer's material over (the
+// renderer is left without one) and switches that renderer off, caps the
+// system at maxParticleCount particles and sets its scaling mode to
+// Hierarchy; it does so again when its material, the material's "_MainTex"
+// or its shader change, or a material is set on the renderer again. Without a
 // particle system on its object the graphic disables itself.
 //
 // Main thread only.

@@ -9,6 +9,7 @@
 #include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Render/ParticleSystemRenderer.h"
 #include "Engine/Scene/MeshRenderer.h"
+#include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/TextMeshText.h"
 #include "UIExtensions/CurvedTextWrap.h"
 #include "UIExtensions/ParticalOrderInLayer.h"
@@ -261,6 +262,19 @@ TEST_F(TapThrough, ComponentsReadTheirFieldsFromTemplates) {
     EXPECT_EQ(wrap->VertexCurve.keys()[1].value, 3);
     EXPECT_EQ(wrap->CurveScale, 2.5f);
     EXPECT_FALSE(wrap->ForceChange);
+}
+
+}  // namespace SmallComponentsTest
+
+namespace SmallComponentsTest {
+
+TEST_F(TapThrough, TheEventSystemHandsPressesOnTheButtonsToTheView) {
+    auto system = Engine::GameObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+    system->Process({Engine::PointerAction::Kind::Down, {50, 50}});
+    EXPECT_TRUE(view->IsTouched);
+    EXPECT_EQ(view->LastTouchPoint.y, 50);
+    system->Process({Engine::PointerAction::Kind::Up, {50, 50}});
+    EXPECT_FALSE(view->IsTouched);
 }
 
 }  // namespace SmallComponentsTest

@@ -135,3 +135,21 @@ TEST_F(UiParticles, AnInactiveObjectDrawsNothing) {
 }
 
 }  // namespace UIParticleSystemTest
+
+namespace UIParticleSystemTest {
+
+TEST_F(UiParticles, AMaterialSetOnTheParticleRendererIsTakenOver) {
+    auto graphic = Graphic();
+    auto replacement = std::make_shared<Engine::Material>("Glow");
+    renderer->SetSharedMaterial(replacement);
+    Frame();
+    EXPECT_EQ(graphic->material(), replacement);
+    auto shader = std::make_shared<Engine::Material>("Shaded");
+    graphic->SetMaterial(shader);
+    shader->SetShader("UI/Additive");
+    Frame();
+    EXPECT_EQ(graphic->material(), shader);
+    EXPECT_FALSE(renderer->sharedMaterial());
+}
+
+}  // namespace UIParticleSystemTest
