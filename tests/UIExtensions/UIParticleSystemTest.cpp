@@ -153,3 +153,23 @@ TEST_F(UiParticles, AMaterialSetOnTheParticleRendererIsTakenOver) {
 }
 
 }  // namespace UIParticleSystemTest
+
+namespace UIParticleSystemTest {
+
+TEST_F(UiParticles, ScreenshotOfParticlesRising) {
+    system->main().startColor = {1, 0.8f, 0.2f, 1};
+    system->main().startSize = 6;
+    object->GetComponent<Engine::RectTransform>()->SetAnchoredPosition({0, -100});  // centred 400 from the top
+    Graphic();
+    for (int i = 0; i < 11; ++i) Frame(0.05f);
+    Engine::FrameRenderer& frame = Renderer();
+    frame.DrawFrame();
+    EXPECT_TRUE(frame.SavePng(ScreenshotPath("ui-particles.png")));
+    // The oldest particle has risen 55 units above the object's centre (400 from the top).
+    const Engine::FrameRenderer::Pixel p = frame.ReadPixel(200, 400 - 55);
+    EXPECT_GT(p.r, 200);
+    EXPECT_GT(p.g, 150);
+    EXPECT_LT(p.b, 100);
+}
+
+}  // namespace UIParticleSystemTest
