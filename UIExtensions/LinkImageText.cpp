@@ -139,10 +139,14 @@ std::string LinkImageText::GetOutputText() {
     return output;
 }
 
+Engine::Vector2 LinkImageText::Pivot() const {
+    const Engine::Handle<Engine::RectTransform> own = gameObject().GetComponent<Engine::RectTransform>();
+    return own ? own->pivot() : Engine::Vector2{0, 0};
+}
+
 Engine::Vector2 LinkImageText::LocalOrigin() const {
     const Engine::ScreenRect rect = Rect();
-    Engine::Vector2 pivot{0, 0};
-    if (Engine::Handle<Engine::RectTransform> own = gameObject().GetComponent<Engine::RectTransform>()) pivot = own->pivot();
+    const Engine::Vector2 pivot = Pivot();
     return {rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y};
 }
 
@@ -150,14 +154,14 @@ void LinkImageText::UpdateQuadImage() {
     m_OutputText = GetOutputText();
     _displayText = ToDisplay(m_OutputText);
     m_ImagesVertexIndex.clear();
-    Engine::Vector2 pivot{0, 0};
-    if (Engine::Handle<Engine::RectTransform> own = gameObject().GetComponent<Engine::RectTransform>()) pivot = own->pivot();
+    const Engine::Vector2 pivot = Pivot();
 
     size_t count = 0;
     for (auto it = std::sregex_iterator(m_OutputText.begin(), m_OutputText.end(), s_ImageRegex());
          it != std::sregex_iterator(); ++it, ++count) {
         const std::smatch& match = *it;
-        m_ImagesVertexIndex.push_back(QuadCount(std::string_view(m_OutputText).substr(0, static_cast<size_t>(match.position()))) * 4 + 3);
+        const std::string_view before = std::string_view(m_OutputText).substr(0, static_cast<size_t>(match.position()));
+        m_ImagesVertexIndex.push_back(QuadCount(before) * 4 + 3);  // the last corner of its cell
 
         std::erase_if(m_ImagesPool, [](const Engine::Handle<Engine::Image>& image) { return !image; });
         if (m_ImagesPool.empty())
@@ -206,7 +210,7 @@ void LinkImageText::RebuildMesh() {
     for (size_t i = 0; i < m_ImagesVertexIndex.size() && i < m_ImagesPool.size(); ++i) {
         const int e = m_ImagesVertexIndex[i];
         if (e >= vertexCount || !m_ImagesPool[i]) continue;
-        Engine::Handle<Engine::RectTransform> rect = m_ImagesPool[i]->gameObject().GetComponent<Engine::RectTransform>();
+        const auto rect = m_ImagesPool[i]->gameObject().GetComponent<Engine::RectTransform>();
         _mesh.PopulateUIVertex(vertex, e);
         if (rect) {
             const Engine::Vector2 size = rect->sizeDelta();

@@ -91,6 +91,8 @@ private:
     // The output text's prefix as drawn, and how many quads it makes.
     std::string ToDisplay(std::string_view output) const;
     int QuadCount(std::string_view output) const;
+    // The rectangle's pivot (0..1), and where local (0, 0) lies in canvas units.
+    Engine::Vector2 Pivot() const;
     Engine::Vector2 LocalOrigin() const;
 
     static std::string s_TextBuilder;

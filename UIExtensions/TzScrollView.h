@@ -22,8 +22,8 @@ public:
     using OnTapEventDelegate = std::function<void()>;
     using Clock = std::chrono::system_clock;
 
-    static constexpr int MinTapTime = 50;                 // milliseconds
-    static constexpr float MaxTapMovement = 120;          // pixels
+    static constexpr int MinTapTime = 50;         // milliseconds
+    static constexpr float MaxTapMovement = 120;  // pixels
 
     bool IsTouched = false;
     Engine::Vector2 LastTouchPoint{0, 0};
