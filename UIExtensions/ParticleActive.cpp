@@ -1,0 +1,3 @@
+#include "UIExtensions/ParticleActive.h"
+
+ENGINE_REGISTER_COMPONENT(ParticleActive, Engine::Behaviour);

@@ -1,0 +1,3 @@
+#include "UIExtensions/TzEmptyRaycast.h"
+
+ENGINE_REGISTER_COMPONENT(TzEmptyRaycast, Engine::MaskableGraphic);
