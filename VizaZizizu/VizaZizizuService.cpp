@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <limits>
 #include <random>
 
@@ -77,7 +78,8 @@ Platform VizaZizizu::GetPlatform() {
 std::int64_t VizaZizizu::GetServerTime() const {
     std::int64_t sum = 0;
     if (__builtin_add_overflow(DeviceNowMs(), _serverTimeOffset, &sum))
-        return _serverTimeOffset > 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+        return _serverTimeOffset > 0 ? std::numeric_limits<std::int64_t>::max()
+                                     : std::numeric_limits<std::int64_t>::min();
     return sum;
 }
 
@@ -93,7 +95,9 @@ void VizaZizizu::LoadDmSeq() {
     try {
         if (!Engine::Prefs::HasKey(DmSeqPrefKey)) return;
         const std::string text = Engine::Prefs::GetString(DmSeqPrefKey, "");
-        if (const auto seq = Network::ServerTimeHeader::Parse(text); seq && !text.starts_with('+')) _dmSeq = *seq;
+        std::uint64_t seq = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seq);
+        if (error == std::errc() && end == text.data() + text.size() && !text.empty()) _dmSeq = seq;
     } catch (const std::exception& error) {
         Console::Error(std::string("VizaZizizu: Failed to load dm seq: ") + error.what());
         _dmSeq = 0;

@@ -267,3 +267,16 @@ TEST_F(StoreTest, AFolderThatCannotHoldTheDatabaseLeavesTheStoreWithoutOne) {
     EXPECT_EQ(store.GetParamValue<int>("shop", "price", 5), 5);
     EXPECT_TRUE(store.IsInitialized());
 }
+
+TEST_F(StoreTest, TheStoredSequenceIsLoadedOnlyWhenItReadsAsANumber) {
+    struct Case {
+        const char* stored;
+        std::uint64_t expected;
+    };
+    for (const Case& c : {Case{"41", 41}, Case{"18446744073709551615", 18446744073709551615ull}, Case{"abc", 0},
+                          Case{"-1", 0}, Case{"", 0}, Case{"12x", 0}}) {
+        Restart();
+        Engine::Prefs::SetString(VZ::VizaZizizu::DmSeqPrefKey, c.stored);
+        EXPECT_EQ(Initialized().DmSeq(), c.expected) << c.stored;
+    }
+}
