@@ -27,11 +27,14 @@ Ordered ToOrdered(const nlohmann::json& value) { return Ordered::parse(value.dum
 
 const char* PlatformName(Platform platform) {
     switch (platform) {
+        case Platform::None: return "None";
         case Platform::Ios: return "Ios";
         case Platform::Google: return "Google";
-        case Platform::Unspecified: break;
+        case Platform::Amazon: return "Amazon";
+        case Platform::EngineEditor: return "EngineEditor";
+        case Platform::Facebook: return "Facebook";
     }
-    return "Unspecified";
+    return "None";
 }
 
 void to_json(Ordered& json, const DMExperiment& value) {

@@ -19,8 +19,9 @@ namespace DadodeZOZ::VizaZizizu {
 // The numbers of the protocol's ParamType; the store keeps them uninterpreted.
 enum class ParamType { Unspecified = 0, Text = 1, Enum = 2, Number = 3, Boolean = 4, Config = 5 };
 
-// The protocol's Platform numbers; the store sends the member name.
-enum class Platform { Unspecified = 0, Ios = 1, Google = 2 };
+// The protocol's Platform members and numbers; the store sends the member
+// name, and produces only Google (Android) and Ios (anything else).
+enum class Platform { None = 0, Ios = 1, Google = 2, Amazon = 3, EngineEditor = 4, Facebook = 5 };
 const char* PlatformName(Platform platform);
 
 struct DMExperiment {
