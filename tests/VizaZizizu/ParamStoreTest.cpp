@@ -197,6 +197,7 @@ TEST_F(StoreTest, OneAlteredCharacterOfAStoredValueResetsTheDatabaseToTheDefault
         Engine::LogType::Error));
     EXPECT_TRUE(console.Contains("VizaZizizu: Database completely reset to defaults after tamper detection.",
                                  Engine::LogType::Log));
+    EXPECT_FALSE(console.Contains("VizaZizizu: Failed to reset DB: "));
     EXPECT_EQ(store.GetParamValue<int>("shop", "price", 0), 100) << "back to the default";
     EXPECT_EQ(RawText("SELECT new_value FROM dm_param_table WHERE param_name = 'price'"), "<null>");
     EXPECT_EQ(store.BuildExperimentsForRequest().at("shop").exposureTimeMs, std::nullopt);

@@ -2,6 +2,7 @@
 // development host on loopback.
 #include <httplib.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -292,4 +293,36 @@ TEST(DMRecords, AUserContextWritesOnlyTheMembersThatAreSet) {
     DadodeZOZ::VizaZizizu::DMExperiment experiment;
     experiment.caseId = "c";
     EXPECT_EQ(nlohmann::ordered_json(experiment).dump(), R"({"caseId":"c","enterTimeMs":0})");
+}
+
+// Mended: a service that never answers ends the call after the time-out
+// instead of holding it open for ever.
+TEST_F(ServiceCallTest, AServiceThatNeverAnswersFailsTheCallAfterTheTimeOut) {
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    TestSupport::LocalHttpServer silent;
+    silent.Http.Post(ParamsPath, [&](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock guard(lock);
+        released.wait_for(guard, std::chrono::seconds(60), [&] { return release; });
+        response.status = 500;
+    });
+    silent.Start();
+    VZ::VizaZizizu::SetServiceUrlsForTests(silent.BaseUrl() + ParamsPath, silent.BaseUrl() + EventsPath);
+
+    VZ::VizaZizizu& store = Initialized();
+    const auto started = std::chrono::steady_clock::now();
+    const auto outcome = Refresh(store);
+    const auto limit = std::chrono::seconds(VZ::VizaZizizu::RequestTimeoutSeconds + 10);
+    while (outcome->Calls() == 0 && std::chrono::steady_clock::now() - started < limit) {
+        Engine::Application::StepFrame(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    {
+        std::lock_guard guard(lock);
+        release = true;
+    }
+    released.notify_all();
+    EXPECT_EQ(outcome->errors, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(VZ::VizaZizizu::RequestTimeoutSeconds));
 }
