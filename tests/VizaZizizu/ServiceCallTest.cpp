@@ -326,3 +326,39 @@ TEST_F(ServiceCallTest, AServiceThatNeverAnswersFailsTheCallAfterTheTimeOut) {
     EXPECT_EQ(outcome->errors, 1);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(VZ::VizaZizizu::RequestTimeoutSeconds));
 }
+
+TEST_F(ServiceCallTest, AnEmptyAnswerCallsNoCallbackAndAClockOutOfRangeIsNotLearnt) {
+    std::mutex lock;
+    std::string body;
+    int served = 0;
+    TestSupport::LocalHttpServer server;
+    server.Http.Post(ParamsPath, [&](const httplib::Request&, httplib::Response& response) {
+        std::lock_guard guard(lock);
+        ++served;
+        response.set_header("x-server-time", "18446744073709551615");
+        response.set_content(body, "application/octet-stream");
+    });
+    server.Start();
+    VZ::VizaZizizu::SetServiceUrlsForTests(server.BaseUrl() + ParamsPath, server.BaseUrl() + EventsPath);
+    VZ::VizaZizizu& store = Initialized();
+
+    // The empty answer first, then a full one: once the second has been
+    // answered, the first (sent before it) has long completed.
+    const auto empty = Refresh(store);
+    RunUntil([&] {
+        std::lock_guard guard(lock);
+        return served == 1;
+    });
+
+    {
+        const std::string json = ServerShop(80).dump();
+        const auto blob = DadodeZOZ::Save::AesGcmCipher::Encrypt(std::vector<std::uint8_t>(json.begin(), json.end()),
+                                                                  DadodeZOZ::Save::KeyFromSecret(Secret));
+        std::lock_guard guard(lock);
+        body.assign(blob.begin(), blob.end());
+    }
+    EXPECT_EQ(RefreshAndWait(store)->successes, 1);
+    EXPECT_EQ(empty->Calls(), 0);
+    EXPECT_EQ(store.GetParamValue<int>("shop", "price", 0), 80);
+    EXPECT_EQ(store.LastSyncServerTime(), 0) << "a server time the clock cannot hold";
+}
