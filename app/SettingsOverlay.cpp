@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Exception.h"
+#include "GameScripts/Procedure/VersionFile.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 
 namespace TileShell {
@@ -18,11 +19,17 @@ void ApplySettingsOverlay(const std::string& file) {
     nlohmann::json overlay = nlohmann::json::parse(text.str(), nullptr, false);
     if (!overlay.is_object()) throw Engine::Exception("the settings overlay '" + file + "' is not a JSON object");
     for (const auto& [name, values] : overlay.items())
-        if (name != "SDKConfiguration")
+        if (name != "SDKConfiguration" && name != "VersionFile")
             throw Engine::Exception("the settings overlay '" + file + "' names an unknown record '" + name + "'");
     try {
         if (auto sdk = overlay.find("SDKConfiguration"); sdk != overlay.end())
             DadodeZOZ::Core::SDKConfiguration::SetOverlay(sdk->dump());
+        if (auto versionFile = overlay.find("VersionFile"); versionFile != overlay.end()) {
+            const auto host = versionFile->find("host");
+            if (!versionFile->is_object() || host == versionFile->end() || !host->is_string())
+                throw Engine::Exception("\"VersionFile\" needs the text \"host\"");
+            Procedure::VersionFile::SetHost(host->get<std::string>());
+        }
     } catch (const Engine::Exception& e) {
         throw Engine::Exception("the settings overlay '" + file + "': " + e.what());
     }

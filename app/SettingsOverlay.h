@@ -7,8 +7,10 @@
 //
 // Each member names a settings record; its object holds field names as that
 // record reads them. "SDKConfiguration" overrides the SDK configuration's
-// fields (backend base URLs, the content host). Main thread, before the boot
-// scene loads.
+// fields (backend base URLs, the content host); "VersionFile" names the host
+// of the version file the boot's version check reads:
+//   { "VersionFile": { "host": "http://127.0.0.1:40123/" } }
+// Main thread, before the boot scene loads.
 #include <string>
 
 namespace TileShell {

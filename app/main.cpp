@@ -1,7 +1,8 @@
 // The shell executable: reads the boot settings from the built-in resources,
 // loads the boot scene (build index 0) and runs the frame loop.
 //
-//   tileshell [--frames N] [--data-dir DIR] [--resources DIR] [--device-profile FILE] [--settings FILE]
+//   tileshell [--frames N] [--data-dir DIR] [--resources DIR] [--content DIR] [--trusted-key FILE]
+//             [--device-profile FILE] [--settings FILE] [--control FILE]
 //             [--screenshot FILE [--screenshot-frame N]] [--headless] [--development] [--help]
 //
 // Without --frames it runs until something asks the application to quit;
@@ -10,13 +11,16 @@
 // cannot be loaded, 2 for bad arguments.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Device/DeviceProfile.h"
 #include "Engine/App/Application.h"
@@ -26,6 +30,8 @@
 #include "Engine/Scene/SceneDocument.h"
 #include "Engine/Scene/SceneManager.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+#include "GameScripts/Procedure/CodeTrust.h"
+#include "app/ControlFile.h"
 #include "app/FramePresenter.h"
 #include "app/SettingsOverlay.h"
 #include "app/StopSignals.h"
@@ -38,6 +44,9 @@ struct Options {
     std::string resources = SHELL_RESOURCES_DIR;
     std::string deviceProfile;
     std::string settings;
+    std::string content = SHELL_CONTENT_DIR;
+    std::string trustedKey = SHELL_TRUSTED_KEY;
+    std::string control;
     std::string screenshot;
     int screenshotFrame = 1;
     bool headless = false;
@@ -56,9 +65,17 @@ constexpr const char* kUsage =
     "                         default $XDG_DATA_HOME/com.tileshell.app, else\n"
     "                         ~/.local/share/com.tileshell.app\n"
     "  --resources DIR        the built-in resources (default: app/Resources of the source tree)\n"
+    "  --content DIR          the content packages shipped with the app, one folder\n"
+    "                         each (default: the sample content packed in the build tree)\n"
+    "  --trusted-key FILE     the PEM public key content manifests and game-logic\n"
+    "                         modules must be signed with (default: the build tree's\n"
+    "                         development key)\n"
+    "  --control FILE         commands appended to this file while the app runs\n"
+    "                         (\"reachability NotReachable\", \"press ok\"; see app/ControlFile.h)\n"
     "  --device-profile FILE  the device facts to report, from a JSON file\n"
     "  --settings FILE        values that override the built-in configuration, from a\n"
-    "                         JSON file: { \"SDKConfiguration\": { field: value, ... } }\n"
+    "                         JSON file: { \"SDKConfiguration\": { field: value, ... },\n"
+    "                         \"VersionFile\": { \"host\": URL } }\n"
     "  --screenshot FILE      write frame N (see --screenshot-frame) as a PNG, also\n"
     "                         headless; without --frames the app then quits\n"
     "  --screenshot-frame N   the frame to write (N >= 1, default 1)\n"
@@ -83,7 +100,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         } else if (arg == "--development") {
             options.development = true;
         } else if (arg == "--frames" || arg == "--data-dir" || arg == "--resources" || arg == "--device-profile" ||
-                   arg == "--settings" || arg == "--screenshot" || arg == "--screenshot-frame") {
+                   arg == "--settings" || arg == "--screenshot" || arg == "--screenshot-frame" || arg == "--content" ||
+                   arg == "--trusted-key" || arg == "--control") {
             std::optional<std::string> v = value();
             if (!v) {
                 Engine::Console::Error("tileshell: " + arg + " needs a value.");
@@ -106,6 +124,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
                 options.deviceProfile = *v;
             } else if (arg == "--settings") {
                 options.settings = *v;
+            } else if (arg == "--content") {
+                options.content = *v;
+            } else if (arg == "--trusted-key") {
+                options.trustedKey = *v;
+            } else if (arg == "--control") {
+                options.control = *v;
             } else {
                 options.resources = *v;
             }
@@ -142,6 +166,17 @@ std::vector<std::string> ReadBootScenes(const std::string& resources) {
     return paths;
 }
 
+// Content manifests and game-logic modules are accepted only when signed
+// with this key; without a readable key nothing would be, so the start stops.
+void TrustSigningKey(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream pem;
+    pem << in.rdbuf();
+    if (!in || pem.str().empty()) throw Engine::Exception("the trusted key '" + file + "' can not be read");
+    Engine::Bundles::BundleSystem::SetManifestPublicKey(pem.str());
+    Procedure::CodeTrust::SetPublicKey(pem.str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +201,9 @@ int main(int argc, char** argv) {
         if (!options->settings.empty()) TileShell::ApplySettingsOverlay(options->settings);
         std::filesystem::create_directories(info.PersistentDataPath);
         Engine::Resources::SetRoot(info.DataPath);
+        TrustSigningKey(options->trustedKey);
+        Engine::Bundles::BundleSystem::SetBuiltinRoot(std::filesystem::absolute(options->content));
+        if (!options->control.empty()) TileShell::StartControlFile(options->control);
         Engine::Prefs::Open(std::filesystem::path(info.PersistentDataPath) / "prefs.db");
         Engine::SceneManager::SetBuildScenes(info.DataPath, ReadBootScenes(info.DataPath));
         Engine::SceneManager::LoadScene(0);

@@ -20,3 +20,6 @@ find_package(SDL2_ttf REQUIRED)
 find_package(Fontconfig REQUIRED)
 # Audio: the engine's sources play through SDL2_mixer over SDL2's audio.
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# The debug overlay's immediate-mode GUI (a static library with its font
+# rasteriser from stb); our own renderer draws its lists through SDL.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)

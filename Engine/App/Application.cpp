@@ -12,6 +12,7 @@
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/InvokeLogged.h"
 #include "Engine/Device/Screen.h"
+#include "Engine/Gui/GuiSystem.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/RoutineScheduler.h"
@@ -88,6 +89,7 @@ void Application::StepFrame(float unscaledDelta) {
 
     SceneRuntime::RunLateUpdate();
     StageQueue::RunPending(FrameStage::LateUpdate);
+    GuiSystem::RunPass(Time::unscaledDeltaTime());  // the GUI event of the frame
 
     RoutineScheduler::ResumeAtEndOfFrame();
     StageQueue::RunPending(FrameStage::EndOfFrame);

@@ -10,7 +10,8 @@
 //   update         StageQueue work for Update, then Start of components that
 //                  became active since the last update stage, then Update,
 //                  then the routines whose wait is over
-//   late update    LateUpdate, then StageQueue work for LateUpdate
+//   late update    LateUpdate, then StageQueue work for LateUpdate, then the
+//                  GUI pass (Engine/Gui/GuiSystem.h)
 //   end of frame   routines waiting for the end of the frame, StageQueue work
 //                  for EndOfFrame, then the destroys asked for take effect
 //

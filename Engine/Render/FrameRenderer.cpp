@@ -15,6 +15,7 @@
 #include "Engine/Scene/SceneRuntime.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Image.h"
+#include "Engine/Ui/MaskableGraphic.h"
 #include "Engine/Ui/PointerInput.h"
 #include "Engine/Ui/Text.h"
 
@@ -31,6 +32,8 @@ SDL_Point WindowSize(int width, int height) {
     return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
 }
 
+FrameRenderer::Overlay* overlay = nullptr;  // main thread only
+
 struct Drawable {
     int Order;
     Graphic* Item;
@@ -38,6 +41,9 @@ struct Drawable {
 };
 
 }  // namespace
+
+void FrameRenderer::SetOverlay(Overlay* value) { overlay = value; }
+FrameRenderer::Overlay* FrameRenderer::CurrentOverlay() { return overlay; }
 
 bool FrameRenderer::CanOpenWindow() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -78,6 +84,7 @@ void FrameRenderer::Release() {
     for (auto& [id, cached] : _textures) SDL_DestroyTexture(cached.Texture);
     _texts.clear();
     _textures.clear();
+    if (_renderer && overlay) overlay->Forget(_renderer);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
     if (_window) SDL_DestroyWindow(_window);
@@ -105,13 +112,28 @@ void FrameRenderer::DrawFrame() {
     for (const Drawable& d : drawables) {
         if (auto* image = dynamic_cast<Image*>(d.Item)) DrawImage(*image, *d.Of);
         else if (auto* text = dynamic_cast<Text*>(d.Item)) DrawText(*text, *d.Of);
+        else if (auto* mesh = dynamic_cast<MaskableGraphic*>(d.Item)) DrawMesh(*mesh, *d.Of);
     }
+    if (overlay) overlay->Draw(_renderer, _width, _height);
     DropUnused();
     SDL_RenderFlush(_renderer);
 }
 
 void FrameRenderer::Present() {
     if (_window) SDL_RenderPresent(_renderer);
+}
+
+SDL_Texture* FrameRenderer::Upload(const Texture2D& texture) {
+    CachedTexture& cached = _textures[texture.Id()];
+    if (!cached.Texture) {
+        cached.Texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                           texture.height());
+        if (!cached.Texture) return nullptr;
+        SDL_UpdateTexture(cached.Texture, nullptr, texture.Pixels().data(), texture.width() * 4);
+        SDL_SetTextureBlendMode(cached.Texture, SDL_BLENDMODE_BLEND);
+    }
+    cached.LastFrame = _frame;
+    return cached.Texture;
 }
 
 void FrameRenderer::DrawImage(const Image& image, const Canvas& canvas) {
@@ -129,15 +151,8 @@ void FrameRenderer::DrawImage(const Image& image, const Canvas& canvas) {
         SDL_RenderFillRectF(_renderer, &to);
         return;
     }
-    CachedTexture& cached = _textures[texture->Id()];
-    if (!cached.Texture) {
-        cached.Texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->width(),
-                                           texture->height());
-        if (!cached.Texture) return;
-        SDL_UpdateTexture(cached.Texture, nullptr, texture->Pixels().data(), texture->width() * 4);
-        SDL_SetTextureBlendMode(cached.Texture, SDL_BLENDMODE_BLEND);
-    }
-    cached.LastFrame = _frame;
+    SDL_Texture* uploaded = Upload(*texture);
+    if (!uploaded) return;
     // The sprite's rectangle counts from the texture's bottom left; rows run from the top.
     float sx = 0, sy = 0, sw = static_cast<float>(texture->width()), sh = static_cast<float>(texture->height());
     if (const Sprite* sprite = image.sprite().get()) {
@@ -149,20 +164,20 @@ void FrameRenderer::DrawImage(const Image& image, const Canvas& canvas) {
     const SDL_Rect from{static_cast<int>(std::lround(sx + sw * span.x)), static_cast<int>(std::lround(sy)),
                         std::max(1, static_cast<int>(std::lround(sw * (span.y - span.x)))),
                         std::max(1, static_cast<int>(std::lround(sh)))};
-    SDL_SetTextureColorMod(cached.Texture, Channel(color.r), Channel(color.g), Channel(color.b));
-    SDL_SetTextureAlphaMod(cached.Texture, Channel(color.a));
-    SDL_RenderCopyF(_renderer, cached.Texture, &from, &to);
+    SDL_SetTextureColorMod(uploaded, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(uploaded, Channel(color.a));
+    SDL_RenderCopyF(_renderer, uploaded, &from, &to);
 }
 
 void FrameRenderer::DrawText(const Text& text, const Canvas& canvas) {
-    if (text.text().empty() || text.color().a <= 0) return;
+    if (text.DisplayText().empty() || text.color().a <= 0) return;
     const ScreenRect screen = canvas.CanvasToScreen(text.Rect());
     const float scale = canvas.ScaleFactor();
     const auto anchor = static_cast<int>(text.alignment());
     const int horizontal = anchor % 3, vertical = anchor / 3;
 
     TextBlockRequest request;
-    request.Text = text.text();
+    request.Text = text.DisplayText();
     request.RichText = text.SupportRichText();
     request.PixelsPerUnit = scale;
     request.FontSize = text.FontSize();
@@ -218,6 +233,13 @@ bool FrameRenderer::PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) open = false;
+        if (overlay && overlay->HandleEvent(event)) continue;
+        if (event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK)) {
+            PointerInput::Push({PointerAction::Kind::Move,
+                                {static_cast<float>(event.motion.x), static_cast<float>(_height - 1 - event.motion.y)},
+                                PointerButton::Left});
+            continue;
+        }
         if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) continue;
         const PointerButton button = event.button.button == SDL_BUTTON_RIGHT    ? PointerButton::Right
                                      : event.button.button == SDL_BUTTON_MIDDLE ? PointerButton::Middle

@@ -10,7 +10,8 @@
 // depth first), so what draws last is what pointers reach first
 // (EventSystem.h). Images draw their visible part (fill) as their texture's
 // sprite rectangle or as colour; texts draw through TextBlock.h, cached per
-// text until something that changes their look changes.
+// text until something that changes their look changes; mesh graphics
+// (Engine/Ui/MaskableGraphic.h) draw their triangles with their texture.
 //
 // The target has the screen's size (Engine/Device/Screen.h) when it is made;
 // a window shows it scaled to fit the display. In a window, PumpEvents turns
@@ -22,11 +23,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Engine/Render/FontLibrary.h"
 #include "Engine/Scene/Color.h"
 
+union SDL_Event;
 struct SDL_Renderer;
+struct SDL_Vertex;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
@@ -34,7 +38,9 @@ struct SDL_Window;
 namespace Engine {
 
 class Image;
+class MaskableGraphic;
 class Text;
+class Texture2D;
 class Canvas;
 
 class FrameRenderer {
@@ -75,6 +81,21 @@ public:
     // when it cannot be written.
     bool SavePng(const std::filesystem::path& file) const;
 
+    // What is drawn over the scenes in every frame (the immediate-mode GUI)
+    // and sees the window's input before the UI does. One at a time,
+    // process-wide; the installer keeps it alive while installed.
+    class Overlay {
+    public:
+        virtual ~Overlay() = default;
+        virtual void Draw(SDL_Renderer* renderer, int width, int height) = 0;
+        // True when the overlay takes the event (it then does not reach the UI).
+        virtual bool HandleEvent(const SDL_Event& event) = 0;
+        // The renderer is going away: drop what was made for it.
+        virtual void Forget(SDL_Renderer* renderer) = 0;
+    };
+    static void SetOverlay(Overlay* overlay);
+    static Overlay* CurrentOverlay();
+
     // Texts whose drawing is cached (for tests and diagnostics).
     size_t CachedTextCount() const { return _texts.size(); }
 
@@ -92,6 +113,9 @@ private:
 
     void DrawImage(const Image& image, const Canvas& canvas);
     void DrawText(const Text& text, const Canvas& canvas);
+    void DrawMesh(MaskableGraphic& graphic, const Canvas& canvas);
+    // The texture uploaded to the renderer (once per texture), or null.
+    SDL_Texture* Upload(const Texture2D& texture);
     void DropUnused();
     void Release();
     // The frame as a surface the caller frees; null when it cannot be read.
@@ -107,6 +131,7 @@ private:
     std::unordered_map<const Text*, CachedText> _texts;
     std::unordered_map<std::uint64_t, CachedTexture> _textures;  // by Texture2D::Id
     std::uint64_t _frame = 0;
+    std::vector<SDL_Vertex> _geometry;  // kept between meshes, so drawing them allocates nothing once warm
 };
 
 }  // namespace Engine

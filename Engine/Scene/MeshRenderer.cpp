@@ -3,5 +3,5 @@
 #include "Engine/Scene/ComponentKind.h"
 
 namespace Engine {
-ENGINE_REGISTER_COMPONENT(MeshRenderer, Behaviour);
+ENGINE_REGISTER_COMPONENT(MeshRenderer, Renderer);
 }  // namespace Engine

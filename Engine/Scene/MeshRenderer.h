@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Scene/Behaviour.h"
+#include "Engine/Scene/Renderer.h"
 
 namespace Engine {
 
-class MeshRenderer : public Behaviour {
+class MeshRenderer : public Renderer {
 public:
     const std::shared_ptr<Material>& GetMaterial() const { return _material; }
     void SetMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }

@@ -3,5 +3,5 @@
 #include "Engine/Scene/ComponentKind.h"
 
 namespace Engine {
-ENGINE_REGISTER_COMPONENT(SpriteRenderer, Behaviour);
+ENGINE_REGISTER_COMPONENT(SpriteRenderer, Renderer);
 }  // namespace Engine

@@ -8,11 +8,11 @@
 
 #include "Engine/Bundles/Assets/Material.h"
 #include "Engine/Bundles/Assets/Sprite.h"
-#include "Engine/Scene/Behaviour.h"
+#include "Engine/Scene/Renderer.h"
 
 namespace Engine {
 
-class SpriteRenderer : public Behaviour {
+class SpriteRenderer : public Renderer {
 public:
     const std::shared_ptr<Sprite>& GetSprite() const { return _sprite; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { _sprite = std::move(sprite); }

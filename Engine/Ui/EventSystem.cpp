@@ -7,6 +7,9 @@
 #include "Engine/Scene/SceneRuntime.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/GraphicRaycaster.h"
+#include "Engine/Ui/IBeginDragHandler.h"
+#include "Engine/Ui/IDragHandler.h"
+#include "Engine/Ui/IEndDragHandler.h"
 #include "Engine/Ui/IPointerClickHandler.h"
 #include "Engine/Ui/IPointerDownHandler.h"
 #include "Engine/Ui/IPointerUpHandler.h"
@@ -16,6 +19,9 @@ namespace Engine {
 ENGINE_REGISTER_INTERFACE(IPointerClickHandler);
 ENGINE_REGISTER_INTERFACE(IPointerDownHandler);
 ENGINE_REGISTER_INTERFACE(IPointerUpHandler);
+ENGINE_REGISTER_INTERFACE(IBeginDragHandler);
+ENGINE_REGISTER_INTERFACE(IDragHandler);
+ENGINE_REGISTER_INTERFACE(IEndDragHandler);
 ENGINE_REGISTER_COMPONENT(EventSystem, Behaviour);
 
 namespace {
@@ -114,13 +120,19 @@ void EventSystem::Process(const PointerAction& action) {
     const auto index = static_cast<size_t>(action.Button);
     if (index >= _presses.size()) return;
     Press& press = _presses[index];
+    if (action.Action == PointerAction::Kind::Move) {
+        ProcessMove(press, action);
+        return;
+    }
     std::optional<RaycastResult> hit = RaycastTopmost(action.Position);
     PointerEventData eventData{action.Position, action.Button, 1, hit ? hit->EventCamera : Handle<Camera>()};
 
     if (action.Action == PointerAction::Kind::Down) {
         press = {};
         press.Pressed = true;
+        press.PressPosition = press.LastPosition = action.Position;
         if (!hit) return;
+        press.EventCamera = hit->EventCamera;
         const GameObject& target = hit->Target->gameObject();
         press.Target = Handle<GameObject>(&hit->Target->gameObject());
         press.DownReceiver = ReceiverOf<IPointerDownHandler>(target);
@@ -131,13 +143,38 @@ void EventSystem::Process(const PointerAction& action) {
     }
     if (!press.Pressed) return;  // a release without its press (pressed before input was on)
     const Press released = std::exchange(press, {});
+    if (released.Dragging) {
+        PointerEventData drag = eventData;
+        drag.Delta = {action.Position.x - released.LastPosition.x, action.Position.y - released.LastPosition.y};
+        drag.PressPosition = released.PressPosition;
+        Deliver<IEndDragHandler>(released.DragReceiver, "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(drag); });
+    }
     if (released.Target)
         Deliver<IPointerUpHandler>(ReceiverOf<IPointerUpHandler>(*released.Target), "OnPointerUp",
                                    [&](IPointerUpHandler& h) { h.OnPointerUp(eventData); });
-    if (!hit || !released.ClickReceiver) return;
+    if (!hit || !released.ClickReceiver || released.Dragging) return;
     if (ReceiverOf<IPointerClickHandler>(hit->Target->gameObject()) == released.ClickReceiver)
         Deliver<IPointerClickHandler>(released.ClickReceiver, "OnPointerClick",
                                       [&](IPointerClickHandler& h) { h.OnPointerClick(eventData); });
+}
+
+void EventSystem::ProcessMove(Press& press, const PointerAction& action) {
+    if (!press.Pressed || !press.Target) return;
+    PointerEventData eventData{action.Position, action.Button, 1, press.EventCamera};
+    eventData.Delta = {action.Position.x - press.LastPosition.x, action.Position.y - press.LastPosition.y};
+    eventData.PressPosition = press.PressPosition;
+    if (!press.Dragging) {
+        const float dx = action.Position.x - press.PressPosition.x, dy = action.Position.y - press.PressPosition.y;
+        if (dx * dx + dy * dy < DragThreshold * DragThreshold) return;
+        press.Dragging = true;
+        press.DragReceiver = ReceiverOf<IDragHandler>(*press.Target);
+        // The drag starts where the press was, so its first move covers the whole way.
+        eventData.Delta = {dx, dy};
+        Deliver<IBeginDragHandler>(ReceiverOf<IBeginDragHandler>(*press.Target), "OnBeginDrag",
+                                   [&](IBeginDragHandler& h) { h.OnBeginDrag(eventData); });
+    }
+    press.LastPosition = action.Position;
+    Deliver<IDragHandler>(press.DragReceiver, "OnDrag", [&](IDragHandler& h) { h.OnDrag(eventData); });
 }
 
 }  // namespace Engine

@@ -18,10 +18,16 @@
 // the press, the click goes to that object's IPointerClickHandlers. A hit
 // target without handlers still takes the pointer from what lies below it.
 //
+// A press that moves DragThreshold pixels or more becomes a drag: the
+// IBeginDragHandlers, then IDragHandlers at every move, found from the
+// pressed target as for the press, and the IEndDragHandlers at the release.
+// A dragged press makes no click.
+//
 // A handler's exception is logged to the console; the other handlers still
 // run. Main thread only.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/GameObject.h"
@@ -47,6 +53,12 @@ public:
     // The topmost raycast target under a screen point, or none.
     static std::optional<RaycastResult> RaycastTopmost(Vector2 screenPoint);
 
+    // Every raycast target under a screen point, topmost first (the order
+    // above: higher canvas order, then later in hierarchy order first).
+    static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
+
+    static constexpr float DragThreshold = 10;
+
     // A click at a screen point. True when some handler received it.
     static bool Click(Vector2 screenPoint, PointerButton button = PointerButton::Left, int clickCount = 1);
 
@@ -59,9 +71,13 @@ public:
 
 private:
     struct Press {
-        Handle<GameObject> Target, DownReceiver, ClickReceiver;
-        bool Pressed = false;
+        Handle<GameObject> Target, DownReceiver, ClickReceiver, DragReceiver;
+        bool Pressed = false, Dragging = false;
+        Vector2 PressPosition, LastPosition;
+        Handle<Camera> EventCamera;
     };
+    void ProcessMove(Press& press, const PointerAction& action);
+
     std::array<Press, 3> _presses;  // by PointerButton
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a pointer event tells its handler: where the pointer is on the
 // screen, which button, how many clicks in a row, and the camera of the
-// canvas that was hit (none for an overlay canvas).
+// canvas that was hit (none for an overlay canvas). While dragging, Delta
+// is the move since the last event and PressPosition where the press began.
 #include "Engine/Scene/Handle.h"
 #include "Engine/Scene/Vector2.h"
 #include "Engine/Ui/Camera.h"
@@ -15,6 +16,8 @@ struct PointerEventData {
     PointerButton Button = PointerButton::Left;
     int ClickCount = 1;
     Handle<Camera> PressEventCamera;
+    Vector2 Delta{};
+    Vector2 PressPosition{};
 };
 
 }  // namespace Engine

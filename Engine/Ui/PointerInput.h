@@ -1,6 +1,6 @@
 #pragma once
 // The queue of pointer input that the event system delivers: presses and
-// releases at screen points (pixels, origin at the bottom left). The
+// releases at screen points, and moves of a held pointer, (pixels, origin at the bottom left). The
 // platform's window feeds it from its mouse and touch events; tests script
 // it the same way.
 //
@@ -17,7 +17,7 @@
 namespace Engine {
 
 struct PointerAction {
-    enum class Kind { Down, Up };
+    enum class Kind { Down, Up, Move };
     Kind Action = Kind::Down;
     Vector2 Position;
     PointerButton Button = PointerButton::Left;

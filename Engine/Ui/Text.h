@@ -48,6 +48,10 @@ public:
     bool HorizontalOverflow() const { return _horizontalOverflow; }
     void SetHorizontalOverflow(bool overflow) { _horizontalOverflow = overflow; }
 
+    // The string the renderer draws: text() here; a derived text may draw
+    // what it makes of it.
+    virtual const std::string& DisplayText() const { return _text; }
+
     const TextLayout& Layout() const;
 
     // The index in Layout().Links() of the link under a screen point (z is

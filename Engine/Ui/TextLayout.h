@@ -31,6 +31,12 @@ public:
     const std::vector<LinkInfo>& Links() const { return _links; }
     const std::vector<Line>& Lines() const { return _lines; }
 
+    // A cell's size: Advance() wide, LineHeight() high; cells run from the
+    // rectangle's top left.
+    float Advance() const { return _advance; }
+    float LineHeight() const { return _lineHeight; }
+    const ScreenRect& Bounds() const { return _rect; }
+
     // The character whose cell holds the point (in the canvas's space), or -1.
     int CharacterAt(Vector2 point) const;
     // The first link covering the character, or -1.

@@ -1,5 +1,5 @@
 // The app's boot scene file: the framework's components start from it and the
-// sample procedure machine is entered one frame after the start-up.
+// boot machine is entered one frame after the start-up.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,12 +40,11 @@ protected:
         Utility::Json::SetJsonHelper(std::make_shared<DefaultJsonHelper>());
     }
 
-    // The sample's log lines, in order.
-    static std::vector<std::string> SampleLines(const Engine::Console::Capture& console) {
+    // The boot machine's state changes, in order.
+    static std::vector<std::string> BootLines(const Engine::Console::Capture& console) {
         std::vector<std::string> lines;
         for (const std::string& message : console.Messages(Engine::LogType::Log))
-            for (const char* line : {"SampleLaunchProcedure created", "entered SampleLaunchProcedure",
-                                     "entered SampleReadyProcedure"})
+            for (const char* line : {"enter ProcedureLaunch", "enter ProcedureSplash"})
                 if (message.find(line) != std::string::npos) lines.push_back(line);
         return lines;
     }
@@ -62,12 +61,11 @@ TEST_F(BootSceneTest, StartsTheFrameworkAndEntersTheProceduresOneFrameLater) {
     ASSERT_TRUE(Settings::Instance());
     EXPECT_EQ(Engine::Application::TargetFrameRate(), RootModule::Instance()->FrameRate());
     EXPECT_FALSE(Engine::GameObject::Find("MemoryPool")) << "the memory-pool setting removes its object";
-    EXPECT_EQ(SampleLines(console), std::vector<std::string>{"SampleLaunchProcedure created"});
+    EXPECT_TRUE(BootLines(console).empty());
 
+    // Entered one frame after the start-up; its first update follows at once.
     Engine::Application::StepFrame(1.0f / 60);
-    EXPECT_EQ(SampleLines(console), (std::vector<std::string>{"SampleLaunchProcedure created",
-                                                              "entered SampleLaunchProcedure",
-                                                              "entered SampleReadyProcedure"}));
+    EXPECT_EQ(BootLines(console), (std::vector<std::string>{"enter ProcedureLaunch", "enter ProcedureSplash"}));
     EXPECT_TRUE(console.Messages(Engine::LogType::Error).empty());
 }
 

@@ -39,8 +39,8 @@ protected:
 TEST_F(AppBoot, BootSceneStartsTheFrameworkAndEntersTheProcedureMachine) {
     ShellRun run = RunShell("--headless --frames 5 --data-dir " + _dataDir.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("SampleLaunchProcedure created"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("entered SampleReadyProcedure"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("enter ProcedureLaunch"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("enter ProcedureCheckVersion"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("quit after 5 frames"), std::string::npos) << run.output;
     // The preferences store lives under the data folder.
     EXPECT_TRUE(std::filesystem::exists(_dataDir / "prefs.db"));

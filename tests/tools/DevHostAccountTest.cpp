@@ -167,3 +167,27 @@ TEST_F(DevHostAccountTest, EveryTokenOfADeletedPlayerIsInvalidTheReplacedOnesToo
     EXPECT_EQ(KeepAliveCode(bystander.access_token()), "102");
     EXPECT_EQ(KeepAliveCode(bystanderCurrent.access_token()), "0");
 }
+
+TEST_F(DevHostAccountTest, AnExpiredTokenIsRefusedAsInvalidUntilItsPlayerLogsInAgain) {
+    const LoginResponse first = Login("device-a");
+    EXPECT_EQ(Control({{"expireToken", first.refresh_token()}}), 400) << "only a live access token expires";
+    EXPECT_EQ(Control({{"expireToken", "at_forged"}}), 400);
+    EXPECT_EQ(Control({{"expireToken", 7}}), 400);
+    EXPECT_EQ(KeepAliveCode(first.access_token()), "0") << "a refused command changes nothing";
+
+    EXPECT_EQ(Control({{"expireToken", first.access_token()}}), 200);
+    const auto expired = Call<KeepAliveResponse>("/v1/account/alive", KeepAliveRequest(), first.access_token());
+    EXPECT_EQ(expired.errCode, "101");
+    EXPECT_EQ(expired.errMsg, "the access token expired");
+    EXPECT_EQ(Control({{"expireToken", first.access_token()}}), 400) << "no longer live";
+
+    const LoginResponse again = Login("device-a");
+    EXPECT_FALSE(again.is_new_user()) << "the player stays";
+    EXPECT_EQ(again.player_id(), first.player_id());
+    EXPECT_EQ(KeepAliveCode(again.access_token()), "0");
+    EXPECT_EQ(KeepAliveCode(first.access_token()), "101") << "an expired token stays expired, never kicked out";
+
+    const LoginResponse third = Login("device-a");
+    EXPECT_EQ(KeepAliveCode(again.access_token()), "102") << "a live token replaced by a login";
+    EXPECT_EQ(KeepAliveCode(third.access_token()), "0");
+}

@@ -22,10 +22,7 @@ std::string ProviderName(int provider) {
 AccountBook::AccountBook() : _nextPlayerId(FirstPlayerId) {}
 
 Session AccountBook::OpenSession(Player& player, const std::string& deviceId) {
-    if (!player.session.accessToken.empty()) {
-        _liveTokens.erase(player.session.accessToken);
-        _replacedTokens[player.session.accessToken] = player.id;
-    }
+    if (_liveTokens.erase(player.session.accessToken) > 0) _replacedTokens[player.session.accessToken] = player.id;
     player.session = {player.id, RandomId("at_"), RandomId("rt_")};
     _liveTokens[player.session.accessToken] = player.id;
     if (!deviceId.empty()) _devices[deviceId] = player.id;
@@ -75,10 +72,25 @@ bool AccountBook::Delete(std::int64_t playerId) {
     for (const Identity& identity : player->second.identities) _owners.erase(identity);
     _liveTokens.erase(player->second.session.accessToken);
     std::erase_if(_replacedTokens, [playerId](const auto& token) { return token.second == playerId; });
+    std::erase_if(_expiredTokens, [playerId](const auto& token) { return token.second == playerId; });
     std::erase_if(_devices, [playerId](const auto& device) { return device.second == playerId; });
     _players.erase(player);
     _deleted.push_back(playerId);
     return true;
+}
+
+bool AccountBook::ExpireToken(const std::string& accessToken) {
+    std::lock_guard guard(_lock);
+    const auto live = _liveTokens.find(accessToken);
+    if (live == _liveTokens.end()) return false;
+    _expiredTokens[accessToken] = live->second;
+    _liveTokens.erase(live);
+    return true;
+}
+
+bool AccountBook::IsLive(const std::string& accessToken) const {
+    std::lock_guard guard(_lock);
+    return _liveTokens.contains(accessToken);
 }
 
 TokenCheck AccountBook::CheckToken(const std::string& accessToken) const {
@@ -86,7 +98,8 @@ TokenCheck AccountBook::CheckToken(const std::string& accessToken) const {
     if (const auto live = _liveTokens.find(accessToken); live != _liveTokens.end()) {
         return {TokenStatus::Valid, live->second};
     }
-    return {_replacedTokens.contains(accessToken) ? TokenStatus::KickedOut : TokenStatus::Invalid, 0};
+    if (_replacedTokens.contains(accessToken)) return {TokenStatus::KickedOut, 0};
+    return {_expiredTokens.contains(accessToken) ? TokenStatus::Expired : TokenStatus::Invalid, 0};
 }
 
 std::optional<std::int64_t> AccountBook::PlayerOfDevice(const std::string& deviceId) const {
@@ -121,6 +134,7 @@ void AccountBook::Reset() {
     _owners.clear();
     _liveTokens.clear();
     _replacedTokens.clear();
+    _expiredTokens.clear();
     _devices.clear();
     _deleted.clear();
 }

@@ -10,6 +10,9 @@
 // - Every login opens a new session: the previous access token then reads as
 //   kicked out (the session was taken over), a token never issued, or one of
 //   a deleted player, as invalid.
+// - A live access token can be made to expire (a test's control): it then
+//   reads as expired, also after later logins of its player, while the
+//   refresh token and the player stay.
 // - Bind links an identity to the caller's player. An identity that already
 //   belongs to another player switches the caller to that player, with a new
 //   session of it.
@@ -39,7 +42,7 @@ struct Session {
     std::string refreshToken;
 };
 
-enum class TokenStatus { Valid, KickedOut, Invalid };
+enum class TokenStatus { Valid, KickedOut, Expired, Invalid };
 
 struct TokenCheck {
     TokenStatus status = TokenStatus::Invalid;
@@ -66,6 +69,9 @@ public:
                                     const std::string& credential, const std::string& deviceId);
     // False when the player does not exist.
     bool Delete(std::int64_t playerId);
+    // False when `accessToken` is not a live token.
+    bool ExpireToken(const std::string& accessToken);
+    bool IsLive(const std::string& accessToken) const;
 
     TokenCheck CheckToken(const std::string& accessToken) const;
     std::optional<std::int64_t> PlayerOfDevice(const std::string& deviceId) const;
@@ -93,6 +99,7 @@ private:
     std::map<Identity, std::int64_t> _owners;
     std::map<std::string, std::int64_t, std::less<>> _liveTokens;  // access token -> player
     std::map<std::string, std::int64_t, std::less<>> _replacedTokens;  // access token -> player
+    std::map<std::string, std::int64_t, std::less<>> _expiredTokens;   // access token -> player
     std::map<std::string, std::int64_t, std::less<>> _devices;
     std::vector<std::int64_t> _deleted;
 };

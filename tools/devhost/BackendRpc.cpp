@@ -37,6 +37,8 @@ std::variant<Caller, Refusal> Identify(const WireRequest& request, const Account
             return caller;
         case TokenStatus::KickedOut:
             return Refusal{::common::v1::AUTH_KICK_OUT, "the session was taken over by another login"};
+        case TokenStatus::Expired:
+            return Refusal{::common::v1::AUTH_INVALID_TOKEN, "the access token expired"};
         case TokenStatus::Invalid:
             break;
     }

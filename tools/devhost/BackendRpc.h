@@ -6,8 +6,8 @@
 //
 // The caller of an RPC without the schema's skip_auth: with an
 // "Authorization: Bearer <token>" header, the token's player, or the refusal
-// AuthInvalidToken (101) for a token never issued (or of a deleted player)
-// and AuthKickOut (102) for one a later login replaced. Without the header
+// AuthInvalidToken (101) for a token never issued (or of a deleted player, or
+// one made to expire) and AuthKickOut (102) for one a later login replaced. Without the header
 // the call is accepted, and the caller is the player who last logged in from
 // the request's "x-device-id", if any. RPCs with skip_auth check nothing.
 //

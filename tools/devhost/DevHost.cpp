@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -52,6 +53,9 @@ void AnswerText(httplib::Response& response, int status, const std::string& text
 struct DevHost::Impl {
     std::vector<Registration> registrations;
     std::vector<StateSection> sections;
+    std::map<std::string, ControlCommand, std::less<>> commands;
+    mutable std::mutex postsLock;
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> posts;
     FaultTable faults;
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
@@ -87,6 +91,10 @@ struct DevHost::Impl {
 
     void HandlePost(const httplib::Request& request, httplib::Response& response) {
         if (request.path == ControlPath) return HandleControl(request, response);
+        {
+            std::lock_guard guard(postsLock);
+            posts.emplace_back(request.path, std::chrono::steady_clock::now());
+        }
         const auto rule = faults.Take(request.path);
         if (rule && Disrupt(*rule, request, response)) return;
         const auto endpoint = endpoints.find(request.path);
@@ -106,6 +114,9 @@ struct DevHost::Impl {
         } catch (const std::exception& error) {
             return AnswerText(response, 500, std::string("handler failed: ") + error.what());
         }
+        if (rule && rule->answerDelayMs > 0 && !faults.Delay(rule->answerDelayMs)) {
+            return AnswerText(response, 503, "devhost is stopping");
+        }
         endpoint->second.codec.WriteAnswer(request, answer, response);
     }
 
@@ -116,6 +127,7 @@ struct DevHost::Impl {
         }
         std::optional<std::vector<FaultRule>> rules;
         bool reset = false;
+        std::vector<std::function<void()>> changes;
         try {
             for (const auto& [key, value] : command.items()) {
                 if (key == "faults") {
@@ -125,6 +137,8 @@ struct DevHost::Impl {
                 } else if (key == "reset") {
                     if (!value.is_boolean()) throw std::invalid_argument("\"reset\" must be true or false");
                     reset = value.get<bool>();
+                } else if (const auto added = commands.find(key); added != commands.end()) {
+                    changes.push_back(added->second(value));
                 } else {
                     throw std::invalid_argument("unknown control command \"" + key + "\"");
                 }
@@ -136,6 +150,7 @@ struct DevHost::Impl {
             for (const StateSection& section : sections) section.reset();
         }
         if (rules) faults.Replace(std::move(*rules));
+        for (const auto& change : changes) change();
         response.status = 200;
         response.set_content("{}", "application/json");
     }
@@ -159,6 +174,19 @@ void DevHost::AddWireHandler(std::string secretName, std::string path, WireHandl
 void DevHost::AddStateSection(std::string name, std::function<nlohmann::json()> snapshot,
                               std::function<void()> reset) {
     _impl->sections.push_back({std::move(name), std::move(snapshot), std::move(reset)});
+}
+
+std::vector<std::chrono::steady_clock::time_point> DevHost::PostTimes(const std::string& path) const {
+    std::lock_guard guard(_impl->postsLock);
+    std::vector<std::chrono::steady_clock::time_point> times;
+    for (const auto& [posted, at] : _impl->posts) {
+        if (posted == path) times.push_back(at);
+    }
+    return times;
+}
+
+void DevHost::AddControlCommand(std::string name, ControlCommand prepare) {
+    _impl->commands.insert_or_assign(std::move(name), std::move(prepare));
 }
 
 void DevHost::Start(const DevHostConfig& config) {

@@ -10,16 +10,19 @@
 // - POST /__control, never faulted itself, with a JSON object of commands:
 //   "faults": [...] replaces the injected faults (see FaultRule), "reset":
 //   true resets every state section; both may come in one command, the reset
-//   first. Anything else is refused with 400 and changes nothing.
+//   first. Services add commands of their own (AddControlCommand), applied
+//   after those two. Anything else is refused with 400 and changes nothing.
 // - GET /__state: {"<section>": <snapshot>, ...} of the state sections, so
 //   tests can read what the shell sent.
 //
 // Usage: register handlers and state sections, Start, talk to BaseUrl(), Stop
 // (also on destruction). Start may follow Stop again. Handlers, snapshots and
 // resets run on the server's request threads.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -45,11 +48,22 @@ public:
     // before Start.
     void AddStateSection(std::string name, std::function<nlohmann::json()> snapshot, std::function<void()> reset);
 
+    // A command "<name>": <value> of POST /__control. `prepare` checks the
+    // value and answers the change to make, or throws std::invalid_argument
+    // (the whole command is then refused with 400 and nothing changes).
+    // Registered before Start.
+    using ControlCommand = std::function<std::function<void()>(const nlohmann::json& value)>;
+    void AddControlCommand(std::string name, ControlCommand prepare);
+
     // Binds the configured port (any free one for 0) and serves on a thread
     // of its own. Throws std::invalid_argument when a handler names a secret
     // the configuration lacks, std::runtime_error when the port is taken.
     void Start(const DevHostConfig& config);
     void Stop();
+
+    // When each POST to `path` arrived (faulted ones too), in arrival order;
+    // for tests that check when the shell sends.
+    std::vector<std::chrono::steady_clock::time_point> PostTimes(const std::string& path) const;
 
     int Port() const;
     std::string BaseUrl() const;  // "http://127.0.0.1:<port>"

@@ -1,5 +1,8 @@
 #include "tools/devhost/EmulatedBackend.h"
 
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
 #include "tools/devhost/AccountService.h"
 #include "tools/devhost/EventIngestService.h"
 #include "tools/devhost/PaymentService.h"
@@ -13,6 +16,12 @@ void EmulatedBackend::Install(DevHost& host) {
     AddPaymentService(host, _accounts, _payments);
     AddEventIngestService(host, _accounts, _events);
     _experiment.AddTo(host);
+    host.AddControlCommand("expireToken", [this](const nlohmann::json& value) -> std::function<void()> {
+        if (!value.is_string()) throw std::invalid_argument("\"expireToken\" must be an access token");
+        const std::string token = value.get<std::string>();
+        if (!_accounts.IsLive(token)) throw std::invalid_argument("\"expireToken\": no live access token");
+        return [this, token] { _accounts.ExpireToken(token); };
+    });
     host.AddStateSection(
         "accounts", [this] { return _accounts.Snapshot(); }, [this] { _accounts.Reset(); });
     host.AddStateSection(

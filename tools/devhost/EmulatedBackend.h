@@ -5,7 +5,9 @@
 // Install registers every RPC on a host (backend calls under the "backend"
 // secret, experiment calls under "experiment") and the state sections
 // "accounts", "payments", "events" and "experiment" of GET /__state and of
-// the control endpoint's reset.
+// the control endpoint's reset, and the control command
+// {"expireToken": "<access token>"}: that live token then expires (answered
+// as AuthInvalidToken), so a client meets a token that ran out.
 //
 // Thread safety: the services lock their own state; the backend must outlive
 // the hosts it is installed on.

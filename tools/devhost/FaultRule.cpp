@@ -11,6 +11,7 @@ FaultRule FaultRule::FromJson(const nlohmann::json& json) {
     try {
         rule.path = json.at("path").get<std::string>();
         rule.delayMs = json.value("delayMs", 0);
+        rule.answerDelayMs = json.value("answerDelayMs", 0);
         rule.status = json.value("status", 0);
         rule.drop = json.value("drop", false);
         rule.errCode = json.value("errCode", 0);
@@ -20,7 +21,9 @@ FaultRule FaultRule::FromJson(const nlohmann::json& json) {
         throw std::invalid_argument(std::string("fault rule: ") + error.what());
     }
     if (rule.path.empty() || rule.path.front() != '/') throw std::invalid_argument("fault rule: path must start with /");
-    if (rule.delayMs < 0) throw std::invalid_argument("fault rule: delayMs must not be negative");
+    if (rule.delayMs < 0 || rule.answerDelayMs < 0) {
+        throw std::invalid_argument("fault rule: delayMs and answerDelayMs must not be negative");
+    }
     if (rule.status != 0 && (rule.status < 100 || rule.status > 599)) {
         throw std::invalid_argument("fault rule: status must be an HTTP status");
     }

@@ -8,7 +8,9 @@
 // status answers with that HTTP status and no body, or, on a wire path, an
 // error code answers the backend's way: HTTP 200 with "x-err-code" and
 // "x-err-msg" and no message, the service untouched. "times" limits the rule
-// to the next n requests (every request when absent).
+// to the next n requests (every request when absent). "answerDelayMs" holds
+// the answer of a request the service has already handled, so a later
+// request can be answered first.
 #include <optional>
 #include <string>
 
@@ -19,6 +21,7 @@ namespace DevHostTool {
 struct FaultRule {
     std::string path;  // exact request path, without the query
     int delayMs = 0;
+    int answerDelayMs = 0;
     int status = 0;  // 0 = no failure status
     bool drop = false;
     int errCode = 0;  // 0 = no forced error code

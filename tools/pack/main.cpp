@@ -1,6 +1,11 @@
 // pack: builds a versioned content package from a content source folder.
 //
 //   pack --source DIR --out DIR --version VERSION --key PRIVATE_KEY.pem [--resources DIR]
+//   pack --aot-metadata MODULE --out FILE
+//
+// The second form writes the supplementary metadata blob of an ahead-of-time
+// compiled module (Engine/Code/AotMetadata.h), which content ships as a text
+// asset for the boot to load before the game-logic modules.
 //
 // A description that names bundle encryption services (package.json's
 // "encryption", e.g. "RovuzoVurozarur.FileOffsetEncryption") enciphers each
@@ -21,6 +26,7 @@
 #include <string>
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Code/AotMetadata.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Resources/Resources.h"
 
@@ -34,9 +40,26 @@ int Usage() {
 
 }  // namespace
 
+int WriteAotMetadata(const std::string& module, const std::string& out) {
+    try {
+        const std::string payload = "supplementary metadata of " + module;
+        const auto blob = Engine::Code::AotMetadata::Encode(
+            module, std::span(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
+        std::ofstream file(out, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+        if (!file) throw Engine::Exception("cannot write " + out);
+    } catch (const std::exception& e) {
+        std::cerr << "pack: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     std::map<std::string, std::string> args;
     for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
+    if (argc == 5 && args.count("--aot-metadata") && args.count("--out"))
+        return WriteAotMetadata(args["--aot-metadata"], args["--out"]);
     if (argc % 2 == 0 || !args.count("--source") || !args.count("--out") || !args.count("--version") ||
         !args.count("--key"))
         return Usage();

@@ -100,6 +100,7 @@ struct WebRequestNetwork::Exchange {
     const google::protobuf::Message* responseType = nullptr;
     CallbackWrapper wrapper;
     std::string url;
+    std::string accessToken;  // the one the Authorization header carried
     std::unique_ptr<Engine::WebRequest> request;
     Engine::AsyncOperationPtr operation;
 };
@@ -151,7 +152,7 @@ void WebRequestNetwork::BuildRequest(Exchange& exchange, const google::protobuf:
     auto request = std::make_unique<Engine::WebRequest>(exchange.url, "POST");
     request->SetBody(Engine::RequestBody::Raw(std::move(body.blob)));
     FillRequestHeader(*request);
-    FillAuthorizationHeader(*request, *send.GetDescriptor());
+    exchange.accessToken = FillAuthorizationHeader(*request, *send.GetDescriptor());
     if (body.compressed) {
         request->SetRequestHeader(HeaderUtils::ToHttpKey(RequestKey::REQ_X_CONTENT_ENCODING),
                                   NetworkCompressionUtil::ContentEncodingGzip);
@@ -166,13 +167,14 @@ void WebRequestNetwork::FillRequestHeader(Engine::WebRequest& request) {
     if (_enableCompression) request.SetRequestHeader("Accept-Encoding", NetworkCompressionUtil::ContentEncodingGzip);
 }
 
-void WebRequestNetwork::FillAuthorizationHeader(Engine::WebRequest& request,
-                                                const google::protobuf::Descriptor& requestType) {
-    if (API::RequestRoute::SkipsAuth(requestType)) return;
+std::string WebRequestNetwork::FillAuthorizationHeader(Engine::WebRequest& request,
+                                                       const google::protobuf::Descriptor& requestType) {
+    if (API::RequestRoute::SkipsAuth(requestType)) return {};
     Core::SDK& sdk = Core::Singleton<Core::SDK>::Instance();
-    if (!sdk.CanResolve<Core::IAccountStatus>()) return;
-    const std::string token = sdk.Resolve<Core::IAccountStatus>()->Token();
+    if (!sdk.CanResolve<Core::IAccountStatus>()) return {};
+    std::string token = sdk.Resolve<Core::IAccountStatus>()->Token();
     if (!token.empty()) request.SetRequestHeader(HeaderUtils::ToHttpKey(RequestKey::REQ_AUTHORIZATION), "Bearer " + token);
+    return token;
 }
 
 std::vector<std::uint8_t> WebRequestNetwork::GetAesKeyFromSecret() const { return Save::KeyFromSecret(Secret()); }
@@ -220,9 +222,11 @@ void WebRequestNetwork::Complete(Exchange& exchange) {
         Engine::Console::Error(Format::Format("http {0} errno: {1} errmsg: {2}", exchange.requestName,
                                               API::EnumMember::Name(error), message));
         if (error == Error::AUTH_INVALID_TOKEN) {
-            Core::EventBus::Dispatch(Core::EventSDkError(Core::SDKErrorCode::NetworkTokenExpireError, message));
+            Core::EventBus::Dispatch(Core::EventSDkError(Core::SDKErrorCode::NetworkTokenExpireError, message,
+                                                         exchange.accessToken));
         } else if (error == Error::AUTH_KICK_OUT) {
-            Core::EventBus::Dispatch(Core::EventSDkError(Core::SDKErrorCode::NetworkRefreshTokenExpireError, message));
+            Core::EventBus::Dispatch(Core::EventSDkError(Core::SDKErrorCode::NetworkRefreshTokenExpireError, message,
+                                                         exchange.accessToken));
         }
         exchange.wrapper.OnError(error, message, std::move(response));
     } catch (...) {

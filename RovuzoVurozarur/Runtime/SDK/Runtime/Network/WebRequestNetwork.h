@@ -20,7 +20,8 @@
 // missing or empty is a failure with Cancelled (1), a value that is not a
 // 32-bit integer a failure with Unknown (2). Codes 101 (AuthInvalidToken)
 // and 102 (AuthKickOut) first raise EventSDkError (NetworkTokenExpireError,
-// NetworkRefreshTokenExpireError) on the event bus, synchronously.
+// NetworkRefreshTokenExpireError, with the access token the request carried)
+// on the event bus, synchronously.
 //
 // Failures, as (code, message): types that do not pair by name, Unknown
 // "request and response type not match", called at once (the only callback
@@ -73,7 +74,8 @@ private:
     struct Exchange;
 
     void BuildRequest(Exchange& exchange, const google::protobuf::Message& send, API::ServiceType serviceType);
-    void FillAuthorizationHeader(Engine::WebRequest& request, const google::protobuf::Descriptor& requestType);
+    // The token sent, empty when none was.
+    std::string FillAuthorizationHeader(Engine::WebRequest& request, const google::protobuf::Descriptor& requestType);
     Engine::Routine AwaitExchange(std::shared_ptr<Exchange> exchange, std::weak_ptr<void> alive);
     void Complete(Exchange& exchange);
     MessagePtr DecodeData(const Engine::WebRequest& request, const google::protobuf::Message& responseType);

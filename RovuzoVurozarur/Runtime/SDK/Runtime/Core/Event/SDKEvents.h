@@ -14,13 +14,17 @@ namespace DadodeZOZ::Core {
 
 // The backend rejected the token (NetworkTokenExpireError) or the refresh
 // token (NetworkRefreshTokenExpireError); raised by the transport, handled by
-// the account.
+// the account. `accessToken` is the token the rejected request was sent with
+// (empty when it carried none): by the time the answer arrives a later login
+// may have replaced it, and a rejection of a replaced token says nothing
+// about the current session.
 class EventSDkError : public SDKEvent {
 public:
-    explicit EventSDkError(SDKErrorCode code, std::string message = "")
-        : errorCode(code), errorMsg(std::move(message)) {}
+    explicit EventSDkError(SDKErrorCode code, std::string message = "", std::string accessToken = "")
+        : errorCode(code), errorMsg(std::move(message)), accessToken(std::move(accessToken)) {}
     SDKErrorCode errorCode;
     std::string errorMsg;
+    std::string accessToken;
 };
 
 // A backend request failed with an exception; `protocol` is the request's

@@ -1,0 +1,14 @@
+#pragma once
+// Measures and draws a rich-text label (Gui.h) with the GUI's fonts: runs of
+// colour, bold and size from the UI toolkit's rich-text reader, lines split
+// at line breaks. Internal to Engine/Gui; inside a GUI pass only.
+#include <string_view>
+
+#include <imgui.h>
+
+namespace Engine::Detail {
+
+ImVec2 RichTextSize(std::string_view text);
+void DrawRichText(ImDrawList* drawList, ImVec2 at, std::string_view text, ImU32 defaultColour);
+
+}  // namespace Engine::Detail

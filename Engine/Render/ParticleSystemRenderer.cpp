@@ -1,0 +1,5 @@
+#include "Engine/Render/ParticleSystemRenderer.h"
+
+namespace Engine {
+ENGINE_REGISTER_COMPONENT(ParticleSystemRenderer, Renderer);
+}  // namespace Engine

@@ -1,0 +1,17 @@
+#pragma once
+namespace DadodeZOZ::Account {
+
+// The outside sign-ins the account can log in or bind through. No provider
+// is registered under Google.
+enum class AccountType {
+    Facebook = 0,
+    Apple = 1,
+    AppleGameCenter = 2,
+    Google = 3,
+    GooglePlayGameService = 4,
+};
+
+// "Facebook", "Apple", ...: the name the account's log lines use.
+const char* AccountTypeName(AccountType type);
+
+}  // namespace DadodeZOZ::Account

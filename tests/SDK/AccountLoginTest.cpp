@@ -1,0 +1,365 @@
+// The account against the emulated backend: the automatic login at start and
+// after a restart, its backoff and its wait for the network, credentials at
+// rest, token errors and overlapping logins.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "Engine/Core/Type.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/CredentialStore.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/INetwork.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/UserProfile.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/Base64.h"
+#include "AccountTestSupport.h"
+
+ENGINE_REGISTER_CLASS(AccountTesting::LoginFinishProbe, DadodeZOZ::Core::SDKModule);
+ENGINE_REGISTER_CLASS(AccountTesting::RecordPreparer, DadodeZOZ::Core::SDKModule);
+
+namespace AccountTesting {
+namespace {
+
+namespace Prefs = RovuzoVurozarur::Utility::Prefs;
+namespace Store = DadodeZOZ::Account::CredentialStore;
+using Core::EventBus;
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool AuthorizedRequestsPossible() {
+    return Core::Singleton<Core::SDK>::Instance().Resolve<DadodeZOZ::Network::INetwork>()->IsRequestCapable(true);
+}
+
+using AccountLogin = AccountTest;
+
+}  // namespace
+
+TEST_F(AccountLogin, FirstStartLogsInWithTheDeviceAndARestartIsTheSamePlayer) {
+    int loginSuccessEvents = 0;
+    EventBus::Subscribe<Core::EventUserLoginSuccess>([&](const auto&) { ++loginSuccessEvents; });
+    auto account = Launch();
+    EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGOUT) << "nothing stored yet";
+    EXPECT_TRUE(account->IsAutoLoginInProgress());
+    RunUntil([&] { return account->HasLogin(); });
+    RunUntil([&] { return LoginFinishProbe::Calls() == 1; });
+    EXPECT_FALSE(account->IsAutoLoginInProgress());
+    EXPECT_EQ(loginSuccessEvents, 1);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+
+    const auto players = Players();
+    ASSERT_EQ(players.size(), 1u);
+    const auto& [playerId, player] = *players.begin();
+    EXPECT_EQ(player["identities"][0]["provider"], "Device");
+    EXPECT_EQ(player["identities"][0]["identifier"], DeviceId);
+    EXPECT_EQ(account->Token(), player["accessToken"]);
+    EXPECT_EQ(*account->RefreshToken(), player["refreshToken"]);
+    EXPECT_EQ(Common()->PlayerId(), playerId);
+    EXPECT_TRUE(account->LoginResult()->is_new_user());
+
+    Restart();
+    account = Launch();
+    EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGIN_LOCKING) << "a stored token waits for the login";
+    EXPECT_FALSE(AuthorizedRequestsPossible());
+    EXPECT_TRUE(account->LoginResult().has_value()) << "the stored response is read back";
+    EXPECT_EQ(Common()->PlayerId(), playerId) << "the record was saved";
+    RunUntil([&] { return account->HasLogin() && LoginFinishProbe::Calls() == 1; });
+    EXPECT_TRUE(AuthorizedRequestsPossible());
+    EXPECT_FALSE(account->LoginResult()->is_new_user());
+    EXPECT_EQ(account->LoginResult()->player_id(), playerId);
+    EXPECT_EQ(Players().size(), 1u);
+    EXPECT_EQ(Players().at(playerId)["logins"], 2);
+}
+
+TEST_F(AccountLogin, NoTokenIsReadableInTheStoreFileOrItsLog) {
+    auto account = LaunchLoggedIn();
+    const std::string token = account->Token();
+    const std::string refreshToken = *account->RefreshToken();
+    ASSERT_FALSE(token.empty());
+    ASSERT_FALSE(refreshToken.empty());
+
+    for (const auto& file : {PrefsFile(), std::filesystem::path(PrefsFile().string() + "-wal")}) {
+        const std::string raw = FileText(file);
+        EXPECT_EQ(raw.find(token), std::string::npos) << file;
+        EXPECT_EQ(raw.find(refreshToken), std::string::npos) << file;
+    }
+    EXPECT_FALSE(FileText(PrefsFile()).empty() && FileText(PrefsFile().string() + "-wal").empty())
+        << "something was written";
+    for (const char* key : {Store::TokenKey, Store::RefreshTokenKey, Store::LoginResponseKey}) {
+        ASSERT_TRUE(Prefs::HasKey(key)) << key;
+        EXPECT_EQ(Prefs::GetString(key).find(token), std::string::npos) << key;
+    }
+    EXPECT_EQ(Store::ReadText(Store::TokenKey), token);
+    for (const std::string& line : Errors()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+TEST_F(AccountLogin, CredentialsStoredInThePlainFormAreReadAndEncipheredAtTheNextLogin) {
+    API::LoginResponse stored;
+    stored.set_access_token("plain-access");
+    stored.set_player_id(42);
+    const std::string encoded = stored.SerializeAsString();
+    Prefs::SetString(Store::TokenKey, "plain-access", false);
+    Prefs::SetString(Store::RefreshTokenKey, "plain-refresh", false);
+    Prefs::SetString(
+        Store::LoginResponseKey,
+        Save::Base64::Encode(std::span(reinterpret_cast<const std::uint8_t*>(encoded.data()), encoded.size())), false);
+    ASSERT_TRUE(Prefs::Save());
+
+    // The automatic login waits for the network, so the start state holds.
+    Engine::Network::SetReachability(Engine::NetworkReachability::NotReachable);
+    auto account = Launch();
+    EXPECT_EQ(account->Token(), "plain-access");
+    EXPECT_EQ(account->RefreshToken(), "plain-refresh");
+    ASSERT_TRUE(account->LoginResult().has_value());
+    EXPECT_EQ(account->LoginResult()->player_id(), 42);
+    EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGIN_LOCKING);
+
+    Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    RunUntil([&] { return account->HasLogin(); });
+    EXPECT_NE(Prefs::GetString(Store::TokenKey), account->Token());
+    EXPECT_EQ(Store::ReadText(Store::TokenKey), account->Token());
+}
+
+TEST_F(AccountLogin, StartStatusFollowsWhatIsStored) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> token, refreshToken, loginResponse;
+        LoginStatus status;
+        bool hasResult;
+    };
+    const Case cases[] = {
+        {"nothing", std::nullopt, std::nullopt, std::nullopt, LoginStatus::LOGOUT, false},
+        {"empty token", "", std::nullopt, std::nullopt, LoginStatus::LOGOUT, false},
+        {"refresh token only", std::nullopt, "r", std::nullopt, LoginStatus::TOKEN_EXPIRED, false},
+        {"both", "a", "r", std::nullopt, LoginStatus::LOGIN_LOCKING, false},
+        {"unreadable response", "a", "r", "%%not base64%%", LoginStatus::LOGIN_LOCKING, false},
+    };
+    Engine::Network::SetReachability(Engine::NetworkReachability::NotReachable);
+    for (const Case& c : cases) {
+        Restart();
+        Prefs::DeleteAll();
+        if (c.token) Store::Write(Store::TokenKey, *c.token);
+        if (c.refreshToken) Store::Write(Store::RefreshTokenKey, *c.refreshToken);
+        if (c.loginResponse) Prefs::SetString(Store::LoginResponseKey, *c.loginResponse, false);
+        ASSERT_TRUE(Store::Flush());
+        auto account = Launch();
+        EXPECT_EQ(account->LoginStatus(), c.status) << c.name;
+        EXPECT_EQ(account->LoginResult().has_value(), c.hasResult) << c.name;
+        EXPECT_EQ(Logged("Failed to deserialize login response"), c.loginResponse.has_value()) << c.name;
+        EXPECT_TRUE(Prefs::HasKey(Store::TokenKey) == c.token.has_value()) << c.name << ": nothing lost";
+    }
+}
+
+TEST_F(AccountLogin, FailedAutomaticLoginsBackOffOnScaledTime) {
+    ASSERT_EQ(Control({{"faults", {{{"path", LoginPath}, {"errCode", 2}, {"errMsg", "down"}, {"times", 7}}}}}), 200);
+    constexpr float scale = 5.0f;
+    Engine::Time::SetTimeScale(scale);
+    int failures = 0;
+    EventBus::Subscribe<Core::EventUserLoginRequestFailure>([&](const auto&) { ++failures; });
+    auto account = Launch();
+    RunUntil([&] { return account->HasLogin() && LoginFinishProbe::Calls() == 1; }, std::chrono::seconds(20));
+    EXPECT_EQ(failures, 7);
+
+    const auto times = host.PostTimes(LoginPath);
+    ASSERT_EQ(times.size(), 8u);
+    const double expected[] = {0.2, 0.4, 0.8, 1.6, 3.2, 6.4, 10.0};
+    for (std::size_t i = 0; i < 7; ++i) {
+        const double scaled = std::chrono::duration<double>(times[i + 1] - times[i]).count() * scale;
+        EXPECT_GE(scaled, expected[i] - 0.03) << "wait after failure " << i + 1;
+        EXPECT_LE(scaled, expected[i] + 0.3) << "wait after failure " << i + 1;
+    }
+    struct Backoff {
+        int retry;
+        int milliseconds;
+    };
+    for (const Backoff b :
+         {Backoff{0, 200}, Backoff{5, 6400}, Backoff{6, 10000}, Backoff{40, 10000}, Backoff{5000, 10000}})
+        EXPECT_EQ(Account::BackoffMilliseconds(b.retry), b.milliseconds) << b.retry;
+}
+
+TEST_F(AccountLogin, WithoutNetworkNothingIsSentAndTheLoginFollowsItsReturnWithinASecond) {
+    Engine::Network::SetReachability(Engine::NetworkReachability::NotReachable);
+    auto account = Launch();
+    RunFor(std::chrono::milliseconds(2500));
+    EXPECT_TRUE(host.PostTimes(LoginPath).empty());
+    EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGOUT);
+
+    Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    const auto back = std::chrono::steady_clock::now();
+    RunUntil([&] { return !host.PostTimes(LoginPath).empty(); });
+    EXPECT_LE(host.PostTimes(LoginPath).front() - back, std::chrono::milliseconds(1200));
+    RunUntil([&] { return account->HasLogin(); });
+}
+
+TEST_F(AccountLogin, AnExpiredTokenIsDroppedAndALoginRestoresTheSession) {
+    auto account = LaunchLoggedIn();
+    const std::string expired = account->Token();
+    ASSERT_EQ(Control({{"expireToken", expired}}), 200);
+
+    API::BindRequest bind;
+    bind.set_provider(API::Provider::PROVIDER_GOOGLE);
+    bind.set_credential("google-1");
+    auto refused = Bind(&bind);
+    Await(refused, *this);
+    EXPECT_EQ(refused->errorNo, "AuthInvalidToken");
+    EXPECT_EQ(account->LoginStatus(), LoginStatus::TOKEN_EXPIRED);
+    EXPECT_EQ(account->Token(), "");
+    EXPECT_FALSE(Prefs::HasKey(Store::TokenKey));
+    EXPECT_FALSE(Prefs::HasKey(Store::LoginResponseKey));
+    EXPECT_TRUE(Prefs::HasKey(Store::RefreshTokenKey));
+    EXPECT_FALSE(AuthorizedRequestsPossible());
+
+    auto login = Login();
+    Await(login, *this);
+    ASSERT_EQ(login->successes, 1) << login->errorNo;
+    EXPECT_TRUE(account->HasLogin());
+    EXPECT_NE(account->Token(), expired);
+    auto bound = Bind(&bind);
+    Await(bound, *this);
+    EXPECT_EQ(bound->successes, 1) << bound->errorNo;
+    EXPECT_EQ(LoginFinishProbe::Calls(), 1) << "the login-finish step ran once";
+}
+
+TEST_F(AccountLogin, ASessionTakenOverByAnotherLoginLogsOutWithOneEvent) {
+    int takenOver = 0;
+    EventBus::Subscribe<Core::EventAccountLoginOtherDevice>([&](const auto&) { ++takenOver; });
+    auto account = LaunchLoggedIn();
+    const std::string token = account->Token();
+    OutsideLogin(DeviceId);  // the same identity logs in elsewhere
+
+    API::BindRequest bind;
+    bind.set_provider(API::Provider::PROVIDER_GOOGLE);
+    bind.set_credential("google-1");
+    auto refused = Bind(&bind);
+    Await(refused, *this);
+    EXPECT_EQ(refused->errorNo, "AuthKickOut");
+    EXPECT_EQ(takenOver, 1);
+    EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGOUT);
+    EXPECT_FALSE(account->RefreshToken().has_value());
+    EXPECT_EQ(account->Token(), token) << "the access token stays";
+    EXPECT_TRUE(Prefs::HasKey(Store::TokenKey));
+    EXPECT_FALSE(Prefs::HasKey(Store::RefreshTokenKey));
+    EXPECT_FALSE(Prefs::HasKey(Store::LoginResponseKey));
+
+    auto again = Bind(&bind);
+    Await(again, *this);
+    EXPECT_EQ(takenOver, 2) << "once per error";
+}
+
+TEST_F(AccountLogin, TokenErrorsAreIgnoredDuringTheAutomaticLoginAndForATokenNoLongerCurrent) {
+    int takenOver = 0;
+    EventBus::Subscribe<Core::EventAccountLoginOtherDevice>([&](const auto&) { ++takenOver; });
+    Store::Write(Store::TokenKey, "stored-access");
+    Store::Write(Store::RefreshTokenKey, "stored-refresh");
+    ASSERT_TRUE(Store::Flush());
+    Engine::Network::SetReachability(Engine::NetworkReachability::NotReachable);
+    auto account = Launch();
+    for (auto code : {Core::SDKErrorCode::NetworkTokenExpireError, Core::SDKErrorCode::NetworkRefreshTokenExpireError})
+        EventBus::Dispatch(Core::EventSDkError(code, "", "stored-access"));
+    EXPECT_EQ(account->Token(), "stored-access");
+    EXPECT_EQ(account->RefreshToken(), "stored-refresh");
+    EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGIN_LOCKING);
+    EXPECT_EQ(takenOver, 0);
+
+    Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    RunUntil([&] { return account->HasLogin(); });
+    const std::string first = account->Token();
+
+    // A request sent with the first token is held by the host while a new
+    // login replaces that token; its refusal then concerns the old session.
+    ASSERT_EQ(Control({{"faults", {{{"path", "/v1/account/bind"}, {"delayMs", 600}, {"times", 1}}}}}), 200);
+    API::BindRequest bind;
+    bind.set_provider(API::Provider::PROVIDER_GOOGLE);
+    bind.set_credential("google-1");
+    std::vector<std::string> rejectedTokens;
+    EventBus::Subscribe<Core::EventSDkError>(
+        [&](const Core::EventSDkError& e) { rejectedTokens.push_back(e.accessToken); });
+    auto stale = Bind(&bind);
+    RunUntil([&] { return host.PostTimes("/v1/account/bind").size() == 1; });
+    auto login = Login();
+    Await(login, *this);
+    ASSERT_EQ(login->successes, 1);
+    const std::string second = account->Token();
+    ASSERT_NE(second, first);
+    Await(stale, *this);
+    EXPECT_EQ(stale->errorNo, "AuthKickOut");
+    EXPECT_EQ(rejectedTokens, std::vector<std::string>{first}) << "the transport names the token it sent";
+    EXPECT_EQ(takenOver, 0);
+    EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGIN);
+    EXPECT_EQ(account->Token(), second);
+    EXPECT_TRUE(account->RefreshToken().has_value());
+    EventBus::Dispatch(Core::EventSDkError(Core::SDKErrorCode::NetworkTokenExpireError, "", first));
+    EXPECT_EQ(account->Token(), second) << "an access-token error for the old token too";
+
+    EventBus::Dispatch(Core::EventSDkError(Core::SDKErrorCode::ErrorNetworkError, "", second));
+    EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGIN) << "other codes are ignored";
+}
+
+TEST_F(AccountLogin, ALoginAnswerOvertakenByANewerOneChangesNothingButItsCallbacksRun) {
+    auto account = LaunchLoggedIn();
+    int applied = 0;
+    EventBus::Subscribe<Core::EventUserLoginSuccess>([&](const auto&) { ++applied; });
+    // The first login is handled at once but answered late: the second,
+    // handled after it, holds the live session and answers first.
+    ASSERT_EQ(Control({{"faults", {{{"path", LoginPath}, {"answerDelayMs", 700}, {"times", 1}}}}}), 200);
+    const auto sent = host.PostTimes(LoginPath).size();
+    auto older = Login();
+    RunUntil([&] { return host.PostTimes(LoginPath).size() == sent + 1; });
+    RunFor(std::chrono::milliseconds(100));
+    auto newer = Login();
+    Await(newer, *this);
+    ASSERT_EQ(newer->successes, 1);
+    EXPECT_EQ(older->Calls(), 0) << "still held";
+    const std::string live = account->Token();
+    EXPECT_EQ(live, newer->response.access_token());
+
+    Await(older, *this);
+    EXPECT_EQ(older->successes, 1) << "its callback still runs";
+    EXPECT_NE(older->response.access_token(), live);
+    EXPECT_EQ(account->Token(), live) << "the older answer is not applied";
+    EXPECT_EQ(Store::ReadText(Store::TokenKey), live);
+    EXPECT_EQ(account->LoginResult()->access_token(), live);
+    EXPECT_EQ(applied, 1);
+    const auto players = Players();
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players.begin()->second["accessToken"], live) << "the host's live session";
+}
+
+TEST_F(AccountLogin, ALoginOfAnotherPlayerClearsTheRecordsExtensionsAndTheSamePlayerKeepsThem) {
+    auto account = Launch([](Save::StorageCommon& common) {
+        common.SetPlayerId(7);
+        common.Extensions().Add("level", "3");
+    });
+    RunUntil([&] { return account->HasLogin(); });
+    const std::int64_t player = Players().begin()->first;
+    EXPECT_EQ(Common()->PlayerId(), player);
+    EXPECT_EQ(Common()->Extensions().Count(), 0u);
+
+    Common()->Extensions().Add("level", "4");
+    auto again = Login();
+    Await(again, *this);
+    ASSERT_EQ(again->successes, 1);
+    EXPECT_EQ(Common()->Extensions().Count(), 1u) << "the same player";
+}
+
+TEST_F(AccountLogin, AThrowingSuccessCallbackIsLoggedAndTheLoginStaysApplied) {
+    auto account = LaunchLoggedIn();
+    int applied = 0;
+    EventBus::Subscribe<Core::EventUserLoginSuccess>([&](const auto&) { ++applied; });
+    bool called = false;
+    account->Login(
+        [&](const API::LoginResponse&) {
+            called = true;
+            throw std::runtime_error("game logic failed");
+        },
+        nullptr);
+    RunUntil([&] { return called; });
+    EXPECT_TRUE(Logged("Login onSuccess callback exception: game logic failed"));
+    EXPECT_EQ(applied, 0) << "the event follows a callback that returned";
+    EXPECT_TRUE(account->HasLogin());
+}
+
+}  // namespace AccountTesting
