@@ -18,6 +18,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/HeaderUtils.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/EnumMember.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/RequestRoute.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/ServerTimeHeader.h"
 
 namespace DadodeZOZ::Network {
 
@@ -106,11 +107,7 @@ void Network::HandleRequest(const google::protobuf::Message& send, const google:
 
 void Network::SaveServerTime(std::uint64_t serverTime) {
     const std::int64_t now = Now();
-    std::int64_t offset = 0;
-    if (serverTime > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
-        __builtin_sub_overflow(static_cast<std::int64_t>(serverTime), now, &offset))
-        throw Engine::ArgumentOutOfRangeException("The server time " + std::to_string(serverTime) +
-                                                  " ms is out of range of the clock.");
+    const std::int64_t offset = ServerTimeHeader::OffsetFrom(serverTime, now);
     _lastSyncServerTime = static_cast<std::int64_t>(serverTime);
     _lastSyncLocalTime = now;
     _serverTimeOffset = offset;

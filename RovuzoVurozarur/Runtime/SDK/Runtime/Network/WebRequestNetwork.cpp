@@ -24,6 +24,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/EnumMember.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/RequestRoute.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/ResponseHeaderUtils.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/ServerTimeHeader.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/UrlBuilder.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/WireBody.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/KeyFromSecret.h"
@@ -254,7 +255,7 @@ MessagePtr WebRequestNetwork::DecodeData(const Engine::WebRequest& request,
 void WebRequestNetwork::SaveServerTimeOf(const Engine::WebRequest& request) {
     const auto text = request.GetResponseHeader(ResponseHeaderUtils::ToHttpKey(ResponseKey::RESP_X_SERVER_TIME));
     if (!text || text->empty()) return;
-    if (const auto serverTime = ParseWhole<std::uint64_t>(*text)) SaveServerTime(*serverTime);
+    if (const auto serverTime = ServerTimeHeader::Parse(*text)) SaveServerTime(*serverTime);
 }
 
 }  // namespace DadodeZOZ::Network
