@@ -62,9 +62,10 @@ public:
     static constexpr const char* DbFileName = "dm_param_table.db";
     static constexpr const char* DmSeqPrefKey = "DM_SEQ_CACHE";
     static constexpr const char* ObjectName = "[VizaZizizu]";
-    // The experiment service's endpoints; the hosts are this build's.
-    static constexpr const char* RequestUrl = "https://dm-params.mirrowen.com/v1/params/evaluate";
-    static constexpr const char* EventUrl = "https://dm-events.mirrowen.com/v1/dm/events";
+    // The experiment service's endpoints: these paths on the hosts of
+    // ServiceHosts (two hosts of the same service).
+    static constexpr const char* RequestPath = "/v1/params/evaluate";
+    static constexpr const char* EventPath = "/v1/dm/events";
     static constexpr int RequestTimeoutSeconds = 15;
 
     ~VizaZizizu() override;
@@ -118,6 +119,12 @@ public:
     void ResetLocalDatabase();
     const std::vector<std::uint8_t>& GetAesKeyFromSecret() const { return _key; }
 
+    // The hosts the calls go to: the build settings SHELL_EXPERIMENT_PARAMS_HOST
+    // and SHELL_EXPERIMENT_EVENTS_HOST unless SetServiceHosts named others (a
+    // run's settings overlay does). A call with no host fails with an error.
+    static void SetServiceHosts(std::string paramsHost, std::string eventsHost);
+    static std::string RequestUrl();
+    static std::string EventUrl();
     // Where the calls go instead of RequestUrl and EventUrl (empty texts:
     // back to those). Tests only, to reach a host on loopback.
     static void SetServiceUrlsForTests(std::string requestUrl, std::string eventUrl);

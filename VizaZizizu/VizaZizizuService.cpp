@@ -11,7 +11,9 @@
 
 #include <fmt/format.h>
 
+#include "BuildSettings/ExperimentService.h"
 #include "Engine/App/Application.h"
+#include "Engine/Core/Exception.h"
 #include "Engine/Net/WebRequest.h"
 #include "Engine/Prefs/Prefs.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/TimeDate.h"
@@ -27,8 +29,19 @@ namespace {
 using Engine::Console;
 using Ordered = nlohmann::ordered_json;
 
+// Main thread only, like the calls that read them.
 std::string g_requestUrlForTests;
 std::string g_eventUrlForTests;
+std::string g_paramsHost{BuildSettings::ExperimentParamsHost};
+std::string g_eventsHost{BuildSettings::ExperimentEventsHost};
+
+// `host` + `path`, or an error naming the setting when there is no host.
+std::string Endpoint(const std::string& host, const char* path, const char* setting) {
+    if (host.empty())
+        throw Engine::Exception(std::string("the experiment service has no host (build setting ") + setting +
+                                ", or the settings overlay's \"Experiments\")");
+    return (host.ends_with('/') ? host.substr(0, host.size() - 1) : host) + path;
+}
 
 std::int64_t DeviceNowMs() { return Core::SDKUtil::TimeDate::CurrentTimeInMilliseconds(); }
 
@@ -63,6 +76,21 @@ std::string LoggedRequest(const DMGetParamsRequest& request) {
 }
 
 }  // namespace
+
+void VizaZizizu::SetServiceHosts(std::string paramsHost, std::string eventsHost) {
+    g_paramsHost = std::move(paramsHost);
+    g_eventsHost = std::move(eventsHost);
+}
+
+std::string VizaZizizu::RequestUrl() {
+    if (!g_requestUrlForTests.empty()) return g_requestUrlForTests;
+    return Endpoint(g_paramsHost, RequestPath, "SHELL_EXPERIMENT_PARAMS_HOST");
+}
+
+std::string VizaZizizu::EventUrl() {
+    if (!g_eventUrlForTests.empty()) return g_eventUrlForTests;
+    return Endpoint(g_eventsHost, EventPath, "SHELL_EXPERIMENT_EVENTS_HOST");
+}
 
 void VizaZizizu::SetServiceUrlsForTests(std::string requestUrl, std::string eventUrl) {
     g_requestUrlForTests = std::move(requestUrl);
@@ -175,7 +203,7 @@ void VizaZizizu::RefreshFromServer(const std::string& userId, const std::string&
         request.userProperties = userProperties;
         Console::Info("VizaZizizu: GetParamsRequest (JSON) : " + LoggedRequest(request));
 
-        const std::string url = g_requestUrlForTests.empty() ? RequestUrl : g_requestUrlForTests;
+        const std::string url = RequestUrl();
         Engine::WebRequest& web = StartPost(url, Ordered(request).dump());
         web.Send()->OnCompleted([this, &web, onSuccess = std::move(onSuccess), onError = std::move(onError)](
                                     Engine::AsyncOperation&) {
@@ -230,7 +258,7 @@ void VizaZizizu::LogEvent(const std::string& eventName, double value, const DMUs
     batch.user = userContext;
     batch.events.push_back(DMEventItem{NewEventId(), eventName, GetServerTime(), value, _dmSeq});
     try {
-        const std::string url = g_eventUrlForTests.empty() ? EventUrl : g_eventUrlForTests;
+        const std::string url = EventUrl();
         Engine::WebRequest& web = StartPost(url, Ordered(batch).dump());
         web.Send()->OnCompleted([this, &web, eventName](Engine::AsyncOperation&) {
             if (web.Result() == Engine::WebRequestResult::Success) {

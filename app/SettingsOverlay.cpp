@@ -8,6 +8,7 @@
 #include "Engine/Core/Exception.h"
 #include "GameScripts/Procedure/VersionFile.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
+#include "VizaZizizu/VizaZizizu.h"
 
 namespace TileShell {
 
@@ -19,7 +20,7 @@ void ApplySettingsOverlay(const std::string& file) {
     nlohmann::json overlay = nlohmann::json::parse(text.str(), nullptr, false);
     if (!overlay.is_object()) throw Engine::Exception("the settings overlay '" + file + "' is not a JSON object");
     for (const auto& [name, values] : overlay.items())
-        if (name != "SDKConfiguration" && name != "VersionFile")
+        if (name != "SDKConfiguration" && name != "VersionFile" && name != "Experiments")
             throw Engine::Exception("the settings overlay '" + file + "' names an unknown record '" + name + "'");
     try {
         if (auto sdk = overlay.find("SDKConfiguration"); sdk != overlay.end())
@@ -29,6 +30,14 @@ void ApplySettingsOverlay(const std::string& file) {
             if (!versionFile->is_object() || host == versionFile->end() || !host->is_string())
                 throw Engine::Exception("\"VersionFile\" needs the text \"host\"");
             Procedure::VersionFile::SetHost(host->get<std::string>());
+        }
+        if (auto experiments = overlay.find("Experiments"); experiments != overlay.end()) {
+            const auto params = experiments->find("paramsHost");
+            const auto events = experiments->find("eventsHost");
+            if (!experiments->is_object() || params == experiments->end() || !params->is_string() ||
+                events == experiments->end() || !events->is_string())
+                throw Engine::Exception("\"Experiments\" needs the texts \"paramsHost\" and \"eventsHost\"");
+            DadodeZOZ::VizaZizizu::VizaZizizu::SetServiceHosts(params->get<std::string>(), events->get<std::string>());
         }
     } catch (const Engine::Exception& e) {
         throw Engine::Exception("the settings overlay '" + file + "': " + e.what());

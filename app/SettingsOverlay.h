@@ -10,6 +10,9 @@
 // fields (backend base URLs, the content host); "VersionFile" names the host
 // of the version file the boot's version check reads:
 //   { "VersionFile": { "host": "http://127.0.0.1:40123/" } }
+// and "Experiments" the experiment service's two hosts, in place of the
+// build's:
+//   { "Experiments": { "paramsHost": "http://127.0.0.1:40123", "eventsHost": "http://127.0.0.1:40123" } }
 // Main thread, before the boot scene loads.
 #include <string>
 

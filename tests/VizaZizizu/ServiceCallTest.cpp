@@ -362,3 +362,22 @@ TEST_F(ServiceCallTest, AnEmptyAnswerCallsNoCallbackAndAClockOutOfRangeIsNotLear
     EXPECT_EQ(store.GetParamValue<int>("shop", "price", 0), 80);
     EXPECT_EQ(store.LastSyncServerTime(), 0) << "a server time the clock cannot hold";
 }
+
+// The hosts are settings: without one a call fails with an error that names
+// the setting; hosts named at run time take the calls there.
+TEST_F(ServiceCallTest, TheServiceHostsComeFromTheSettingsAndNoHostIsAnError) {
+    VZ::VizaZizizu::SetServiceUrlsForTests("", "");
+    VZ::VizaZizizu::SetServiceHosts("", "");
+    VZ::VizaZizizu& store = Initialized();
+    const auto refused = RefreshAndWait(store);
+    EXPECT_EQ(refused->errors, 1);
+    EXPECT_NE(refused->message.find("SHELL_EXPERIMENT_PARAMS_HOST"), std::string::npos) << refused->message;
+
+    service.ScriptAnswer("p1", ServerShop(80));
+    VZ::VizaZizizu::SetServiceHosts(host.BaseUrl() + "/", host.BaseUrl());
+    EXPECT_EQ(VZ::VizaZizizu::RequestUrl(), host.BaseUrl() + ParamsPath);
+    EXPECT_EQ(VZ::VizaZizizu::EventUrl(), host.BaseUrl() + EventsPath);
+    EXPECT_EQ(RefreshAndWait(store)->successes, 1);
+    EXPECT_EQ(store.GetParamValue<int>("shop", "price", 0), 80);
+    VZ::VizaZizizu::SetServiceHosts("", "");
+}
