@@ -106,6 +106,10 @@ struct DevHost::Impl {
         } catch (const std::exception& error) {
             return AnswerText(response, 500, std::string("handler failed: ") + error.what());
         }
+        if (rule && rule->dropAfterHandler) {
+            if (!DropConnection(request)) AnswerText(response, 500, "devhost could not drop the connection");
+            return;
+        }
         endpoint->second.codec.WriteAnswer(request, answer, response);
     }
 
