@@ -94,6 +94,10 @@ public:
     BiEventQueue& Queue() { return *_biEventQueue; }
     SessionState& Session() { return *sessionState; }
     bool IsSending() const { return _isSending; }
+    // The retry count of the try the batch waits for; none while no try waits.
+    std::optional<int> PendingRetry() const {
+        return _pendingTry ? std::optional<int>(_pendingTry->retryCount) : std::nullopt;
+    }
     std::uint64_t EventSeq() const { return _eventSeq; }
     // The highest sequence number of the events queued when the store file
     // was last saved by the write-ahead (0 before).

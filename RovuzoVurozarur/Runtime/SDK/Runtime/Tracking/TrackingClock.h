@@ -1,6 +1,6 @@
 #pragma once
 // The analytics clock: the backend transport's server time (Unix ms) when a
-// transport is registered, the device clock otherwise.
+// transport is registered, the device clock (SDKUtil::TimeDate's, which tests may replace) otherwise.
 //
 // Main thread.
 #include <cstdint>
