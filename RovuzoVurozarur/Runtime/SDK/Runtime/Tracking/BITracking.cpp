@@ -57,6 +57,24 @@ std::string TimeZoneName() {
     return "UTC";
 }
 
+// The namespace-qualified class name, dotted; an exception thrown with a
+// nested one reads as the class that was thrown.
+std::string ExceptionTypeName(const std::exception& e) {
+    std::string name = Engine::Demangle(typeid(e));
+    constexpr std::string_view Nested = "std::_Nested_exception<";
+    if (name.starts_with(Nested) && name.ends_with('>')) name = name.substr(Nested.size(), name.size() - Nested.size() - 1);
+    std::string dotted;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 2, "::") == 0) {
+            dotted += '.';
+            ++i;
+        } else {
+            dotted += name[i];
+        }
+    }
+    return dotted;
+}
+
 std::mt19937& RetryRandom() {
     static auto& random = *new std::mt19937(std::random_device{}());  // leaked: ProcessState.h
     return random;
@@ -230,7 +248,7 @@ void BITracking::SendEvent(API::GameEventItem specificMsg, bool isVip) {
 
 void BITracking::SendException(const std::exception& e, int depth, const std::string& protocol) {
     if (protocol == "ReportGameBatch") return;
-    const std::string typeName = Engine::DottedName(typeid(e));
+    const std::string typeName = ExceptionTypeName(e);
     const std::string message = e.what();
     const std::string stack;  // C++ exceptions carry no stack trace
     BiProperties properties;
