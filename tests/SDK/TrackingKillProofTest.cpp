@@ -55,7 +55,7 @@ TEST_F(TrackingKillProof, EveryEventStoredBeforeAKillReachesTheHostOnceAndNoSequ
     const TestSupport::KillHarness recorder(std::vector<std::string>{TRACKING_KILL_CHILD, store, resources, "record"});
 
     std::mt19937 random(20261227);
-    std::uniform_int_distribution<int> moment(20, 300);
+    std::uniform_int_distribution<int> moment(20, 500);
     std::map<std::uint64_t, std::string> everyRecorded;
     std::set<std::string> mustArrive;
     int killed = 0;

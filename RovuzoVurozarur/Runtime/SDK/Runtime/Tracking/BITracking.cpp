@@ -119,20 +119,33 @@ void BITracking::ScheduleWriteAhead() {
     Engine::StageQueue::Post(Engine::FrameStage::EndOfFrame, [weak = std::weak_ptr(_self)] {
         const auto self = weak.lock();
         if (!self) return;
-        (*self)->_writeAheadScheduled = false;
-        (*self)->WriteAhead();
+        BITracking& tracking = **self;
+        tracking._writeAheadScheduled = false;
+        tracking.LocalBackupImmediately();
+        tracking._storeFilePending = true;
+        tracking.SaveStoreFile(false);
     });
 }
 
 bool BITracking::WriteAhead() {
     LocalBackupImmediately();
-    const std::uint64_t queued = _biEventQueue->HighestAppendedSeq();
+    _storeFilePending = true;
+    return SaveStoreFile(true);
+}
+
+bool BITracking::SaveStoreFile(bool now) {
+    if (!_storeFilePending) return true;
+    const double time = Engine::Time::realtimeSinceStartup();
+    if (!now && _lastStoreFileSave && time - *_lastStoreFileSave < STORE_FILE_INTERVAL) return false;
+    _lastStoreFileSave = time;
     if (!Engine::Prefs::Save()) return false;
-    _lastStoredSeq = queued;
+    _storeFilePending = false;
+    _lastStoredSeq = _backedUpSeq;
     return true;
 }
 
 void BITracking::Update() {
+    SaveStoreFile(false);
     const float dt = Engine::Time::deltaTime();
     sessionTimer += dt;
     if (sessionTimer >= SESSION_CHECK_INTERVAL) {
@@ -322,6 +335,7 @@ API::UserContext BITracking::GetUserContext() {
 
 void BITracking::LocalBackupImmediately() {
     _biEventQueue->SaveToLocal();
+    _backedUpSeq = _biEventQueue->HighestAppendedSeq();
     // The reserve, not the last number given: storing less would hand out
     // reserved numbers again after a restart.
     Engine::Prefs::SetString(LOCAL_BI_EVENT_SEQ_KEY, std::to_string(std::max(_seqReserved, _eventSeq)));

@@ -17,7 +17,10 @@
 //   and the backend keeps each event once by its event_id.
 // - Write-ahead: the frames that appended events store the queue (and the
 //   event sequence) in the preferences store at their end, one write per
-//   frame, and save the store file; so do the app's pause and quit.
+//   frame. The store file is then saved at once, or, within a quarter second of the
+//   previous save, at the first frame after it, so a burst of
+//   events does not cost a disk flush per frame; the app's pause and quit
+//   save it at once.
 // - Event sequence: a block of numbers is reserved in the store (and the
 //   store saved) before the first of them is given, so a restarted process
 //   never gives a number again; numbers reserved but unused are skipped.
@@ -62,6 +65,8 @@ public:
     static constexpr int RETRY_JITTER_MS = 2000;
     static constexpr double ERROR_TOKENS_PER_SEC = 1.0;
     static constexpr double ERROR_MAX_TOKENS = 10.0;
+    // Real seconds between two store-file saves of the write-ahead.
+    static constexpr double STORE_FILE_INTERVAL = 0.25;
     // Sequence numbers reserved in the store at a time.
     static constexpr std::uint64_t SEQ_RESERVE = 256;
 
@@ -103,7 +108,7 @@ public:
     // was last saved by the write-ahead (0 before).
     std::uint64_t LastStoredSeq() const { return _lastStoredSeq; }
 
-    // LocalBackupImmediately, then the store file saved; answers the save.
+    // LocalBackupImmediately, then the store file saved at once; answers the save.
     bool WriteAhead();
 
 private:
@@ -117,6 +122,9 @@ private:
     void TrySend(API::ReportGameBatchRequest batchRequest, int retryCount);
     void BatchDone(const API::ReportGameBatchRequest& batchRequest);
     void ScheduleWriteAhead();
+    // Saves the store file when a write-ahead waits for it and `now` or the
+    // interval since the last save allows; answers whether nothing waits.
+    bool SaveStoreFile(bool now);
     void AttachKeeper();
 
     float sessionTimer = 0;
@@ -131,6 +139,9 @@ private:
     std::int64_t _errorLastRefillMs = 0;
     std::optional<PendingTry> _pendingTry;
     bool _writeAheadScheduled = false;
+    bool _storeFilePending = false;
+    std::optional<double> _lastStoreFileSave;
+    std::uint64_t _backedUpSeq = 0;
     Engine::Handle<Engine::GameObject> _keeper;
     // Guards callbacks and posted work against an instance that is gone.
     std::shared_ptr<BITracking*> _self = std::make_shared<BITracking*>(this);
