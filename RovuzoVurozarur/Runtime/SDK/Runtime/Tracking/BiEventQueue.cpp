@@ -43,6 +43,18 @@ void DecodeEvents(std::string_view bytes, const std::function<void(API::GameEven
     }
 }
 
+// Appends `ev` as one `events` field of the batch request's encoding.
+void AppendEncoding(std::string& bytes, const API::GameEventItem& ev) {
+    bytes += static_cast<char>(WireFormatLite::MakeTag(EventsField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
+    const std::size_t size = ev.ByteSizeLong();
+    std::uint8_t length[10];
+    const auto end = google::protobuf::io::CodedOutputStream::WriteVarint32ToArray(static_cast<std::uint32_t>(size), length);
+    bytes.append(reinterpret_cast<const char*>(length), static_cast<std::size_t>(end - length));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + size);
+    ev.SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(bytes.data() + at));
+}
+
 }  // namespace
 
 BiEventQueue::BiEventQueue() : _state(std::make_shared<State>()) {}
@@ -65,6 +77,7 @@ void BiEventQueue::Append(State& state, API::GameEventItem biEvent, bool isVip) 
     }
     if (isVip) state.vipIds.insert(biEvent.event_id());
     state.highestSeq = std::max(state.highestSeq, biEvent.seq());
+    if (state.stored.valid) AppendEncoding(state.stored.bytes, biEvent);
     state.events.push_back(std::move(biEvent));
 }
 
@@ -73,6 +86,7 @@ bool BiEventQueue::EvictOneNonVip(State& state) {
                                      [&](const API::GameEventItem& ev) { return !state.vipIds.contains(ev.event_id()); });
     if (victim == state.events.end()) return false;
     state.events.erase(victim);
+    state.stored.valid = false;
     return true;
 }
 
@@ -100,16 +114,20 @@ void BiEventQueue::RemoveEvents(const google::protobuf::RepeatedPtrField<API::Ga
 
 void BiEventQueue::RemoveIds(const std::unordered_set<std::string>& ids) {
     std::lock_guard guard(_state->lock);
-    _state->events.remove_if([&](const API::GameEventItem& ev) { return ids.contains(ev.event_id()); });
+    if (_state->events.remove_if([&](const API::GameEventItem& ev) { return ids.contains(ev.event_id()); }) > 0) {
+        _state->stored.valid = false;
+    }
     for (const auto& id : ids) _state->vipIds.erase(id);
 }
 
 void BiEventQueue::PurgeExpired() {
     const std::int64_t now = TrackingNowMs();
     std::lock_guard guard(_state->lock);
-    _state->events.remove_if([&](const API::GameEventItem& ev) {
-        return !_state->vipIds.contains(ev.event_id()) && now - ev.event_time_ms() > TTL_MS;
-    });
+    if (_state->events.remove_if([&](const API::GameEventItem& ev) {
+            return !_state->vipIds.contains(ev.event_id()) && now - ev.event_time_ms() > TTL_MS;
+        }) > 0) {
+        _state->stored.valid = false;
+    }
 }
 
 bool BiEventQueue::HasEventInQueue() const { return Count() > 0; }
@@ -127,20 +145,20 @@ bool BiEventQueue::IsVipEvent(const API::GameEventItem& ev) const {
 std::string BiEventQueue::StoredForm() const {
     std::lock_guard guard(_state->lock);
     if (_state->events.empty()) return {};
-    // The encoding of a request holding only `events`, written field by field
-    // so the queue is not copied into a message first.
-    std::string bytes;
-    for (const auto& ev : _state->events) {
-        bytes += static_cast<char>(WireFormatLite::MakeTag(EventsField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
-        const std::size_t size = ev.ByteSizeLong();
-        std::uint8_t length[10];
-        const auto end = google::protobuf::io::CodedOutputStream::WriteVarint32ToArray(static_cast<std::uint32_t>(size), length);
-        bytes.append(reinterpret_cast<const char*>(length), static_cast<std::size_t>(end - length));
-        const std::size_t at = bytes.size();
-        bytes.resize(at + size);
-        ev.SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(bytes.data() + at));
+    // The encoding of a request holding only `events`, kept from append to
+    // append so that a frame's write encodes only its new events; a removal
+    // has it written again from the list.
+    Encoding& stored = _state->stored;
+    if (!stored.valid) {
+        stored = Encoding{};
+        for (const auto& ev : _state->events) AppendEncoding(stored.bytes, ev);
+        stored.valid = true;
     }
-    std::string text = API::Base64::Encode(bytes);
+    // Base64 of whole three-byte groups, extended; the rest encoded each time.
+    const std::size_t whole = (stored.bytes.size() - stored.base64Bytes) / 3 * 3;
+    stored.base64 += API::Base64::Encode(std::string_view(stored.bytes).substr(stored.base64Bytes, whole));
+    stored.base64Bytes += whole;
+    std::string text = stored.base64 + API::Base64::Encode(std::string_view(stored.bytes).substr(stored.base64Bytes));
     if (!_state->vipIds.empty()) {
         text += VIP_SEPARATOR;
         bool first = true;
@@ -187,6 +205,7 @@ void BiEventQueue::LoadFromLocal() {
             DecodeEvents(*bytes, [&](API::GameEventItem ev) {
                 _state->highestSeq = std::max(_state->highestSeq, ev.seq());
                 _state->events.push_back(std::move(ev));
+                _state->stored.valid = false;
             });
         } catch (const std::exception& error) {
             Log::Error("Failed to parse local bi events (old format or corrupt): {0}", std::string(error.what()));

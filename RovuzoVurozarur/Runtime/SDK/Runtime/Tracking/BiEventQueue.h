@@ -69,12 +69,20 @@ public:
     std::string StoredForm() const;
 
 private:
+    // The stored form's bytes as kept between writes.
+    struct Encoding {
+        bool valid = true;
+        std::string bytes;          // the encoded events, in queue order
+        std::string base64;         // Base64 of bytes[0, base64Bytes)
+        std::size_t base64Bytes = 0;  // a multiple of three
+    };
     struct State {
         mutable std::mutex lock;
         std::list<API::GameEventItem> events;
         std::unordered_set<std::string> vipIds;
         std::function<void()> appended;
         std::uint64_t highestSeq = 0;
+        Encoding stored;
     };
 
     static void Append(State& state, API::GameEventItem biEvent, bool isVip);
