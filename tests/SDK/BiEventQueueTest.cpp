@@ -150,3 +150,25 @@ TEST_F(BiEventQueueTest, LoadingKeepsTheStoredQueueForAProcessThatEndsBeforeItsN
 
 }  // namespace
 }  // namespace TrackingTesting
+
+namespace TrackingTesting {
+namespace {
+
+TEST_F(BiEventQueueTest, TheStoredFormFollowsAppendsAndRemovalsAcrossWrites) {
+    HoldClock(Now);
+    std::vector<API::GameEventItem> expected;
+    for (int step = 0; step < 6; ++step) {
+        const auto ev = Event(std::string(static_cast<std::size_t>(step + 1), 'x') + std::to_string(step), Now, step);
+        Append({ev});
+        expected.push_back(ev);
+        if (step == 3) {  // a batch acknowledged between two writes
+            queue.RemoveEvents(std::vector<API::GameEventItem>{expected.front()});
+            expected.erase(expected.begin());
+        }
+        queue.SaveToLocal();
+        EXPECT_EQ(Engine::Prefs::GetString("local_bi"), StoredText(expected)) << "after step " << step;
+    }
+}
+
+}  // namespace
+}  // namespace TrackingTesting
