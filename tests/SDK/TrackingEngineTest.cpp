@@ -222,3 +222,20 @@ TEST_F(TrackingEngineTest, ASequenceNumberIsNeverGivenAgainAfterAKill) {
 
 }  // namespace
 }  // namespace TrackingTesting
+
+namespace TrackingTesting {
+namespace {
+
+TEST_F(TrackingEngineTest, QuitStoresAppendedEventsBeforeTheFrameEnds) {
+    StartTracking();
+    tracking->SendEvent(tracking->CreateEventEnvelope("app_close", nullptr), false);
+    Core::SDKUtil::MainThreadTask::TaskUpdate();
+    ASSERT_EQ(tracking->Queue().Count(), 1);
+    Engine::Application::Shutdown();
+    RestartStore();
+    StartTracking();
+    EXPECT_EQ(tracking->Queue().Count(), 1);
+}
+
+}  // namespace
+}  // namespace TrackingTesting

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Loop/Time.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Interface/IStorage.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
 #include "TrackingTestSupport.h"
 
 namespace TrackingTesting {
@@ -180,6 +182,34 @@ TEST_F(TrackingSenderTest, ALostAnswerSendsTheBatchTwiceAndTheInboxKeepsEveryEve
     EXPECT_EQ(InboxEvents(), 3u);
     EXPECT_EQ(inbox["duplicates"], inbox["batches"][0]["eventCount"]);
     EXPECT_EQ(Queued(), 0);
+}
+
+}  // namespace
+}  // namespace TrackingTesting
+
+namespace TrackingTesting {
+namespace {
+
+TEST_F(TrackingSenderTest, TheBatchCarriesThePlayerTheDeviceAndTheGameLogicsExtraContext) {
+    auto storage = Core::SDK::Of<DadodeZOZ::Save::IStorage>::Instance();
+    auto common = storage->Get<DadodeZOZ::Save::StorageCommon>();
+    ASSERT_TRUE(common);
+    common->SetPlayerId(4242);
+    common->SetRegion("DE");
+    Core::SDK::Env().SetDeviceId("device-7");
+    Core::SDK::Env().SetAppVersion("1.2.3");
+    BITracking::ExtraContextProvider() = [] { return BiProperties{{"build", std::string("qa")}, {"cohort", 3}}; };
+    Record(1);
+    Flush();
+    StepUntil([&] { return !tracking->IsSending(); });
+    const auto inbox = Inbox();
+    ASSERT_EQ(inbox["batches"].size(), 1u);
+    const auto& user = inbox["batches"][0]["user"];
+    EXPECT_EQ(user["playerId"], "4242");
+    EXPECT_EQ(user["deviceId"], "device-7");
+    EXPECT_EQ(user["countryCode"], "DE");
+    EXPECT_EQ(user["appVersion"], 123);
+    EXPECT_EQ(user["extraContext"], (nlohmann::json{{"build", "qa"}, {"cohort", 3}}));
 }
 
 }  // namespace
