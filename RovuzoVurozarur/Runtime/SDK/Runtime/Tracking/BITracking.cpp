@@ -229,6 +229,7 @@ void BITracking::TrySend(API::ReportGameBatchRequest batchRequest, int retryCoun
 void BITracking::BatchDone(const API::ReportGameBatchRequest& batchRequest) {
     _biEventQueue->RemoveEvents(batchRequest.events());
     LocalBackupImmediately();
+    _storeFilePending = true;  // saved at a later frame: a kill before it only sends the batch again
     _isSending = false;
 }
 
