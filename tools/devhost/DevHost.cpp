@@ -114,6 +114,10 @@ struct DevHost::Impl {
         } catch (const std::exception& error) {
             return AnswerText(response, 500, std::string("handler failed: ") + error.what());
         }
+        if (rule && rule->dropAfterHandler) {
+            if (!DropConnection(request)) AnswerText(response, 500, "devhost could not drop the connection");
+            return;
+        }
         if (rule && rule->answerDelayMs > 0 && !faults.Delay(rule->answerDelayMs)) {
             return AnswerText(response, 503, "devhost is stopping");
         }

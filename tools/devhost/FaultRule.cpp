@@ -14,6 +14,7 @@ FaultRule FaultRule::FromJson(const nlohmann::json& json) {
         rule.answerDelayMs = json.value("answerDelayMs", 0);
         rule.status = json.value("status", 0);
         rule.drop = json.value("drop", false);
+        rule.dropAfterHandler = json.value("dropAfterHandler", false);
         rule.errCode = json.value("errCode", 0);
         rule.errMsg = json.value("errMsg", std::string());
         if (json.contains("times")) rule.times = json.at("times").get<int>();
@@ -29,6 +30,9 @@ FaultRule FaultRule::FromJson(const nlohmann::json& json) {
     }
     if (rule.errCode != 0 && (rule.drop || rule.status != 0)) {
         throw std::invalid_argument("fault rule: errCode answers the request, it cannot go with drop or status");
+    }
+    if (rule.dropAfterHandler && (rule.drop || rule.status != 0 || rule.errCode != 0)) {
+        throw std::invalid_argument("fault rule: dropAfterHandler lets the handler run, it cannot go with drop, status or errCode");
     }
     if (rule.errCode == 0 && !rule.errMsg.empty()) throw std::invalid_argument("fault rule: errMsg needs an errCode");
     if (rule.times && *rule.times < 1) throw std::invalid_argument("fault rule: times must be at least 1");

@@ -7,10 +7,13 @@
 // delay comes first; then a drop closes the connection without any answer, a
 // status answers with that HTTP status and no body, or, on a wire path, an
 // error code answers the backend's way: HTTP 200 with "x-err-code" and
-// "x-err-msg" and no message, the service untouched. "times" limits the rule
-// to the next n requests (every request when absent). "answerDelayMs" holds
-// the answer of a request the service has already handled, so a later
-// request can be answered first.
+// "x-err-msg" and no message, the service untouched. "dropAfterHandler": true
+// runs the wire path's handler and then closes the connection instead of
+// answering: the service did the work, the client never hears of it (the
+// lost answer a retrying client must survive). "times" limits the rule to the
+// next n requests (every request when absent). "answerDelayMs" holds the
+// answer of a request the service has already handled, so a later request
+// can be answered first.
 #include <optional>
 #include <string>
 
@@ -24,6 +27,7 @@ struct FaultRule {
     int answerDelayMs = 0;
     int status = 0;  // 0 = no failure status
     bool drop = false;
+    bool dropAfterHandler = false;
     int errCode = 0;  // 0 = no forced error code
     std::string errMsg;
     std::optional<int> times;
