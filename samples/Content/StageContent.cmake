@@ -7,7 +7,14 @@
 file(REMOVE_RECURSE ${OUT})
 file(COPY ${SOURCE}/ DESTINATION ${OUT} PATTERN "CMakeLists.txt" EXCLUDE PATTERN "*.cmake" EXCLUDE)
 if(OVERRIDE)
-  file(COPY ${OVERRIDE}/ DESTINATION ${OUT})
+  # File by file: file(COPY) skips a file whose copy has the same timestamp,
+  # and a fresh checkout gives both versions of a file the same second.
+  file(GLOB_RECURSE overrides RELATIVE ${OVERRIDE} ${OVERRIDE}/*)
+  foreach(relative IN LISTS overrides)
+    get_filename_component(folder ${OUT}/${relative} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(COPY_FILE ${OVERRIDE}/${relative} ${OUT}/${relative})
+  endforeach()
 endif()
 file(MAKE_DIRECTORY ${OUT}/Code)
 file(COPY_FILE ${MODULE} ${OUT}/Code/GameLogic.dll.bytes)
