@@ -60,6 +60,7 @@ TextLayout TextLayout::Build(std::string_view text, const TextLayoutSettings& se
             }
         }
     }
+    metrics.resize(markup.Characters.size());
     layout._glyphs.resize(metrics.size());
 
     // Break into lines.
