@@ -68,20 +68,21 @@ void LinkImageText::Awake() {
     m_OnHrefClick.AddListener([](const std::string& target) { Engine::Application::OpenURL(target); });
 }
 
-void LinkImageText::LateUpdate() {
-    if (text() != _readText || FontSize() != _readFontSize || !(Rect() == _readRect)) SetVerticesDirty();
-    if (_meshDirty) RebuildMesh();
-}
+void LinkImageText::LateUpdate() { Mesh(); }
 
 void LinkImageText::SetVerticesDirty() {
     _readText = text();
-    _readFontSize = FontSize();
+    _readSettings = LayoutSettings();
+    _readMeasure = Engine::TextMeasure::Generation();
     _readRect = Rect();
     UpdateQuadImage();
     _meshDirty = true;
 }
 
 const Engine::VertexHelper& LinkImageText::Mesh() {
+    if (text() != _readText || LayoutSettings() != _readSettings || Engine::TextMeasure::Generation() != _readMeasure ||
+        !(Rect() == _readRect))
+        SetVerticesDirty();
     if (_meshDirty) RebuildMesh();
     return _mesh;
 }

@@ -14,9 +14,9 @@
 //       disabled, not destroyed. Sprites come from funLoadSprite when it is
 //       set, else from the built-in resources by name.
 //
-// The tags are read again whenever the string, the font size or the
-// rectangle changed, after the frame's updates, or at once through
-// SetVerticesDirty. The links' click areas and the images' places follow
+// The tags are read again whenever the string, the rectangle, a layout
+// setting or the fonts measuring it changed, after the frame's updates or
+// when Mesh() is asked for, or at once through SetVerticesDirty. The links' click areas and the images' places follow
 // from the text's character mesh (Mesh()), one quad per character that
 // shows (TextVertices.h), so rich text must stay on.
 //
@@ -107,6 +107,7 @@ private:
     bool _meshDirty = true;
     // What the tags were last read from.
     std::string _readText;
-    float _readFontSize = -1;
+    Engine::TextLayoutSettings _readSettings;
+    unsigned _readMeasure = 0;
     Engine::ScreenRect _readRect;
 };

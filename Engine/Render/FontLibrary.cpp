@@ -55,9 +55,11 @@ FontLibrary::FontLibrary() {
         if (FindFamily(family, match)) _faces.push_back(match);
         else Console::Warning(std::string("FontLibrary: the font family '") + family + "' is not installed.");
     }
+    if (!_faces.empty()) Install(this);
 }
 
 FontLibrary::~FontLibrary() {
+    Uninstall(this);
     for (auto& [key, font] : _open)
         if (font) TTF_CloseFont(font);
 }
@@ -80,6 +82,38 @@ int FontLibrary::FaceFor(char32_t codePoint, int pixelSize) {
         if (font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint))) return face;
     }
     return 0;
+}
+
+void FontLibrary::ShapeRun(std::u32string_view characters, const TextFont& font, std::vector<ShapedGlyph>& out) {
+    int face = 0;
+    for (char32_t c : characters) {
+        if (c != U' ' && c != U'\n') face = FaceFor(c, font.PixelSize);
+        TTF_Font* drawn = Get(face, font.PixelSize, font.Bold, font.Italic);
+        int advance = 0;
+        if (drawn && c != U'\n' &&
+            TTF_GlyphMetrics32(drawn, static_cast<Uint32>(c), nullptr, nullptr, nullptr, nullptr, &advance) != 0)
+            advance = 0;
+        out.push_back({drawn, advance});
+    }
+}
+
+void FontLibrary::MeasureRun(std::u32string_view characters, const TextFont& font, std::vector<TextGlyphMetrics>& out) {
+    std::vector<ShapedGlyph> shaped;
+    ShapeRun(characters, font, shaped);
+    for (const ShapedGlyph& g : shaped) {
+        TextGlyphMetrics m{static_cast<float>(g.Advance), 0, 0};
+        if (g.Font) {
+            m.Ascent = static_cast<float>(TTF_FontAscent(g.Font));
+            m.LineSkip = static_cast<float>(TTF_FontLineSkip(g.Font));
+        }
+        out.push_back(m);
+    }
+}
+
+TextGlyphMetrics FontLibrary::EmptyLine(const TextFont& font) {
+    TTF_Font* base = Get(0, font.PixelSize, font.Bold, font.Italic);
+    if (!base) return {};
+    return {0, static_cast<float>(TTF_FontAscent(base)), static_cast<float>(TTF_FontLineSkip(base))};
 }
 
 }  // namespace Engine

@@ -172,25 +172,20 @@ void FrameRenderer::DrawImage(const Image& image, const Canvas& canvas) {
 void FrameRenderer::DrawText(const Text& text, const Canvas& canvas) {
     if (text.DisplayText().empty() || text.color().a <= 0) return;
     const ScreenRect screen = canvas.CanvasToScreen(text.Rect());
-    const float scale = canvas.ScaleFactor();
-    const auto anchor = static_cast<int>(text.alignment());
-    const int horizontal = anchor % 3, vertical = anchor / 3;
-
+    // Drawn from the layout the UI finds characters in (TextBlock.h); the block sits in the rectangle as its lines do.
     TextBlockRequest request;
     request.Text = text.DisplayText();
-    request.RichText = text.SupportRichText();
-    request.PixelsPerUnit = scale;
-    request.FontSize = text.FontSize();
-    request.Bold = text.fontStyle() == FontStyle::Bold;
+    request.Layout = text.LayoutSettings();
     request.TextColor = text.color();
-    request.HorizontalAlign = horizontal;
-    request.WrapWidth = text.HorizontalOverflow() ? 0 : std::max(1, static_cast<int>(std::lround(screen.width)));
+    request.Width = text.Rect().width;
+    const int horizontal = request.Layout.HorizontalAlign, vertical = request.Layout.VerticalAlign;
 
     std::string key = request.Text;
-    for (float v : {request.PixelsPerUnit, request.FontSize, request.TextColor.r, request.TextColor.g,
-                    request.TextColor.b, request.TextColor.a})
+    for (float v : {request.Layout.PixelsPerUnit, request.Layout.FontSize, request.Width, request.TextColor.r,
+                    request.TextColor.g, request.TextColor.b, request.TextColor.a})
         key.append(reinterpret_cast<const char*>(&v), sizeof v);
-    for (int v : {request.RichText ? 1 : 0, request.Bold ? 1 : 0, request.HorizontalAlign, request.WrapWidth})
+    for (int v : {request.Layout.RichText ? 1 : 0, request.Layout.Bold ? 1 : 0, request.Layout.Wrap ? 1 : 0,
+                  request.Layout.HorizontalAlign})
         key.append(reinterpret_cast<const char*>(&v), sizeof v);
 
     CachedText& cached = _texts[&text];

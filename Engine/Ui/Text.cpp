@@ -1,6 +1,7 @@
 #include "Engine/Ui/Text.h"
 
 #include "Engine/Scene/FieldSerializer.h"
+#include "Engine/Ui/Canvas.h"
 
 namespace Engine {
 
@@ -21,11 +22,28 @@ void Text::SetFontSize(float size) {
     _layoutDirty = true;
 }
 
+TextLayoutSettings Text::LayoutSettings() const {
+    TextLayoutSettings settings;
+    settings.RichText = _richText;
+    settings.FontSize = _fontSize;
+    const Canvas* canvas = GetCanvas();
+    settings.PixelsPerUnit = canvas ? canvas->ScaleFactor() : 1;
+    settings.Bold = _fontStyle == FontStyle::Bold;
+    settings.Wrap = !_horizontalOverflow;
+    settings.HorizontalAlign = static_cast<int>(_alignment) % 3;
+    settings.VerticalAlign = static_cast<int>(_alignment) / 3;
+    return settings;
+}
+
 const TextLayout& Text::Layout() const {
     const ScreenRect rect = Rect();
-    if (_layoutDirty || rect != _layoutRect) {
-        _layout = TextLayout::Build(_text, _richText, rect, _fontSize);
+    const TextLayoutSettings settings = LayoutSettings();
+    if (_layoutDirty || rect != _layoutRect || settings != _layoutSettings ||
+        _layoutMeasure != TextMeasure::Generation()) {
+        _layout = TextLayout::Build(_text, settings, rect);
         _layoutRect = rect;
+        _layoutSettings = settings;
+        _layoutMeasure = TextMeasure::Generation();
         _layoutDirty = false;
     }
     return _layout;

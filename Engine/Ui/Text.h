@@ -3,11 +3,12 @@
 // size, colour, style and alignment, wrapped at the right edge unless its
 // horizontal overflow is on. With rich text on (the default) the tags of
 // RichTextMarkup.h colour, size and embolden parts of it, and its link tags
-// become links that pointers can find through the monospace layout of
-// TextLayout.h.
+// become links that pointers can find through the layout of TextLayout.h,
+// the same the renderer draws the text from.
 //
-// Layout() is rebuilt on demand whenever the string, the rich-text switch,
-// the font size or the rectangle changed, so it is always the current one.
+// Layout() is rebuilt on demand whenever the string, the rectangle, a
+// setting of LayoutSettings() or the installed text measure changed, so it
+// is always the current one.
 //
 // Serialized fields: "text", "richText", "fontSize", "fontStyle" (0 normal,
 // 1 bold), "alignment" (TextAnchor), "horizontalOverflow" (0 wrap,
@@ -52,6 +53,9 @@ public:
     // what it makes of it.
     virtual const std::string& DisplayText() const { return _text; }
 
+    // How the text is laid out (and drawn): its fields, and the scale of
+    // its canvas.
+    TextLayoutSettings LayoutSettings() const;
     const TextLayout& Layout() const;
 
     // The index in Layout().Links() of the link under a screen point (z is
@@ -70,6 +74,8 @@ private:
     bool _horizontalOverflow = false;
     mutable TextLayout _layout;
     mutable ScreenRect _layoutRect;
+    mutable TextLayoutSettings _layoutSettings;
+    mutable unsigned _layoutMeasure = 0;  // TextMeasure::Generation() it was measured with
     mutable bool _layoutDirty = true;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Scene/FieldSerializer.h"
+#include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/RichTextMarkup.h"
 #include "Engine/Ui/TextLayout.h"
 #include "Engine/Ui/TextVertices.h"
@@ -31,33 +32,33 @@ void TextMeshText::ForceMeshUpdate() {
     _info = {};
     const ScreenRect rect = Rect();
     const Vector2 origin = PivotPoint();
-    const TextLayout layout = TextLayout::Build(_text, false, rect, _fontSize);
+    TextLayoutSettings settings;
+    settings.RichText = false;
+    settings.FontSize = _fontSize;
+    const Canvas* canvas = GetCanvas();
+    settings.PixelsPerUnit = canvas ? canvas->ScaleFactor() : 1;
+    const TextLayout layout = TextLayout::Build(_text, settings, rect);
     const std::u32string characters = Detail::ParseRichText(_text, false).Characters;
     _info.characterCount = static_cast<int>(characters.size());
     _info.characterInfo.resize(characters.size());
-    const float w = layout.Advance(), h = layout.LineHeight();
-    const auto& lines = layout.Lines();
-    for (size_t row = 0; row < lines.size(); ++row) {
-        const float top = rect.y + rect.height - static_cast<float>(row) * h - origin.y;
-        for (int column = 0; column < lines[row].CharacterCount; ++column) {
-            const auto index = static_cast<size_t>(lines[row].FirstCharacterIndex + column);
-            TextCharacterInfo& info = _info.characterInfo[index];
-            info.character = characters[index];
-            const float left = rect.x + static_cast<float>(column) * w - origin.x;
-            info.bottomLeft = {left, top - h, 0};
-            info.topRight = {left + w, top, 0};
-            info.baseLine = top - h + h * 0.2f;
-            info.isVisible = !IsTextWhiteSpace(info.character);
-            if (!info.isVisible) continue;
-            info.vertexIndex = static_cast<int>(_info.vertices.size());
-            _info.vertices.push_back({left, top - h, 0});
-            _info.vertices.push_back({left, top, 0});
-            _info.vertices.push_back({left + w, top, 0});
-            _info.vertices.push_back({left + w, top - h, 0});
-        }
+    for (size_t index = 0; index < characters.size(); ++index) {
+        TextCharacterInfo& info = _info.characterInfo[index];
+        info.character = characters[index];
+        if (info.character == U'\n') continue;  // a line break takes no box
+        const ScreenRect box = layout.CharacterBox(static_cast<int>(index));
+        const float left = box.x - origin.x, right = left + box.width;
+        const float bottom = box.y - origin.y, top = bottom + box.height;
+        info.bottomLeft = {left, bottom, 0};
+        info.topRight = {right, top, 0};
+        info.baseLine = layout.Baseline(static_cast<int>(index)) - origin.y;
+        info.isVisible = !IsTextWhiteSpace(info.character);
+        if (!info.isVisible) continue;
+        info.vertexIndex = static_cast<int>(_info.vertices.size());
+        _info.vertices.push_back({left, bottom, 0});
+        _info.vertices.push_back({left, top, 0});
+        _info.vertices.push_back({right, top, 0});
+        _info.vertices.push_back({right, bottom, 0});
     }
-    // Line breaks take no cell.
-    for (size_t i = 0; i < characters.size(); ++i) _info.characterInfo[i].character = characters[i];
     SetVerticesDirty();
 }
 

@@ -5,10 +5,10 @@
 // mesh and its baseline; code changes the vertices in textInfo().vertices
 // and hands them back with UpdateVertexData.
 //
-// Characters sit in the monospace cells of TextLayout.h (white space
-// included, without a quad). A quad's vertices run bottom left, top left,
-// top right, bottom right; the baseline lies a fifth of the line height
-// above the cell's bottom. havePropertiesChanged turns true when the
+// Characters sit in their boxes of TextLayout.h (white space included,
+// without a quad; a line break takes none). A quad's vertices run bottom
+// left, top left, top right, bottom right; the baseline is its line's (a
+// fifth of the line height above the box's bottom in monospace cells). havePropertiesChanged turns true when the
 // string, font size or colour change and false at the next ForceMeshUpdate.
 // The renderer draws each quad in the text's colour.
 //

@@ -14,23 +14,19 @@ bool IsTextWhiteSpace(char32_t c) {
 
 void PopulateTextVertices(const Text& text, std::string_view string, VertexHelper& vh) {
     const ScreenRect rect = text.Rect();
-    const TextLayout layout = TextLayout::Build(string, text.SupportRichText(), rect, text.FontSize());
+    const TextLayout layout = TextLayout::Build(string, text.LayoutSettings(), rect);
     const Detail::RichTextMarkup markup = Detail::ParseRichText(string, text.SupportRichText());
     Vector2 pivot{0, 0};
     if (Handle<RectTransform> own = text.gameObject().GetComponent<RectTransform>()) pivot = own->pivot();
     const float originX = rect.x + rect.width * pivot.x, originY = rect.y + rect.height * pivot.y;
-    const float w = layout.Advance(), h = layout.LineHeight();
     const Color c = text.color();
-    const auto& lines = layout.Lines();
-    for (size_t row = 0; row < lines.size(); ++row) {
-        const float top = rect.y + rect.height - static_cast<float>(row) * h - originY;
-        for (int column = 0; column < lines[row].CharacterCount; ++column) {
-            const int index = lines[row].FirstCharacterIndex + column;
-            if (IsTextWhiteSpace(markup.Characters[static_cast<size_t>(index)])) continue;
-            const float left = rect.x + static_cast<float>(column) * w - originX;
-            vh.AddUIVertexQuad({UIVertex{{left, top, 0}, c, {0, 1}}, UIVertex{{left + w, top, 0}, c, {1, 1}},
-                                UIVertex{{left + w, top - h, 0}, c, {1, 0}}, UIVertex{{left, top - h, 0}, c, {0, 0}}});
-        }
+    for (int index = 0; index < layout.CharacterCount(); ++index) {
+        if (IsTextWhiteSpace(markup.Characters[static_cast<size_t>(index)])) continue;
+        const ScreenRect box = layout.CharacterBox(index);
+        const float left = box.x - originX, right = left + box.width;
+        const float bottom = box.y - originY, top = bottom + box.height;
+        vh.AddUIVertexQuad({UIVertex{{left, top, 0}, c, {0, 1}}, UIVertex{{right, top, 0}, c, {1, 1}},
+                            UIVertex{{right, bottom, 0}, c, {1, 0}}, UIVertex{{left, bottom, 0}, c, {0, 0}}});
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The characters of a UI text as a mesh: one quad per visible character
-// that is not white space, in the monospace layout of TextLayout.h, so that
-// quad k of the mesh is the k-th such character. Each quad's vertices run
+// that is not white space, its box in the layout of TextLayout.h (where the
+// renderer draws it), so that quad k of the mesh is the k-th such character. Each quad's vertices run
 // top left, top right, bottom right, bottom left, in the text's local space
 // (canvas units from its pivot, MaskableGraphic.h), in the text's colour.
 //

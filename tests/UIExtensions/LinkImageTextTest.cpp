@@ -142,8 +142,8 @@ TEST_F(LinkText, APercentSizeIsAShareOfTheFontSize) {
 }
 
 TEST_F(LinkText, ScreenshotOfLinksAndAnImage) {
+    Engine::FrameRenderer& frame = Renderer();  // first, as in the app: its fonts lay the text out
     Show("Tap <a href=https://a.test/terms>the terms</a> to read them. Coins <quad name=coin size=30 width=1 /> x5");
-    Engine::FrameRenderer& frame = Renderer();
     frame.DrawFrame();
     EXPECT_TRUE(frame.SavePng(ScreenshotPath("link-image-text.png")));
 
@@ -160,6 +160,74 @@ TEST_F(LinkText, ScreenshotOfLinksAndAnImage) {
             if (p.g > 120 && p.r < 110 && p.b < 110) green = true;
         }
     EXPECT_TRUE(green);
+}
+
+}  // namespace LinkImageTextTest
+
+namespace LinkImageTextTest {
+
+// Drawn by the renderer with its fonts: clicks and the image follow the drawn glyphs.
+class DrawnLinkText : public LinkText {
+protected:
+    static bool Green(Engine::FrameRenderer::Pixel p) { return p.g > 120 && p.r < 110 && p.b < 110; }
+    static bool White(Engine::FrameRenderer::Pixel p) { return p.r > 150 && p.g > 150 && p.b > 150; }
+    static bool Red(Engine::FrameRenderer::Pixel p) { return p.r > 200 && p.g < 80 && p.b < 80; }
+    // The screen point (y up) in the middle of a pixel read from the top.
+    static Vector2 ScreenPoint(int x, int y) { return {x + 0.5f, Height - y - 0.5f}; }
+};
+
+TEST_F(DrawnLinkText, AClickOnTheDrawnLinkHitsItAndOnTheNextWordMisses) {
+    Engine::FrameRenderer& frame = Renderer();  // its fonts measure the text from the start
+    Show("Read <a href=https://a.test/terms>the terms</a> now, then tap Coins <quad name=coin size=30 width=1 /> x5");
+    frame.DrawFrame();
+    ASSERT_EQ(text->HrefInfos()[0].boxes.size(), 1u) << "the link stays on one line";
+    int left = Width, right = -1, top = Height, bottom = -1;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            if (Green(frame.ReadPixel(x, y)))
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_GE(right, 0) << "the link is drawn";
+    // The last drawn pixel column of the link, and the first of the word after it ("now,").
+    int linkX = -1, linkY = -1, nextX = -1, nextY = -1;
+    for (int y = top; y <= bottom; ++y)
+        if (Green(frame.ReadPixel(right, y))) linkX = right, linkY = y;
+    for (int x = right + 1; x < Width && nextX < 0; ++x)
+        for (int y = top; y <= bottom && nextX < 0; ++y)
+            if (White(frame.ReadPixel(x, y))) nextX = x, nextY = y;
+    ASSERT_GE(nextX, 0);
+
+    Engine::EventSystem::Click(ScreenPoint(nextX, nextY));
+    EXPECT_TRUE(clicked.empty()) << "a click on the word after the link at " << nextX;
+    Engine::EventSystem::Click(ScreenPoint(linkX, linkY));
+    EXPECT_EQ(clicked, std::vector<std::string>{"https://a.test/terms"});
+    Engine::EventSystem::Click(ScreenPoint(left, linkY));
+    EXPECT_EQ(clicked.size(), 2u) << "a click on the link's first column";
+}
+
+TEST_F(DrawnLinkText, TheImageLandsInTheGapLeftForIt) {
+    Engine::FrameRenderer& frame = Renderer();
+    Show("Tap <a href=https://a.test/terms>the terms</a> to read them. Coins <quad name=coin size=30 width=1 /> x5");
+    ASSERT_EQ(text->ImagesPool().size(), 1u);
+    frame.DrawFrame();
+    EXPECT_TRUE(frame.SavePng(ScreenshotPath("link-image-text-drawn.png")));
+    const Engine::ScreenRect image = canvas->CanvasToScreen(text->ImagesPool()[0]->Rect());
+    const int x0 = static_cast<int>(image.x), x1 = static_cast<int>(image.x + image.width);
+    const int y0 = Height - static_cast<int>(image.y + image.height), y1 = Height - static_cast<int>(image.y);
+    int red = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) red += Red(frame.ReadPixel(x, y));
+    EXPECT_GT(red, (x1 - x0) * (y1 - y0) * 8 / 10) << "the image shows";
+
+    // Without the image the text leaves its place empty, with "Coins " drawn just before it.
+    text->ImagesPool()[0]->SetEnabled(false);
+    frame.DrawFrame();
+    int ink = 0, before = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1 - 4; ++x) ink += White(frame.ReadPixel(x, y));
+        for (int x = x0 - 20; x < x0; ++x) before += White(frame.ReadPixel(x, y));
+    }
+    EXPECT_EQ(ink, 0) << "no glyph under the image";
+    EXPECT_GT(before, 0) << "the word before it ends next to it";
 }
 
 }  // namespace LinkImageTextTest
