@@ -20,6 +20,7 @@
 #include "RovuzoVurozarur/Runtime/Module/DebugerModule/Component/Debugger.h"
 #include "RovuzoVurozarur/Runtime/Module/DebugerModule/Component/ScrollableDebuggerWindowBase.h"
 #include "RovuzoVurozarur/Runtime/Module/DebugerModule/IDebuggerModule.h"
+#include "tests/Framework/DebuggerFixture.h"
 
 using namespace RovuzoVurozarur;
 using Engine::GuiRecorder;
@@ -27,50 +28,8 @@ using Engine::GuiWidgetKind;
 
 namespace {
 
-class Census : public ::testing::Test {
+class Census : public DebuggerTesting::DebuggerFixture {
 protected:
-    void SetUp() override {
-        Engine::Application::ResetForTests();
-        Engine::GuiSystem::ResetForTests();
-        Engine::Prefs::ResetForTests();
-        Engine::Console::SetEcho(false);
-        Engine::DeviceProfile::Update([](Engine::DeviceProfile& p) {
-            p.screen.width = 1080, p.screen.height = 1920, p.screen.dpi = 440;
-        });
-    }
-    void TearDown() override {
-        Engine::Application::ResetForTests();
-        ModuleSystem::Shutdown();
-        Engine::GuiSystem::ResetForTests();
-        Engine::Prefs::ResetForTests();
-        Engine::DeviceProfile::ResetForTests();
-        Engine::Console::SetEcho(true);
-    }
-    Debugger& Start() {
-        auto object = Engine::GameObject::Create("overlay");
-        auto debugger = object->AddComponent<Debugger>();
-        Frames(1);
-        return *debugger;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Engine::Application::StepFrame(1.0f / 30);
-            ModuleSystem::Update(1.0f / 30, 1.0f / 30);
-        }
-    }
-    void Click(const std::string& label) {
-        ASSERT_TRUE(GuiRecorder::Click(label)) << label;
-        Frames(4);
-    }
-    static std::vector<std::string> Labels() {
-        std::vector<std::string> labels;
-        for (const auto& widget : GuiRecorder::FindAll(GuiWidgetKind::Label)) labels.push_back(widget.Label);
-        return labels;
-    }
-    static bool Shows(const std::string& label) {
-        const auto labels = Labels();
-        return std::find(labels.begin(), labels.end(), label) != labels.end();
-    }
     static std::shared_ptr<Engine::Texture2D> Texture(const std::string& name, int side) {
         return std::make_shared<Engine::Texture2D>(name, side, side, std::vector<std::uint8_t>(side * side * 4));
     }
