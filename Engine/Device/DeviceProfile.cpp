@@ -39,6 +39,13 @@ void from_json(const nlohmann::json& json, InternetReachability& value) {
                "reachability");
 }
 
+void from_json(const nlohmann::json& json, TouchPhase& value) {
+    ReadByName(json, value, TouchPhase::Canceled, TouchPhaseName, "touch phase");
+}
+void from_json(const nlohmann::json& json, BatteryStatus& value) {
+    ReadByName(json, value, BatteryStatus::Full, BatteryStatusName, "battery status");
+}
+
 std::mutex& DeviceProfile::Lock() {
     static std::mutex mutex;
     return mutex;

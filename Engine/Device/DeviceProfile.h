@@ -13,6 +13,9 @@
 //      "locale": {"systemLanguage": "ChineseTraditional", "culture": "zh-TW"},
 //      "network": {"reachability": "NotReachable"}}
 //
+// The sections for input, the battery, support flags, the graphics device and
+// the quality levels are described in DeviceFacts.h.
+//
 // Thread safety: every operation may be called from any thread.
 #include <filesystem>
 #include <functional>
@@ -21,6 +24,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "Engine/Device/DeviceFacts.h"
 #include "Engine/Device/Screen.h"
 #include "Engine/Device/SystemInfo.h"
 #include "Engine/Resources/SettingsFields.h"
@@ -69,7 +73,12 @@ struct DeviceProfile {
     DeviceFacts device;
     LocaleFacts locale;
     NetworkFacts network;
-    ENGINE_SETTINGS_FIELDS(screen, device, locale, network)
+    InputFacts input;
+    BatteryFacts battery;
+    SupportFacts supports;
+    GraphicsFacts graphics;
+    QualityFacts quality;
+    ENGINE_SETTINGS_FIELDS(screen, device, locale, network, input, battery, supports, graphics, quality)
 
     // A copy of the profile in use.
     static DeviceProfile Current();
@@ -104,5 +113,7 @@ void from_json(const nlohmann::json& json, ScreenOrientation& value);
 void from_json(const nlohmann::json& json, DeviceType& value);
 void from_json(const nlohmann::json& json, Engine::SystemLanguage& value);
 void from_json(const nlohmann::json& json, InternetReachability& value);
+void from_json(const nlohmann::json& json, TouchPhase& value);
+void from_json(const nlohmann::json& json, BatteryStatus& value);
 
 }  // namespace Engine

@@ -11,16 +11,35 @@
 #include "Engine/Gui/GuiSystem.h"
 
 namespace Engine {
+namespace {
+
+// Translucent fills at least this large are drawn by tiles (see Fill).
+constexpr float TiledFillArea = 64 * 64;
+constexpr int TileSize = 256;
+// Distinct tile colours kept per renderer before they are all made afresh.
+constexpr std::size_t MaxTiles = 32;
+
+}  // namespace
 
 GuiOverlay::~GuiOverlay() { Clear(); }
 
 void GuiOverlay::Clear() {
     for (auto& [renderer, atlas] : _atlases) SDL_DestroyTexture(atlas.texture);
     _atlases.clear();
+    for (auto& [key, tile] : _tiles) SDL_DestroyTexture(tile);
+    _tiles.clear();
     _listCount = 0;
 }
 
+void GuiOverlay::ForgetTiles(SDL_Renderer* renderer) {
+    for (auto it = _tiles.lower_bound({renderer, 0}); it != _tiles.end() && it->first.first == renderer;) {
+        SDL_DestroyTexture(it->second);
+        it = _tiles.erase(it);
+    }
+}
+
 void GuiOverlay::Forget(SDL_Renderer* renderer) {
+    ForgetTiles(renderer);
     auto found = _atlases.find(renderer);
     if (found == _atlases.end()) return;
     SDL_DestroyTexture(found->second.texture);
@@ -78,6 +97,53 @@ SDL_Texture* GuiOverlay::AtlasFor(SDL_Renderer* renderer) {
     return atlas.texture;
 }
 
+SDL_Texture* GuiOverlay::TileFor(SDL_Renderer* renderer, std::uint32_t rgb) {
+    auto found = _tiles.find({renderer, rgb});
+    if (found != _tiles.end()) return found->second;
+    std::size_t kept = 0;
+    for (auto it = _tiles.lower_bound({renderer, 0}); it != _tiles.end() && it->first.first == renderer; ++it) ++kept;
+    if (kept >= MaxTiles) ForgetTiles(renderer);
+    // No alpha channel of its own: copied with an alpha modulation, the
+    // software renderer blends it with its constant-alpha blitter.
+    SDL_Texture* tile = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, TileSize, TileSize);
+    if (!tile) return nullptr;
+    const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(TileSize) * TileSize, rgb);
+    SDL_UpdateTexture(tile, nullptr, pixels.data(), TileSize * 4);
+    SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+    _tiles.emplace(std::make_pair(renderer, rgb), tile);
+    return tile;
+}
+
+// An opaque fill needs no blending; a large translucent one (the window and
+// box backgrounds, most of the overlay's pixels) is copied from a solid tile,
+// which the software renderer blends several times faster than it blends a
+// filled rectangle. Pixel for pixel the same area as the rectangle fill.
+void GuiOverlay::Fill(SDL_Renderer* renderer, const SDL_FRect& rect, std::uint32_t rgba) {
+    SDL_Color c;
+    std::memcpy(&c, &rgba, sizeof c);  // bytes R, G, B, A
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    if (c.a == 255) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRectF(renderer, &rect);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    SDL_Texture* tile = rect.w * rect.h >= TiledFillArea ? TileFor(renderer, rgba | 0xff000000u) : nullptr;
+    if (!tile) {
+        SDL_RenderFillRectF(renderer, &rect);
+        return;
+    }
+    SDL_SetTextureAlphaMod(tile, c.a);
+    const int x0 = static_cast<int>(rect.x), y0 = static_cast<int>(rect.y);
+    const int x1 = x0 + static_cast<int>(rect.w), y1 = y0 + static_cast<int>(rect.h);
+    for (int y = y0; y < y1; y += TileSize)
+        for (int x = x0; x < x1; x += TileSize) {
+            const SDL_Rect part{x, y, std::min(TileSize, x1 - x), std::min(TileSize, y1 - y)};
+            const SDL_Rect from{0, 0, part.w, part.h};
+            SDL_RenderCopy(renderer, tile, &from, &part);
+        }
+}
+
 // Axis-aligned quads (fills and glyphs, nearly all of a pass) go through
 // SDL's rectangle fill and copy, which the software renderer does far
 // faster than general triangles; the rest goes through the geometry call.
@@ -109,8 +175,7 @@ void GuiOverlay::DrawCommand(SDL_Renderer* renderer, SDL_Texture* atlas, const L
         const SDL_Color c = *reinterpret_cast<const SDL_Color*>(col + a);
         const SDL_FRect to{x0, y0, x1 - x0, y1 - y0};
         if (uv[2 * a] == uv[2 * (a + 2)] && uv[2 * a + 1] == uv[2 * (a + 2) + 1]) {
-            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(renderer, &to);
+            Fill(renderer, to, col[a]);
         } else if (atlas) {
             const SDL_Rect from{static_cast<int>(std::lround(uv[2 * a] * _atlasWidth)),
                                 static_cast<int>(std::lround(uv[2 * a + 1] * _atlasHeight)),

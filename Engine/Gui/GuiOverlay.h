@@ -15,6 +15,7 @@
 
 struct ImDrawData;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace Engine {
 
@@ -49,6 +50,10 @@ private:
     };
 
     SDL_Texture* AtlasFor(SDL_Renderer* renderer);
+    // A solid tile of one opaque colour, copied with the fill's alpha.
+    SDL_Texture* TileFor(SDL_Renderer* renderer, std::uint32_t rgb);
+    void Fill(SDL_Renderer* renderer, const SDL_FRect& rect, std::uint32_t rgba);
+    void ForgetTiles(SDL_Renderer* renderer);
     void DrawCommand(SDL_Renderer* renderer, SDL_Texture* atlas, const List& list, const Command& cmd);
 
     std::vector<List> _lists;
@@ -59,6 +64,7 @@ private:
     std::vector<unsigned char> _atlasPixels;
     int _atlasWidth = 0, _atlasHeight = 0;
     std::map<SDL_Renderer*, Atlas> _atlases;
+    std::map<std::pair<SDL_Renderer*, std::uint32_t>, SDL_Texture*> _tiles;
 };
 
 }  // namespace Engine

@@ -21,7 +21,9 @@ constexpr int LargestSide = 16384;
 }  // namespace
 
 Texture2D::Texture2D(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
-    : Object(std::move(name)), _width(width), _height(height), _rgba(std::move(rgba)), _id(NextTextureId()) {}
+    : Object(std::move(name)), _width(width), _height(height), _rgba(std::move(rgba)), _id(NextTextureId()) {
+    DescribeMemory("Texture", "Texture2D", static_cast<std::int64_t>(sizeof(Texture2D) + _rgba.size()));
+}
 
 std::shared_ptr<Texture2D> Texture2D::Decode(std::string name, std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;

@@ -1,11 +1,16 @@
 #include "RovuzoVurozarur/Runtime/Module/DebugerModule/Component/InformationWindows.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
 #include <fmt/format.h>
 
 #include "Engine/App/Application.h"
+#include "Engine/Device/DeviceSupport.h"
+#include "Engine/Device/GraphicsInfo.h"
+#include "Engine/Device/Input.h"
+#include "Engine/Device/QualitySettings.h"
 #include "Engine/Device/Screen.h"
 #include "Engine/Device/SystemInfo.h"
 #include "Engine/Gui/Gui.h"
@@ -26,6 +31,19 @@ using Engine::SystemInfo;
 std::string Bool(bool value) { return value ? "True" : "False"; }
 std::string F2(float value) { return fmt::format("{:.2f}", value); }
 std::string Number(float value) { return fmt::format("{}", value); }
+std::string Vector(const Engine::DeviceVector2& v) { return fmt::format("({:.2f}, {:.2f})", v.x, v.y); }
+std::string Vector(const Engine::DeviceVector3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
+
+template <class T, class Describe>
+std::string Joined(const std::vector<T>& items, Describe describe) {
+    std::string text;
+    for (const T& item : items) text += (text.empty() ? "" : "; ") + describe(item);
+    return text;
+}
+
+std::string BatteryLevel(float level) {
+    return level < 0 ? "Unavailable" : fmt::format("{:.0f}%", level * 100);
+}
 
 // One window of titled sections of rows read at every draw.
 class FactsWindow final : public Base {
@@ -50,6 +68,7 @@ std::shared_ptr<IDebuggerWindow> Facts(std::string title, std::function<Rows()> 
 }
 
 Rows SystemRows() {
+    const Engine::SupportFacts supports = Engine::DeviceSupport::Supports();
     return {{"Device Unique ID", ""},
             {"Device Name", SystemInfo::DeviceName()},
             {"Device Type", std::string(Engine::DeviceTypeName(SystemInfo::Type()))},
@@ -60,13 +79,13 @@ Rows SystemRows() {
             {"System Memory Size", fmt::format("{} MB", SystemInfo::SystemMemorySize())},
             {"Operating System Family", "Other"},
             {"Operating System", SystemInfo::OperatingSystem()},
-            {"Battery Status", "Unknown"},
-            {"Battery Level", "Unavailable"},
-            {"Supports Audio", Bool(true)},
-            {"Supports Location Service", Bool(false)},
-            {"Supports Accelerometer", Bool(false)},
-            {"Supports Gyroscope", Bool(false)},
-            {"Supports Vibration", Bool(false)}};
+            {"Battery Status", std::string(Engine::BatteryStatusName(Engine::DeviceSupport::BatteryStatus()))},
+            {"Battery Level", BatteryLevel(Engine::DeviceSupport::BatteryLevel())},
+            {"Supports Audio", Bool(supports.audio)},
+            {"Supports Location Service", Bool(supports.locationService)},
+            {"Supports Accelerometer", Bool(supports.accelerometer)},
+            {"Supports Gyroscope", Bool(supports.gyroscope)},
+            {"Supports Vibration", Bool(supports.vibration)}};
 }
 
 Rows EnvironmentRows() {
@@ -131,28 +150,31 @@ Rows ScreenRows() {
 }
 
 Rows GraphicsRows() {
-    Rows rows{{"Device ID", "0"},
+    const Engine::GraphicsFacts g = Engine::GraphicsInfo::Current();
+    Rows rows{{"Device ID", std::to_string(g.deviceId)},
               {"Device Name", SystemInfo::GraphicsDeviceName()},
-              {"Device Vendor ID", "0"},
+              {"Device Vendor ID", std::to_string(g.vendorId)},
               {"Device Vendor", SystemInfo::GraphicsDeviceVendor()},
-              {"Device Type", "OpenGLES3"},
+              {"Device Type", g.deviceType},
               {"Device Version", SystemInfo::GraphicsDeviceVersion()},
               {"Memory Size", fmt::format("{} MB", SystemInfo::GraphicsMemorySize())},
-              {"Multi Threaded", Bool(false)},
-              {"Rendering Threading Mode", "Direct"},
+              {"Multi Threaded", Bool(g.multiThreaded)},
+              {"Rendering Threading Mode", g.multiThreaded ? "MultiThreaded" : "Direct"},
               {"HRD Display Support Flags", "None"},
-              {"Shader Level", fmt::format("Shader Model {}.{}", 45 / 10, 45 % 10)}};
+              {"Shader Level", fmt::format("Shader Model {}.{}", g.shaderLevel / 10, g.shaderLevel % 10)}};
+    // What the stand-in's renderer has no notion of reads as empty, zero or False.
     for (const char* title :
          {"Global Maximum LOD", "Global Render Pipeline", "Min OpenGLES Version", "Active Tier", "Active Color Gamut"})
         rows.emplace_back(title, "");
-    for (const char* title : {"Preserve Frame Buffer Alpha", "NPOT Support"}) rows.emplace_back(title, "False");
-    rows.emplace_back("Max Texture Size", "4096");
-    for (const char* title : {"Supported Render Target Count", "Supported Random Write Target Count"})
-        rows.emplace_back(title, "0");
+    rows.emplace_back("Preserve Frame Buffer Alpha", "False");
+    rows.emplace_back("NPOT Support", g.npotSupport);
+    rows.emplace_back("Max Texture Size", std::to_string(g.maxTextureSize));
+    rows.emplace_back("Supported Render Target Count", std::to_string(g.supportedRenderTargetCount));
+    rows.emplace_back("Supported Random Write Target Count", "0");
     rows.emplace_back("Copy Texture Support", "None");
-    rows.emplace_back("Uses Reversed ZBuffer", "False");
-    rows.emplace_back("Max Cubemap Size", "0");
-    rows.emplace_back("Graphics UV Starts At Top", "True");
+    rows.emplace_back("Uses Reversed ZBuffer", Bool(g.usesReversedZBuffer));
+    rows.emplace_back("Max Cubemap Size", std::to_string(g.maxCubemapSize));
+    rows.emplace_back("Graphics UV Starts At Top", Bool(g.uvStartsAtTop));
     rows.emplace_back("Constant Buffer Offset Alignment", "0");
     for (const char* title : {"Has Hidden Surface Removal On GPU", "Has Dynamic Uniform Array Indexing In Fragment Shaders",
                               "Has Mip Max Level", "Uses Load Store Actions"})
@@ -163,15 +185,19 @@ Rows GraphicsRows() {
                               "Max Compute Work Group Size", "Max Compute Work Group Size X",
                               "Max Compute Work Group Size Y", "Max Compute Work Group Size Z"})
         rows.emplace_back(title, "0");
-    for (const char* title :
-         {"Supports Sparse Textures", "Supports 3D Textures", "Supports Shadows", "Supports Raw Shadow Depth Sampling",
-          "Supports Compute Shader", "Supports Instancing", "Supports 2D Array Textures", "Supports Motion Vectors",
-          "Supports Cubemap Array Textures", "Supports 3D Render Textures"})
+    rows.emplace_back("Supports Sparse Textures", "False");
+    rows.emplace_back("Supports 3D Textures", Bool(g.supports3DTextures));
+    rows.emplace_back("Supports Shadows", Bool(g.supportsShadows));
+    rows.emplace_back("Supports Raw Shadow Depth Sampling", "False");
+    rows.emplace_back("Supports Compute Shader", Bool(g.supportsComputeShaders));
+    rows.emplace_back("Supports Instancing", Bool(g.supportsInstancing));
+    rows.emplace_back("Supports 2D Array Textures", Bool(g.supports2DArrayTextures));
+    for (const char* title : {"Supports Motion Vectors", "Supports Cubemap Array Textures", "Supports 3D Render Textures"})
         rows.emplace_back(title, "False");
-    rows.emplace_back("Supports Texture Wrap Mirror Once", "0");
+    rows.emplace_back("Supports Texture Wrap Mirror Once", std::to_string(g.supportsTextureWrapMirrorOnce));
     rows.emplace_back("Supports Graphics Fence", "False");
     rows.emplace_back("Supports Async Compute", "False");
-    rows.emplace_back("Supports Multi-sampled Textures", "0");
+    rows.emplace_back("Supports Multi-sampled Textures", std::to_string(g.supportsMultisampledTextures));
     for (const char* title :
          {"Supports Async GPU Readback", "Supports 32bits Index Buffer", "Supports Hardware Quad Topology",
           "Supports Mip Streaming", "Supports Multi-sample Auto Resolve", "Supports Separated Render Targets Blend",
@@ -184,45 +210,92 @@ Rows GraphicsRows() {
 }
 
 Rows InputSummaryRows() {
-    return {{"Back Button Leaves App", "False"}, {"Device Orientation", "Portrait"}, {"Mouse Present", "False"},
-            {"Mouse Position", "(0.00, 0.00, 0.00)"}, {"Mouse Scroll Delta", "(0.00, 0.00)"}, {"Any Key", "False"},
-            {"Any Key Down", "False"}, {"Input String", ""}, {"IME Is Selected", "False"},
-            {"IME Composition Mode", "Auto"}, {"Compensate Sensors", "True"},
-            {"Composition Cursor Position", "(0.00, 0.00)"}, {"Composition String", ""}};
+    return {{"Back Button Leaves App", "False"},
+            {"Device Orientation", std::string(Engine::ScreenOrientationName(Screen::Orientation()))},
+            {"Mouse Present", "False"}, {"Mouse Position", Vector(Engine::DeviceVector3{})},
+            {"Mouse Scroll Delta", Vector(Engine::DeviceVector2{})}, {"Any Key", "False"}, {"Any Key Down", "False"},
+            {"Input String", ""}, {"IME Is Selected", "False"}, {"IME Composition Mode", "Auto"},
+            {"Compensate Sensors", "True"}, {"Composition Cursor Position", Vector(Engine::DeviceVector2{})},
+            {"Composition String", ""}};
 }
 
 Rows TouchRows() {
-    return {{"Touch Supported", "True"}, {"Touch Pressure Supported", "False"}, {"Stylus Touch Supported", "False"},
-            {"Simulate Mouse With Touches", "True"}, {"Multi Touch Enabled", "True"}, {"Touch Count", "0"},
-            {"Touches", ""}};
+    using Engine::Input;
+    const auto touch = [](const Engine::TouchFacts& t) {
+        return fmt::format("{}, {}, {}, {}, {}", Vector(t.position), Vector(t.deltaPosition), Vector(t.rawPosition),
+                           Number(t.pressure), Engine::TouchPhaseName(t.phase));
+    };
+    return {{"Touch Supported", Bool(Input::TouchSupported())},
+            {"Touch Pressure Supported", Bool(Input::TouchPressureSupported())},
+            {"Stylus Touch Supported", Bool(Input::StylusTouchSupported())},
+            {"Simulate Mouse With Touches", "True"},
+            {"Multi Touch Enabled", Bool(Input::MultiTouchEnabled())},
+            {"Touch Count", std::to_string(Input::TouchCount())},
+            {"Touches", Joined(Input::Touches(), touch)}};
 }
 
 Rows AccelerationRows() {
-    return {{"Acceleration", "(0.00, 0.00, 0.00)"}, {"Acceleration Event Count", "0"}, {"Acceleration Events", ""}};
+    using Engine::Input;
+    const auto events = Input::AccelerationEvents();
+    const auto event = [](const Engine::AccelerationEventFacts& e) {
+        return fmt::format("{}, {}", Vector(e.acceleration), Number(e.deltaTime));
+    };
+    return {{"Acceleration", Vector(Input::Acceleration())},
+            {"Acceleration Event Count", std::to_string(events.size())},
+            {"Acceleration Events", Joined(events, event)}};
 }
 
-// The gyroscope and compass windows: two switches, then the readings while on.
+float Degrees(float angle) {
+    const float wrapped = std::fmod(angle, 360.0f);
+    return wrapped < 0 ? wrapped + 360.0f : wrapped;
+}
+
+Rows GyroscopeRows() {
+    const Engine::GyroscopeFacts g = Engine::Input::Gyroscope();
+    return {{"Update Interval", Number(g.updateInterval)},
+            {"Attitude", Vector(Engine::DeviceVector3{Degrees(g.attitude.x), Degrees(g.attitude.y), Degrees(g.attitude.z)})},
+            {"Gravity", Vector(g.gravity)},
+            {"Rotation Rate", Vector(g.rotationRate)},
+            {"Rotation Rate Unbiased", Vector(g.rotationRateUnbiased)},
+            {"User Acceleration", Vector(g.userAcceleration)}};
+}
+
+Rows CompassRows() {
+    const Engine::CompassFacts c = Engine::Input::Compass();
+    return {{"Heading Accuracy", Number(c.headingAccuracy)},
+            {"Magnetic Heading", Number(c.magneticHeading)},
+            {"Raw Vector", Vector(c.rawVector)},
+            {"Timestamp", fmt::format("{}", c.timestamp)},
+            {"True Heading", Number(c.trueHeading)}};
+}
+
+// The gyroscope and compass windows: two switches of the sensor, then its
+// readings while it is on.
 class SensorWindow final : public Base {
 public:
-    SensorWindow(std::string title, Rows readings) : _title(std::move(title)), _readings(std::move(readings)) {}
+    SensorWindow(std::string title, std::function<bool()> enabled, std::function<void(bool)> enable,
+                 std::function<Rows()> readings)
+        : _title(std::move(title)), _enabled(std::move(enabled)), _enable(std::move(enable)), _readings(std::move(readings)) {}
 
 protected:
     void OnDrawScrollableWindow() override {
         Section(_title, [&] {
             Engine::Gui::BeginHorizontal();
-            if (Engine::Gui::Button("Enable", {0, 30})) _enabled = true;
-            if (Engine::Gui::Button("Disable", {0, 30})) _enabled = false;
+            if (Engine::Gui::Button("Enable", {0, 30})) _enable(true);
+            if (Engine::Gui::Button("Disable", {0, 30})) _enable(false);
             Engine::Gui::EndHorizontal();
-            DrawItem("Enabled", Bool(_enabled));
-            if (_enabled)
-                for (const auto& [name, value] : _readings) DrawItem(name, value);
+            const bool enabled = _enabled();
+            DrawItem("Enabled", Bool(enabled));
+            if (enabled)
+                for (const auto& [name, value] : _readings()) DrawItem(name, value);
         });
     }
 
 private:
     std::string _title;
-    Rows _readings;
-    bool _enabled = false;
+    std::function<bool()> _enabled;
+    std::function<void(bool)> _enable;
+    std::function<Rows()> _readings;
 };
 
 Rows SceneRows() {
@@ -284,38 +357,57 @@ Rows TimeRows() {
             {"In Fixed Time Step", "False"}};
 }
 
-// Quality levels: the stand-in has one set of settings per level and no
-// expensive changes to apply.
+// The quality levels; choosing one switches the engine's level.
 class QualityWindow final : public Base {
 protected:
     void OnDrawScrollableWindow() override {
-        static const std::vector<std::string> levels{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+        using Engine::QualitySettings;
+        const std::vector<std::string> names = QualitySettings::Names();
+        const int current = QualitySettings::Level();
         Section("<b>Quality Level</b>", [&] {
-            DrawItem("Current Quality Level", levels[static_cast<std::size_t>(_level)]);
-            _applyExpensiveChanges = Engine::Gui::Toggle(_applyExpensiveChanges, "Apply expensive changes on quality level change.");
-            const int chosen = Engine::Gui::SelectionGrid(_level, levels, 3);
-            if (chosen != _level) _level = chosen;
+            const bool known = current >= 0 && static_cast<std::size_t>(current) < names.size();
+            DrawItem("Current Quality Level", known ? names[static_cast<std::size_t>(current)] : "");
+            _applyExpensiveChanges =
+                Engine::Gui::Toggle(_applyExpensiveChanges, "Apply expensive changes on quality level change.");
+            const int chosen = Engine::Gui::SelectionGrid(current, names, 3);
+            if (chosen != current) QualitySettings::SetLevel(chosen, _applyExpensiveChanges);
         });
+        const Engine::QualityLevelFacts q = QualitySettings::Current();
         Section("<b>Rendering Information</b>", [&] {
-            for (const char* title :
-                 {"Active Color Space", "Desired Color Space", "Max Queued Frames", "Pixel Light Count",
-                  "Master Texture Limit", "Anisotropic Filtering", "Anti Aliasing", "Soft Particles", "Soft Vegetation",
-                  "Realtime Reflection Probes", "Billboards Face Camera Position", "Resolution Scaling Fixed DPI Factor",
-                  "Texture Streaming Enabled", "Texture Streaming Add All Cameras", "Texture Streaming Memory Budget",
-                  "Texture Streaming Renderers Per Frame", "Texture Streaming Max Level Reduction",
-                  "Texture Streaming Max File IO Requests"})
+            DrawItem("Active Color Space", "Gamma");
+            DrawItem("Desired Color Space", "Gamma");
+            DrawItem("Max Queued Frames", "2");
+            DrawItem("Pixel Light Count", std::to_string(q.pixelLightCount));
+            DrawItem("Master Texture Limit", "0");
+            DrawItem("Anisotropic Filtering", "Disable");
+            DrawItem("Anti Aliasing", std::to_string(q.antiAliasing));
+            for (const char* title : {"Soft Particles", "Soft Vegetation", "Realtime Reflection Probes",
+                                      "Billboards Face Camera Position"})
+                DrawItem(title, "False");
+            DrawItem("Resolution Scaling Fixed DPI Factor", "1");
+            DrawItem("Texture Streaming Enabled", "False");
+            DrawItem("Texture Streaming Add All Cameras", "False");
+            for (const char* title : {"Texture Streaming Memory Budget", "Texture Streaming Renderers Per Frame",
+                                      "Texture Streaming Max Level Reduction", "Texture Streaming Max File IO Requests"})
                 DrawItem(title, "0");
         });
         Section("<b>Shadows Information</b>", [&] {
-            for (const char* title : {"Shadowmask Mode", "Shadow Quality", "Shadow Resolution", "Shadow Projection",
-                                      "Shadow Distance", "Shadow Near Plane Offset", "Shadow Cascades",
-                                      "Shadow Cascade 2 Split"})
-                DrawItem(title, "0");
-            DrawItem("Shadow Cascade 4 Split", "(0.00, 0.00, 0.00)");
+            DrawItem("Shadowmask Mode", "Shadowmask");
+            DrawItem("Shadow Quality", q.shadowDistance > 0 ? "All" : "Disable");
+            DrawItem("Shadow Resolution", "Low");
+            DrawItem("Shadow Projection", "StableFit");
+            DrawItem("Shadow Distance", std::to_string(q.shadowDistance));
+            DrawItem("Shadow Near Plane Offset", "0");
+            DrawItem("Shadow Cascades", std::to_string(q.shadowCascades));
+            DrawItem("Shadow Cascade 2 Split", "0");
+            DrawItem("Shadow Cascade 4 Split", Vector(Engine::DeviceVector3{}));
         });
         Section("<b>Other Information</b>", [&] {
-            for (const char* title : {"Skin Weights", "VSync Count", "LOD Bias", "Maximum LOD Level", "Particle Raycast Budget"})
-                DrawItem(title, "0");
+            DrawItem("Skin Weights", "TwoBones");
+            DrawItem("VSync Count", std::to_string(q.vSyncCount));
+            DrawItem("LOD Bias", Number(q.lodBias));
+            DrawItem("Maximum LOD Level", "0");
+            DrawItem("Particle Raycast Budget", std::to_string(q.particleRaycastBudget));
             DrawItem("Async Upload Time Slice", "0 ms");
             DrawItem("Async Upload Buffer Size", "0 MB");
             DrawItem("Async Upload Persistent Buffer", "False");
@@ -324,7 +416,6 @@ protected:
 
 private:
     bool _applyExpensiveChanges = false;
-    int _level = 3;
 };
 
 }  // namespace
@@ -339,16 +430,13 @@ std::vector<std::pair<std::string, std::shared_ptr<IDebuggerWindow>>> CreateInfo
         {"Information/Input/Touch", Facts("<b>Input Touch Information</b>", TouchRows)},
         {"Information/Input/Acceleration", Facts("<b>Input Acceleration Information</b>", AccelerationRows)},
         {"Information/Input/Gyroscope",
-         std::make_shared<SensorWindow>("<b>Input Gyroscope Information</b>",
-                                        Rows{{"Update Interval", "0"}, {"Attitude", "(0.00, 0.00, 0.00)"},
-                                             {"Gravity", "(0.00, 0.00, 0.00)"}, {"Rotation Rate", "(0.00, 0.00, 0.00)"},
-                                             {"Rotation Rate Unbiased", "(0.00, 0.00, 0.00)"},
-                                             {"User Acceleration", "(0.00, 0.00, 0.00)"}})},
+         std::make_shared<SensorWindow>(
+             "<b>Input Gyroscope Information</b>", [] { return Engine::Input::Gyroscope().enabled; },
+             Engine::Input::SetGyroscopeEnabled, GyroscopeRows)},
         {"Information/Input/Compass",
-         std::make_shared<SensorWindow>("<b>Input Compass Information</b>",
-                                        Rows{{"Heading Accuracy", "0"}, {"Magnetic Heading", "0"},
-                                             {"Raw Vector", "(0.00, 0.00, 0.00)"}, {"Timestamp", "0"},
-                                             {"True Heading", "0"}})},
+         std::make_shared<SensorWindow>(
+             "<b>Input Compass Information</b>", [] { return Engine::Input::Compass().enabled; },
+             Engine::Input::SetCompassEnabled, CompassRows)},
         {"Information/Other/Scene", Facts("<b>Scene Information</b>", SceneRows)},
         {"Information/Other/Path", Facts("<b>Path Information</b>", PathRows)},
         {"Information/Other/Time", Facts("<b>Time Information</b>", TimeRows)},

@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <map>
+#include <cstdint>
 
 #include <fmt/format.h>
 
+#include "Engine/Core/ObjectRegistry.h"
 #include "Engine/Gui/Gui.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
@@ -52,49 +53,154 @@ protected:
     }
 };
 
-// The census windows: the stand-in platform enumerates no loaded objects,
-// so a sample holds none.
+// The census windows read the engine's live-object registry, only when
+// their button is pressed.
 class RuntimeMemorySummaryWindow final : public Base {
+public:
+    struct Record {
+        std::string Name;
+        int Count = 0;
+        std::int64_t Size = 0;
+    };
+
+    void TakeSample() {
+        _records.clear();
+        _sampleTime = Clock::now();
+        _sampleCount = 0;
+        _sampleSize = 0;
+        for (const Engine::LiveObject& object : Engine::ObjectRegistry::All()) {
+            ++_sampleCount;
+            _sampleSize += object.Size;
+            auto record = std::find_if(_records.begin(), _records.end(), [&](const Record& r) { return r.Name == object.Type; });
+            if (record == _records.end()) record = _records.insert(_records.end(), Record{object.Type, 0, 0});
+            ++record->Count;
+            record->Size += object.Size;
+        }
+        std::sort(_records.begin(), _records.end(), RecordComparer);
+    }
+
+    // Largest first; equal sizes put fewer objects first, then by name.
+    static bool RecordComparer(const Record& a, const Record& b) {
+        if (a.Size != b.Size) return a.Size > b.Size;
+        if (a.Count != b.Count) return a.Count < b.Count;
+        return a.Name < b.Name;
+    }
+
 protected:
     void OnDrawScrollableWindow() override {
         Section("<b>Runtime Memory Summary</b>", [&] {
-            if (Gui::Button("Take Sample", {0, 30})) _sampleTime = Clock::now();
+            if (Gui::Button("Take Sample", {0, 30})) TakeSample();
             if (_sampleTime == Clock::time_point::min()) {
                 Gui::Label("<b>Please take sample first.</b>");
                 return;
             }
-            Gui::Label(fmt::format("<b>{} Objects ({}) obtained at {}.</b>", 0, GetByteLengthString(0), LocalTime(_sampleTime)));
+            Gui::Label(fmt::format("<b>{} Objects ({}) obtained at {}.</b>", _sampleCount, GetByteLengthString(_sampleSize),
+                                   LocalTime(_sampleTime)));
             Gui::BeginHorizontal();
             Gui::Label("<b>Type</b>");
             Gui::Label("<b>Count</b>", {120, 0});
             Gui::Label("<b>Size</b>", {120, 0});
             Gui::EndHorizontal();
+            for (const Record& record : _records) {
+                Gui::BeginHorizontal();
+                Gui::Label(record.Name);
+                Gui::Label(std::to_string(record.Count), {120, 0});
+                Gui::Label(GetByteLengthString(record.Size), {120, 0});
+                Gui::EndHorizontal();
+            }
         });
     }
 
 private:
+    std::vector<Record> _records;
     Clock::time_point _sampleTime = Clock::time_point::min();
+    int _sampleCount = 0;
+    std::int64_t _sampleSize = 0;
 };
 
 class RuntimeMemoryInformationWindow final : public Base {
 public:
+    static constexpr std::size_t SHOW_SAMPLE_COUNT = 300;
+
+    struct Sample {
+        std::string Name, Type;
+        std::int64_t Size = 0;
+        bool Highlight = false;
+    };
+
+    // `kind` is the registry's kind; "Object" lists every object.
     explicit RuntimeMemoryInformationWindow(std::string kind) : _kind(std::move(kind)) {}
+
+    void TakeSample() {
+        _sampleTime = Clock::now();
+        _sampleSize = _duplicateSampleSize = 0;
+        _duplicateSimpleCount = 0;
+        _samples.clear();
+        for (const Engine::LiveObject& object : Engine::ObjectRegistry::OfKind(_kind)) {
+            _sampleSize += object.Size;
+            _samples.push_back({object.Name, object.Type, object.Size});
+        }
+        std::sort(_samples.begin(), _samples.end(), SampleComparer);
+        // The first of a run of equal samples is the original; each further one a probable duplicate.
+        for (std::size_t i = 1; i < _samples.size(); ++i) {
+            const Sample& before = _samples[i - 1];
+            Sample& sample = _samples[i];
+            if (sample.Name == before.Name && sample.Type == before.Type && sample.Size == before.Size) {
+                sample.Highlight = true;
+                ++_duplicateSimpleCount;
+                _duplicateSampleSize += sample.Size;
+            }
+        }
+    }
+
+    static bool SampleComparer(const Sample& a, const Sample& b) {
+        if (a.Size != b.Size) return a.Size > b.Size;
+        if (a.Type != b.Type) return a.Type < b.Type;
+        return a.Name < b.Name;
+    }
 
 protected:
     void OnDrawScrollableWindow() override {
         Gui::Label(fmt::format("<b>{} Runtime Memory Information</b>", _kind));
         Gui::BeginVertical(true);
-        if (Gui::Button(fmt::format("Take Sample for {}", _kind), {0, 30})) _sampleTime = Clock::now();
-        if (_sampleTime == Clock::time_point::min())
+        if (Gui::Button(fmt::format("Take Sample for {}", _kind), {0, 30})) TakeSample();
+        if (_sampleTime == Clock::time_point::min()) {
             Gui::Label(fmt::format("<b>Please take sample for {} first.</b>", _kind));
-        else
-            Gui::Label(fmt::format("<b>{} {}s ({}) obtained at {}.</b>", 0, _kind, GetByteLengthString(0), LocalTime(_sampleTime)));
+        } else if (_duplicateSimpleCount == 0) {
+            Gui::Label(fmt::format("<b>{} {}s ({}) obtained at {}.</b>", _samples.size(), _kind,
+                                   GetByteLengthString(_sampleSize), LocalTime(_sampleTime)));
+        } else {
+            Gui::Label(fmt::format("<b>{} {}s ({}) obtained at {}, while {} {}s ({}) might be duplicated.</b>",
+                                   _samples.size(), _kind, GetByteLengthString(_sampleSize), LocalTime(_sampleTime),
+                                   _duplicateSimpleCount, _kind, GetByteLengthString(_duplicateSampleSize)));
+        }
+        if (!_samples.empty()) {
+            Gui::BeginHorizontal();
+            Gui::Label(fmt::format("<b>{} Name</b>", _kind));
+            Gui::Label("<b>Type</b>", {240, 0});
+            Gui::Label("<b>Size</b>", {80, 0});
+            Gui::EndHorizontal();
+            const auto flagged = [](const Sample& sample, std::string text) {
+                return sample.Highlight ? fmt::format("<color=yellow>{}</color>", text) : text;
+            };
+            for (std::size_t i = 0; i < _samples.size() && i < SHOW_SAMPLE_COUNT; ++i) {
+                const Sample& sample = _samples[i];
+                Gui::BeginHorizontal();
+                Gui::Label(flagged(sample, sample.Name));
+                Gui::Label(flagged(sample, sample.Type), {240, 0});
+                Gui::Label(flagged(sample, GetByteLengthString(sample.Size)), {80, 0});
+                Gui::EndHorizontal();
+            }
+        }
         Gui::EndVertical();
     }
 
 private:
     std::string _kind;
+    std::vector<Sample> _samples;
     Clock::time_point _sampleTime = Clock::time_point::min();
+    std::int64_t _sampleSize = 0, _duplicateSampleSize = 0;
+    int _duplicateSimpleCount = 0;
 };
 
 class ObjectPoolInformationWindow final : public Base {
@@ -205,8 +311,8 @@ std::vector<std::pair<std::string, std::shared_ptr<IDebuggerWindow>>> CreateProf
         {"Profiler/Memory/Summary", std::make_shared<RuntimeMemorySummaryWindow>()}};
     for (const char* kind : {"All", "Texture", "Mesh", "Material", "Shader", "AnimationClip", "AudioClip", "Font",
                              "TextAsset", "DataAsset"}) {
-        const std::string shown = std::string(kind) == "All" ? "Object" : kind;
-        windows.emplace_back(std::string("Profiler/Memory/") + kind, std::make_shared<RuntimeMemoryInformationWindow>(shown));
+        const std::string listed = std::string(kind) == "All" ? "Object" : kind;
+        windows.emplace_back(std::string("Profiler/Memory/") + kind, std::make_shared<RuntimeMemoryInformationWindow>(listed));
     }
     windows.emplace_back("Profiler/Object Pool", std::make_shared<ObjectPoolInformationWindow>());
     windows.emplace_back("Profiler/Reference Pool", std::make_shared<MemoryPoolPoolInformationWindow>());
