@@ -92,10 +92,9 @@ TEST_F(IAPUtilsTest, OnlyTheFirstProductCountsLaterOnesLogTheSymbolAgain) {
 
 TEST_F(IAPUtilsTest, AProductWithoutAUsablePriceOrCurrencyIsSkipped) {
     Engine::Console::Capture capture;
-    for (const ProductMetadata& product :
-         {Priced("€?", std::numeric_limits<double>::quiet_NaN(), "EUR"),
-          Priced("€inf", std::numeric_limits<double>::infinity(), "EUR"), Priced("-€1.00", -1, "EUR"),
-          Priced("€1.00", 1, "")})
+    for (const ProductMetadata& product : {Priced("€?", std::numeric_limits<double>::quiet_NaN(), "EUR"),
+                                           Priced("€inf", std::numeric_limits<double>::infinity(), "EUR"),
+                                           Priced("-€1.00", -1, "EUR"), Priced("€1.00", 1, "")})
         IAPUtils::TakeDeviceCurrency(product);
 
     EXPECT_FALSE(IAPUtils::HasInited());
@@ -111,8 +110,9 @@ TEST_F(IAPUtilsTest, PricesAreRoundedToCentsWithThousandsSeparators) {
         double usd;
         const char* text;
     };
-    for (const Case c : {Case{0, "US$0.00"}, Case{0.125, "US$0.12"}, Case{0.375, "US$0.38"}, Case{999.995, "US$1,000.00"},
-                         Case{100, "US$100.00"}, Case{1234567.891, "US$1,234,567.89"}, Case{-1234.5, "US$-1,234.50"}})
+    for (const Case c :
+         {Case{0, "US$0.00"}, Case{0.125, "US$0.12"}, Case{0.375, "US$0.38"}, Case{999.995, "US$1,000.00"},
+          Case{100, "US$100.00"}, Case{1234567.891, "US$1,234,567.89"}, Case{-1234.5, "US$-1,234.50"}})
         EXPECT_EQ(IAPUtils::GetLocalizedPriceString(c.usd), c.text) << c.usd;
 }
 
@@ -124,7 +124,8 @@ TEST_F(IAPUtilsTest, TheRateTableHoldsItsSixtyNineRows) {
     EXPECT_EQ(table.at("IDR"), 10505.397301349);
     EXPECT_EQ(table.at("IQD"), 1190.4994);
     EXPECT_EQ(table.at("MOP"), 8.05);
-    for (const char* replaced : {"CYP", "EEK", "LTL", "LVL", "MTL", "SIT", "SKK"}) EXPECT_TRUE(table.contains(replaced));
+    for (const char* replaced : {"CYP", "EEK", "LTL", "LVL", "MTL", "SIT", "SKK"})
+        EXPECT_TRUE(table.contains(replaced));
     EXPECT_FALSE(table.contains("ARS"));
 }
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -32,15 +32,19 @@ JournalCommit Step(UnfulfilledPayments& journal, long long k, const std::functio
     const std::string product = "lane" + std::to_string(lane) + ".p" + std::to_string(round % 3);
     const std::string transaction = "GPA." + std::to_string(lane) + "." + std::to_string(round);
     switch (laneStep % 5) {
-        case 0: return journal.Prepared(product, "pay-" + transaction, "game." + product, "round " + std::to_string(round));
-        case 1: return journal.MarkBeforeVerified(product, transaction, std::string(4096, 'r') + transaction);
+        case 0:
+            return journal.Prepared(product, "pay-" + transaction, "game." + product, "round " + std::to_string(round));
+        case 1:
+            return journal.MarkBeforeVerified(product, transaction, std::string(4096, 'r') + transaction);
         case 2:
             return journal.MarkVerified(product, [&] {
                 Engine::Prefs::SetInt(RevenueKey, Engine::Prefs::GetInt(RevenueKey) + 100 + static_cast<int>(round));
                 if (whileStaging) whileStaging();
             });
-        case 3: return journal.MarkFulfilled(product);
-        default: return journal.RemoveConfirmed(product);
+        case 3:
+            return journal.MarkFulfilled(product);
+        default:
+            return journal.RemoveConfirmed(product);
     }
 }
 

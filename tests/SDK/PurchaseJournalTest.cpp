@@ -91,8 +91,7 @@ struct TransitionCase {
     std::optional<PaymentStatus> after;  // none: no entry afterwards
 };
 
-class PurchaseJournalTransition : public PurchaseJournalTest,
-                                  public ::testing::WithParamInterface<TransitionCase> {
+class PurchaseJournalTransition : public PurchaseJournalTest, public ::testing::WithParamInterface<TransitionCase> {
 protected:
     void Reach(Start start) {
         if (start == Start::None) return;
@@ -108,15 +107,21 @@ protected:
 
 JournalCommit Prepare(UnfulfilledPayments& j) { return j.Prepared("gems", "pay-2", "game.gems", "u2"); }
 JournalCommit RePrepare(UnfulfilledPayments& j) { return j.RePrepared("gems", "pay-2", "game.gems", "u2"); }
-JournalCommit Deliver(UnfulfilledPayments& j) { return j.StorePurchaseDelivered("gems", "game.gems", "GPA.1", "receipt-1"); }
-JournalCommit DeliverOther(UnfulfilledPayments& j) { return j.StorePurchaseDelivered("gems", "game.gems", "GPA.9", "r9"); }
+JournalCommit Deliver(UnfulfilledPayments& j) {
+    return j.StorePurchaseDelivered("gems", "game.gems", "GPA.1", "receipt-1");
+}
+JournalCommit DeliverOther(UnfulfilledPayments& j) {
+    return j.StorePurchaseDelivered("gems", "game.gems", "GPA.9", "r9");
+}
 JournalCommit BeforeVerify(UnfulfilledPayments& j) { return j.MarkBeforeVerified("gems", "GPA.1", "receipt-1"); }
 JournalCommit BeforeVerifyOther(UnfulfilledPayments& j) { return j.MarkBeforeVerified("gems", "GPA.9", "r9"); }
 JournalCommit Verify(UnfulfilledPayments& j) { return j.MarkVerified("gems"); }
 JournalCommit Fulfil(UnfulfilledPayments& j) { return j.MarkFulfilled("gems"); }
 JournalCommit Confirm(UnfulfilledPayments& j) { return j.RemoveConfirmed("gems"); }
 JournalCommit Pend(UnfulfilledPayments& j) { return j.MarkPending("gems"); }
-JournalCommit ClearIt(UnfulfilledPayments& j) { return j.Clear("gems", "permanent verify failure errno = X errmsg = y"); }
+JournalCommit ClearIt(UnfulfilledPayments& j) {
+    return j.Clear("gems", "permanent verify failure errno = X errmsg = y");
+}
 
 constexpr auto Done = JournalCommit::Committed;
 constexpr auto No = JournalCommit::Refused;
@@ -238,14 +243,19 @@ TEST_F(PurchaseJournalTest, TheVerifiedMarkAndWhatIsStagedWithItAreOneCommit) {
 }
 
 TEST_F(PurchaseJournalTest, ACommitThatFailsIsReportedAndReachesTheStoreWithTheNextOne) {
-    ChargedPurchase("gems");
     Engine::Prefs::ResetForTests();  // no file: every commit fails
-    journal = std::make_unique<UnfulfilledPayments>();
     Engine::Console::Capture capture;
 
     EXPECT_EQ(journal->Prepared("coins", "pay-c", "game.coins", ""), JournalCommit::Failed);
-    EXPECT_TRUE(capture.Contains("IAPManager: SaveUnfulfilledPayments : 1 entries not committed", Engine::LogType::Error));
+    EXPECT_TRUE(
+        capture.Contains("IAPManager: SaveUnfulfilledPayments : 1 entries not committed", Engine::LogType::Error));
     EXPECT_EQ(journal->Find("coins")->PaymentId, "pay-c");  // kept in memory
+
+    Engine::Prefs::Open(PrefsFile());
+    ASSERT_EQ(journal->MarkPending("coins"), JournalCommit::Committed);
+    Restart();
+    EXPECT_EQ(journal->Find("coins")->PaymentId, "pay-c");
+    EXPECT_TRUE(journal->Find("coins")->pending);
 }
 
 // ---- queries and announcement ----

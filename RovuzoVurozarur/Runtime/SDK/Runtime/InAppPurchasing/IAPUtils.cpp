@@ -17,10 +17,9 @@ struct DeviceCurrency {
     bool inited = false;
 };
 
-// Process-wide and leaked on purpose, like the other process state.
 DeviceCurrency& Device() {
-    static auto* device = new DeviceCurrency();
-    return *device;
+    static DeviceCurrency& device = *new DeviceCurrency();  // leaked on purpose: ProcessState.h
+    return device;
 }
 
 // `value` with two decimals, correctly rounded, never the locale's digits.
@@ -62,7 +61,8 @@ const std::string& DeviceCurrencySymbol() { return Device().symbol; }
 bool HasInited() { return Device().inited; }
 
 const std::map<std::string, double>& ExchangeRateTable() {
-    static const auto* table = new std::map<std::string, double>{
+    // leaked on purpose: ProcessState.h
+    static const auto& table = *new std::map<std::string, double>{
         {"USD", 1},           {"EUR", 0.749625187},   {"GBP", 0.639617691},     {"CAD", 1.032308846},
         {"AUD", 1.089955022}, {"JPY", 97.473763118},  {"NZD", 1.236956522},     {"CHF", 0.926086957},
         {"ZAR", 10.002848576}, {"BRL", 2.347001499},  {"INR", 61.713643178},    {"MXN", 12.849475262},
@@ -82,7 +82,7 @@ const std::map<std::string, double>& ExchangeRateTable() {
         {"ILS", 3.47},        {"JOD", 0.71},          {"VND", 23172.5},         {"CLP", 759.2},
         {"MOP", 8.05},
     };
-    return *table;
+    return table;
 }
 
 double GetLocalizedPrice(double priceInUSD) {

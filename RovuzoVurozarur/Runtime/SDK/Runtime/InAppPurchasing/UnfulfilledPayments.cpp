@@ -76,9 +76,12 @@ UnfulfilledPayment NewEntry(const std::string& paymentId, const std::string& pro
 std::string UnfulfilledPayments::ToJson() const {
     Json journal = Json::object();
     for (const auto& [id, payment] : _entries)
-        journal[id] = Json{{"PaymentId", payment->PaymentId},         {"ProductId", payment->ProductId},
-                           {"TransactionId", payment->TransactionId}, {"Status", static_cast<int>(payment->Status)},
-                           {"Receipt", payment->Receipt},             {"UserData", payment->UserData},
+        journal[id] = Json{{"PaymentId", payment->PaymentId},
+                           {"ProductId", payment->ProductId},
+                           {"TransactionId", payment->TransactionId},
+                           {"Status", static_cast<int>(payment->Status)},
+                           {"Receipt", payment->Receipt},
+                           {"UserData", payment->UserData},
                            {"pending", payment->pending}};
     return journal.dump();
 }
@@ -124,7 +127,8 @@ std::string UnfulfilledPayments::KeepAside(const std::string& stored) {
     // Gone from its key, so a second load does not set it aside again.
     Prefs::DeleteKey(std::string(prefsKey));
     if (!Prefs::Save())
-        Console::Error("IAPManager: LoadUnfulfilledPayments : keeping the unreadable journal aside is not committed yet");
+        Console::Error(
+            "IAPManager: LoadUnfulfilledPayments : keeping the unreadable journal aside is not committed yet");
     return aside;
 }
 
@@ -135,7 +139,8 @@ JournalCommit UnfulfilledPayments::Commit(const std::function<void()>& alsoInThi
     try {
         Prefs::SetString(std::string(prefsKey), Save::AesGcmCipher::EncryptString(ToJson()));
     } catch (const std::exception& error) {
-        Console::Error("IAPManager: SaveUnfulfilledPayments : cannot encipher the journal: " + std::string(error.what()));
+        Console::Error("IAPManager: SaveUnfulfilledPayments : cannot encipher the journal: " +
+                       std::string(error.what()));
         return JournalCommit::Failed;
     }
     if (alsoInThisCommit) alsoInThisCommit();
