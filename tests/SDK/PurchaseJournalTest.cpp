@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "PurchaseJournalTestSupport.h"
@@ -256,6 +257,33 @@ TEST_F(PurchaseJournalTest, ACommitThatFailsIsReportedAndReachesTheStoreWithTheN
     Restart();
     EXPECT_EQ(journal->Find("coins")->PaymentId, "pay-c");
     EXPECT_TRUE(journal->Find("coins")->pending);
+}
+
+TEST_F(PurchaseJournalTest, WithoutATextPasswordNothingIsStoredAndTheFailureIsReported) {
+    ChargedPurchase("gems");
+    const std::string stored = Engine::Prefs::GetString(JournalKey);
+    Cipher::SetPassword("");
+    Engine::Console::Capture capture;
+
+    bool revenueStaged = false;
+    EXPECT_EQ(journal->MarkVerified("gems", [&] { revenueStaged = true; }), JournalCommit::Failed);
+
+    EXPECT_TRUE(capture.Contains("IAPManager: SaveUnfulfilledPayments : cannot encipher", Engine::LogType::Error));
+    EXPECT_EQ(Engine::Prefs::GetString(JournalKey), stored);
+    // Neither the mark nor its revenue waits for a later commit.
+    EXPECT_FALSE(revenueStaged);
+    EXPECT_EQ(journal->Find("gems")->Status, PaymentStatus::BEFORE_VERIFIED);
+}
+
+TEST_F(PurchaseJournalTest, WhenStagingTheRevenueThrowsTheVerifiedMarkIsUndone) {
+    ChargedPurchase("gems");
+    const std::string stored = Engine::Prefs::GetString(JournalKey);
+
+    EXPECT_THROW((void)journal->MarkVerified("gems", [] { throw std::runtime_error("no record"); }), std::runtime_error);
+
+    EXPECT_EQ(journal->Find("gems")->Status, PaymentStatus::BEFORE_VERIFIED);
+    EXPECT_EQ(Engine::Prefs::GetString(JournalKey), stored);
+    EXPECT_EQ(journal->MarkVerified("gems"), JournalCommit::Committed);  // the verification can still land
 }
 
 // ---- queries and announcement ----

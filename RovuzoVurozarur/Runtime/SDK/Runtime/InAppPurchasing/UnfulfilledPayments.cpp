@@ -134,16 +134,18 @@ std::string UnfulfilledPayments::KeepAside(const std::string& stored) {
 
 JournalCommit UnfulfilledPayments::Save() { return Commit(); }
 
-JournalCommit UnfulfilledPayments::Commit(const std::function<void()>& alsoInThisCommit) {
+JournalCommit UnfulfilledPayments::Commit(const std::function<void()>& alsoInThisCommit, bool* staged) {
     const std::string count = std::to_string(_entries.size());
+    std::string stored;
     try {
-        Prefs::SetString(std::string(prefsKey), Save::AesGcmCipher::EncryptString(ToJson()));
+        stored = Save::AesGcmCipher::EncryptString(ToJson());
     } catch (const std::exception& error) {
-        Console::Error("IAPManager: SaveUnfulfilledPayments : cannot encipher the journal: " +
-                       std::string(error.what()));
+        Console::Error("IAPManager: SaveUnfulfilledPayments : cannot encipher the journal: " + std::string(error.what()));
         return JournalCommit::Failed;
     }
-    if (alsoInThisCommit) alsoInThisCommit();
+    if (alsoInThisCommit) alsoInThisCommit();  // when it throws, nothing of the journal is staged
+    Prefs::SetString(std::string(prefsKey), stored);
+    if (staged) *staged = true;
     if (!Prefs::Save()) {
         Console::Error("IAPManager: SaveUnfulfilledPayments : " + count + " entries not committed");
         return JournalCommit::Failed;
@@ -239,7 +241,16 @@ JournalCommit UnfulfilledPayments::MarkVerified(const std::string& storeProductI
     const auto entry = Find(storeProductId);
     if (!entry || entry->Status != PaymentStatus::BEFORE_VERIFIED) return JournalCommit::Refused;
     entry->Status = PaymentStatus::VERIFIED;
-    return Commit(alsoInThisCommit);
+    // The mark never goes to the store without what belongs in its commit.
+    bool staged = false;
+    try {
+        const JournalCommit commit = Commit(alsoInThisCommit, &staged);
+        if (!staged) entry->Status = PaymentStatus::BEFORE_VERIFIED;
+        return commit;
+    } catch (...) {
+        entry->Status = PaymentStatus::BEFORE_VERIFIED;
+        throw;
+    }
 }
 
 JournalCommit UnfulfilledPayments::MarkFulfilled(const std::string& storeProductId) {

@@ -93,7 +93,9 @@ public:
     // Verification succeeded: BEFORE_VERIFIED -> VERIFIED. `alsoInThisCommit`
     // writes other keys of the preferences store without committing them
     // (the save's record holding the purchase's revenue); they reach the disk
-    // in the same transaction as the mark, or neither does.
+    // in the same transaction as the mark, or neither does. When the journal
+    // cannot even be enciphered, the mark is undone and nothing is staged; an
+    // exception from `alsoInThisCommit` undoes the mark and reaches the caller.
     [[nodiscard]] JournalCommit MarkVerified(const std::string& storeProductId,
                                              const std::function<void()>& alsoInThisCommit = {});
     // The backend fulfilled the purchase: VERIFIED -> FULFILLED.
@@ -138,8 +140,10 @@ private:
     Entry* Slot(const std::string& storeProductId);
     // Sets the entry in place, or appends it.
     void Put(const std::string& storeProductId, UnfulfilledPayment entry);
-    // Stores the journal and, when given, the other staged keys, in one commit.
-    JournalCommit Commit(const std::function<void()>& alsoInThisCommit = {});
+    // Stores the journal and, when given, the other staged keys, in one
+    // commit. `staged` learns whether both reached the store's memory (they
+    // do not when the journal cannot be enciphered).
+    JournalCommit Commit(const std::function<void()>& alsoInThisCommit = {}, bool* staged = nullptr);
     // Moves an unreadable stored journal aside; answers the key it went to.
     static std::string KeepAside(const std::string& stored);
 
