@@ -279,7 +279,8 @@ TEST_F(PurchaseJournalTest, WhenStagingTheRevenueThrowsTheVerifiedMarkIsUndone) 
     ChargedPurchase("gems");
     const std::string stored = Engine::Prefs::GetString(JournalKey);
 
-    EXPECT_THROW((void)journal->MarkVerified("gems", [] { throw std::runtime_error("no record"); }), std::runtime_error);
+    const auto failingStage = [] { throw std::runtime_error("no record"); };
+    EXPECT_THROW((void)journal->MarkVerified("gems", failingStage), std::runtime_error);
 
     EXPECT_EQ(journal->Find("gems")->Status, PaymentStatus::BEFORE_VERIFIED);
     EXPECT_EQ(Engine::Prefs::GetString(JournalKey), stored);

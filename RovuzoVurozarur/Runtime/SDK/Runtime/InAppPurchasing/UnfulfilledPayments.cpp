@@ -140,7 +140,8 @@ JournalCommit UnfulfilledPayments::Commit(const std::function<void()>& alsoInThi
     try {
         stored = Save::AesGcmCipher::EncryptString(ToJson());
     } catch (const std::exception& error) {
-        Console::Error("IAPManager: SaveUnfulfilledPayments : cannot encipher the journal: " + std::string(error.what()));
+        Console::Error(std::string("IAPManager: SaveUnfulfilledPayments : cannot encipher the journal: ") +
+                       error.what());
         return JournalCommit::Failed;
     }
     if (alsoInThisCommit) alsoInThisCommit();  // when it throws, nothing of the journal is staged
