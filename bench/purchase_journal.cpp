@@ -1,0 +1,116 @@
+// The purchase journal and the currency helpers.
+// - A journal save of 50 open entries (JSON text, encipherment, one durable
+//   commit) against one Prefs::Save of the same stored bytes.
+// - IAPUtils::GetLocalizedPriceString of 10,000 prices against std::to_chars
+//   writing the same numbers with two decimals.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Engine/Console/Console.h"
+#include "Engine/Prefs/Prefs.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPUtils.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/UnfulfilledPayments.h"
+#include "Vendors/Store/StoreTypes.h"
+
+namespace {
+
+namespace IAP = DadodeZOZ::InAppPurchasing;
+namespace fs = std::filesystem;
+
+// A store file of its own for one benchmark, gone afterwards.
+class BenchStore {
+public:
+    explicit BenchStore(const std::string& name)
+        : _dir(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+        fs::remove_all(_dir);
+        Engine::Console::SetEcho(false);
+        Engine::Prefs::ResetForTests();
+        Engine::Prefs::Open(_dir / "prefs.db");
+    }
+    ~BenchStore() {
+        Engine::Prefs::ResetForTests();
+        Engine::Console::SetEcho(true);
+        fs::remove_all(_dir);
+    }
+
+private:
+    fs::path _dir;
+};
+
+IAP::UnfulfilledPayments FiftyOpenEntries() {
+    IAP::UnfulfilledPayments journal;
+    for (int i = 0; i < 50; ++i) {
+        const std::string id = "product." + std::to_string(i);
+        (void)journal.Prepared(id, "pay-" + std::to_string(i), "game." + id, "{\"slot\":" + std::to_string(i) + "}");
+        (void)journal.MarkBeforeVerified(id, "GPA." + std::to_string(i), std::string(1500, 'r'));
+    }
+    return journal;
+}
+
+void BM_JournalSaveOf50Entries(benchmark::State& state) {
+    BenchStore store("bench-journal");
+    IAP::UnfulfilledPayments journal = FiftyOpenEntries();
+    for (auto _ : state)
+        if (journal.Save() != IAP::JournalCommit::Committed) state.SkipWithError("commit failed");
+}
+BENCHMARK(BM_JournalSaveOf50Entries)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PrefsSaveOfTheSameBytes(benchmark::State& state) {
+    BenchStore store("bench-journal-ref");
+    IAP::UnfulfilledPayments journal = FiftyOpenEntries();
+    // Two stored forms (fresh nonces) taken in turn, so every save has a
+    // change to write.
+    const std::string key(IAP::UnfulfilledPayments::prefsKey);
+    std::string stored[2];
+    for (std::string& form : stored) {
+        (void)journal.Save();
+        form = Engine::Prefs::GetString(key);
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        Engine::Prefs::SetString(key, stored[turn ^= 1]);
+        if (!Engine::Prefs::Save()) state.SkipWithError("commit failed");
+    }
+}
+BENCHMARK(BM_PrefsSaveOfTheSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+std::vector<double> TenThousandPrices() {
+    std::vector<double> prices;
+    for (int i = 0; i < 10000; ++i) prices.push_back(0.99 + i * 1.37);
+    return prices;
+}
+
+void BM_LocalizedPriceStrings(benchmark::State& state) {
+    Engine::Console::SetEcho(false);
+    Vendors::Store::ProductMetadata euro;
+    euro.localizedPriceString = "€4.99";
+    euro.localizedPrice = 4.99;
+    euro.isoCurrencyCode = "EUR";
+    IAP::IAPUtils::TakeDeviceCurrency(euro);
+    const std::vector<double> prices = TenThousandPrices();
+    for (auto _ : state)
+        for (double price : prices) benchmark::DoNotOptimize(IAP::IAPUtils::GetLocalizedPriceString(price));
+    IAP::IAPUtils::ResetForTests();
+    Engine::Console::SetEcho(true);
+}
+BENCHMARK(BM_LocalizedPriceStrings)->Unit(benchmark::kMicrosecond);
+
+void BM_ToCharsOfTheSameNumbers(benchmark::State& state) {
+    const std::vector<double> prices = TenThousandPrices();
+    for (auto _ : state)
+        for (double price : prices) {
+            char text[64];
+            const auto result = std::to_chars(text, text + sizeof text, price, std::chars_format::fixed, 2);
+            benchmark::DoNotOptimize(std::string(text, result.ptr));
+        }
+}
+BENCHMARK(BM_ToCharsOfTheSameNumbers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
