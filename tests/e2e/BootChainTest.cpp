@@ -99,7 +99,7 @@ TEST_F(BootChain, DownloadsTheNewerContentAndHandsOverToTheGameLogic) {
     EXPECT_EQ(again.Output().find("enter ProcedureDownloadFile"), std::string::npos) << again.Output();
 }
 
-TEST_F(BootChain, DISABLED_NoNetworkOffersTheNetworkDialogAndRetryGoesOnOnceItIsBack) {
+TEST_F(BootChain, NoNetworkOffersTheNetworkDialogAndRetryGoesOnOnceItIsBack) {
     StartHost(R"({"AndroidVersion": {"rv": 13, "v": 13}})");
     const fs::path profile = _scratch.Write("profile.json", R"({"network": {"reachability": "NotReachable"}})");
     ShellProcess shell(Arguments({"--device-profile", profile.string()}));
