@@ -133,10 +133,11 @@ TEST_F(BootChain, ANewerRootVersionForcesTheAppUpdate) {
     EXPECT_EQ(States(shell.Output()).back(), "ProcedureCheckVersion");
 }
 
-TEST_F(BootChain, DISABLED_AManifestThatFailsThreeTimesCountsItsAttemptsThenOffersRetry) {
+TEST_F(BootChain, AManifestThatFailsThreeTimesCountsItsAttemptsThenOffersRetry) {
     StartHost(R"({"AndroidVersion": {"rv": 13, "v": 14}})");
+    // Each attempt asks the main and then the fallback address: six failures are three attempts.
     _host.Faults().Replace({DevHostTool::FaultRule::FromJson(
-        nlohmann::json{{"path", "/content/android/rv13/v14/Mirrowen_v14.manifest"}, {"status", 503}, {"times", 3}})});
+        nlohmann::json{{"path", "/content/android/rv13/v14/Mirrowen_v14.manifest"}, {"status", 503}, {"times", 6}})});
     ShellProcess shell(Arguments());
     ASSERT_TRUE(shell.WaitFor("dialog: The network is unavailable", 60s)) << shell.Output();
     const std::string& out = shell.Output();
