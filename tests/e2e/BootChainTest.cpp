@@ -146,7 +146,7 @@ TEST_F(BootChain, AManifestThatFailsThreeTimesCountsItsAttemptsThenOffersRetry) 
     Control("press ok");  // the host answers again: three fresh attempts, the first succeeds
     ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame", 60s)) << shell.Output();
     shell.Signal(SIGTERM);
-    shell.Wait(20s);
+    shell.Wait(20s);    EXPECT_NE(shell.Output().find("Updating: 1/1 (100%)"), std::string::npos) << "the v14 manifest was used";
 }
 
 }  // namespace
