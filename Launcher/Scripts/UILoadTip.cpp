@@ -11,9 +11,8 @@ ENGINE_REGISTER_COMPONENT(UILoadTip, UIBase);
 void UILoadTip::Awake() {
     for (auto* button : {&_btn_update, &_btn_ignore, &_btn_package}) button->Resolve(transform());
     _label_desc.Resolve(transform());
-}
-
-void UILoadTip::Start() {
+    // Bound as soon as the box exists, not when it starts: a box reopened by
+    // a button of the one before it may be pressed in the frame it was shown.
     if (_btn_update) _btn_update->onClick().AddListener([this] { Run(OnOk); });
     if (_btn_ignore) _btn_ignore->onClick().AddListener([this] { Run(OnCancel); });
     if (_btn_package) _btn_package->onClick().AddListener([this] { Run(OnOk); });

@@ -3,7 +3,8 @@
 // third that also runs OK), laid out by Showtype. A pressed button whose
 // action is missing shows a warning in the description and keeps the box
 // open; otherwise the box closes first and then runs the action, so an
-// action that opens a new message box keeps that one open.
+// action that opens a new message box keeps that one open. The buttons are
+// bound when the box is made, so a box answers from the frame it is shown.
 //
 // Serialized fields: the paths of "_btn_update", "_btn_ignore",
 // "_btn_package" and "_label_desc" below the window. Main thread only.
@@ -28,7 +29,6 @@ public:
     void OnEnter(const std::optional<std::string>& param) override;
 
     void Awake() override;
-    void Start() override;
     void SerializeFields(Engine::FieldSerializer& fields) override;
 
 private:

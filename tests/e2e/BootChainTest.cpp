@@ -99,7 +99,7 @@ TEST_F(BootChain, DownloadsTheNewerContentAndHandsOverToTheGameLogic) {
     EXPECT_EQ(again.Output().find("enter ProcedureDownloadFile"), std::string::npos) << again.Output();
 }
 
-TEST_F(BootChain, DISABLED_NoNetworkOffersTheNetworkDialogAndRetryGoesOnOnceItIsBack) {
+TEST_F(BootChain, NoNetworkOffersTheNetworkDialogAndRetryGoesOnOnceItIsBack) {
     StartHost(R"({"AndroidVersion": {"rv": 13, "v": 13}})");
     const fs::path profile = _scratch.Write("profile.json", R"({"network": {"reachability": "NotReachable"}})");
     ShellProcess shell(Arguments({"--device-profile", profile.string()}));
@@ -133,10 +133,11 @@ TEST_F(BootChain, ANewerRootVersionForcesTheAppUpdate) {
     EXPECT_EQ(States(shell.Output()).back(), "ProcedureCheckVersion");
 }
 
-TEST_F(BootChain, DISABLED_AManifestThatFailsThreeTimesCountsItsAttemptsThenOffersRetry) {
+TEST_F(BootChain, AManifestThatFailsThreeTimesCountsItsAttemptsThenOffersRetry) {
     StartHost(R"({"AndroidVersion": {"rv": 13, "v": 14}})");
+    // Each attempt asks the main and then the fallback address: six failures are three attempts.
     _host.Faults().Replace({DevHostTool::FaultRule::FromJson(
-        nlohmann::json{{"path", "/content/android/rv13/v14/Mirrowen_v14.manifest"}, {"status", 503}, {"times", 3}})});
+        nlohmann::json{{"path", "/content/android/rv13/v14/Mirrowen_v14.manifest"}, {"status", 503}, {"times", 6}})});
     ShellProcess shell(Arguments());
     ASSERT_TRUE(shell.WaitFor("dialog: The network is unavailable", 60s)) << shell.Output();
     const std::string& out = shell.Output();
@@ -145,7 +146,7 @@ TEST_F(BootChain, DISABLED_AManifestThatFailsThreeTimesCountsItsAttemptsThenOffe
     Control("press ok");  // the host answers again: three fresh attempts, the first succeeds
     ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame", 60s)) << shell.Output();
     shell.Signal(SIGTERM);
-    shell.Wait(20s);
+    shell.Wait(20s);    EXPECT_NE(shell.Output().find("Updating: 1/1 (100%)"), std::string::npos) << "the v14 manifest was used";
 }
 
 }  // namespace
