@@ -17,7 +17,8 @@ ENGINE_REGISTER_COMPONENT(GameEntry, Engine::Behaviour);
 void GameEntry::Start() {
     using namespace RovuzoVurozarur;
     ModuleSystem::GetModule<IUpdateDriver>();
-    DadodeZOZ::Core::SDKUtil::MainThreadTask::EnsureRegistered(DadodeZOZ::Core::SDKUtil::MainThreadTask::GameEntrySource);
+    DadodeZOZ::Core::SDKUtil::MainThreadTask::EnsureRegistered(
+        DadodeZOZ::Core::SDKUtil::MainThreadTask::GameEntrySource);
     ModuleSystem::GetModule<IResourceModule>();
     ModuleSystem::GetModule<IDebuggerModule>();
     ModuleSystem::GetModule<IFsmModule>();

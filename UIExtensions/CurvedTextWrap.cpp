@@ -71,8 +71,10 @@ void CurvedTextWrap::Bend() {
         const float y1 = VertexCurve.Evaluate(x1) * CurveScale;
         float tx = minX + width * x1 - middleX, ty = y1 - y0;
         const float length = std::sqrt(tx * tx + ty * ty);
-        if (length > 1e-5f) tx /= length, ty /= length;
-        else tx = ty = 0;
+        if (length > 1e-5f)
+            tx /= length, ty /= length;
+        else
+            tx = ty = 0;
         float angle = std::acos(tx) * radiansToDegrees;
         if (!(ty > 0)) angle = 360 - angle;
         const float c = std::cos(angle / radiansToDegrees), s = std::sin(angle / radiansToDegrees);

@@ -103,8 +103,8 @@ std::string LinkImageText::ToDisplay(std::string_view output) const {
 
 int LinkImageText::QuadCount(std::string_view output) const {
     const std::u32string characters = Engine::Detail::ParseRichText(ToDisplay(output), SupportRichText()).Characters;
-    return static_cast<int>(std::count_if(characters.begin(), characters.end(),
-                                          [](char32_t c) { return !Engine::IsTextWhiteSpace(c); }));
+    return static_cast<int>(
+        std::count_if(characters.begin(), characters.end(), [](char32_t c) { return !Engine::IsTextWhiteSpace(c); }));
 }
 
 std::string LinkImageText::GetOutputText() {

@@ -91,14 +91,18 @@ void LoopScrollList::ReBuild() {
     const auto n = static_cast<float>(maxPerLine);
     if (arrangement == Arrangement::Vertical) {
         float x = marginLeft;
-        if (horizontalAlign == HorizontalAlign::Middle) x = W * 0.5f - (w * n + columuSpace * (n - 1)) * 0.5f;
-        else if (horizontalAlign == HorizontalAlign::Right) x = W - marginRight - w * n - columuSpace * (n - 1);
+        if (horizontalAlign == HorizontalAlign::Middle)
+            x = W * 0.5f - (w * n + columuSpace * (n - 1)) * 0.5f;
+        else if (horizontalAlign == HorizontalAlign::Right)
+            x = W - marginRight - w * n - columuSpace * (n - 1);
         startPos = {x, -marginTop};
         totalCount = static_cast<int>(std::ceil(H / h)) + 1;
     } else {
         float y = -marginTop;
-        if (verticalAlign == VerticalAlign::Middle) y = -(H * 0.5f - (h * n + rowSpace * (n - 1)) * 0.5f);
-        else if (verticalAlign == VerticalAlign::Bottom) y = -(H - marginBottom - h * n - rowSpace * (n - 1));
+        if (verticalAlign == VerticalAlign::Middle)
+            y = -(H * 0.5f - (h * n + rowSpace * (n - 1)) * 0.5f);
+        else if (verticalAlign == VerticalAlign::Bottom)
+            y = -(H - marginBottom - h * n - rowSpace * (n - 1));
         startPos = {marginLeft, y};
         totalCount = static_cast<int>(std::ceil(W / w)) + 1;
     }
@@ -190,10 +194,13 @@ void LoopScrollList::UpdateRectItem(int line, bool forceRender) {
         if (!rect) continue;
         Engine::GameObject& object = rect->gameObject();
         const int index = IndexOf(*rect);
-        const bool shown = index >= startIndex && index < endIndex && contains[static_cast<size_t>(index - startIndex)] < 0;
+        const bool shown =
+            index >= startIndex && index < endIndex && contains[static_cast<size_t>(index - startIndex)] < 0;
         if (shown != object.activeSelf()) object.SetActive(shown);
-        if (shown) contains[static_cast<size_t>(index - startIndex)] = p;
-        else outOfContains.push_back(p);
+        if (shown)
+            contains[static_cast<size_t>(index - startIndex)] = p;
+        else
+            outOfContains.push_back(p);
     }
     size_t free = 0;
     for (int i = startIndex; i < endIndex; ++i) {
@@ -220,8 +227,10 @@ void LoopScrollList::BackTop() {
 void LoopScrollList::BackBottom() {
     if (!content) return;
     const Vector2 size = content->sizeDelta();
-    if (arrangement == Arrangement::Vertical) content->SetAnchoredPosition({0, size.y - viewPort.y});
-    else content->SetAnchoredPosition({viewPort.x - size.x, 0});
+    if (arrangement == Arrangement::Vertical)
+        content->SetAnchoredPosition({0, size.y - viewPort.y});
+    else
+        content->SetAnchoredPosition({viewPort.x - size.x, 0});
     const int lines = (childCount + maxPerLine - 1) / maxPerLine;
     UpdateRectItem(lines + 1 - totalCount, true);
 }

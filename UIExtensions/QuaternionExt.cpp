@@ -24,6 +24,6 @@ void QuaternionExt::SerializeFields(Engine::FieldSerializer& fields) {
 
 void QuaternionExt::Update() {
     constexpr float degreesToRadians = 0.017453292f;
-    transform().SetLocalRotation(FromEuler({UIRotation.x * degreesToRadians, UIRotation.y * degreesToRadians,
-                                            UIRotation.z * degreesToRadians}));
+    transform().SetLocalRotation(
+        FromEuler({UIRotation.x * degreesToRadians, UIRotation.y * degreesToRadians, UIRotation.z * degreesToRadians}));
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/InvokeLogged.h"
 
 ENGINE_REGISTER_COMPONENT(TzEmptyButton, Engine::MaskableGraphic);
 
@@ -35,7 +35,9 @@ bool TzEmptyButton::HasOnPointClickListeners() const { return !_onPointClick.loa
 void TzEmptyButton::OnClick() {
     const std::shared_ptr<const Listeners> listeners = _onPointClick.load();
     for (const Listener& listener : *listeners)
-        Engine::InvokeLogged([&] { listener(); }, [](const std::exception* e) {
-            Engine::Console::Error(Engine::UnhandledExceptionText("an empty button's click listener", e));
-        });
+        Engine::InvokeLogged(
+            [&] { listener(); },
+            [](const std::exception* e) {
+                Engine::Console::Error(Engine::UnhandledExceptionText("an empty button's click listener", e));
+            });
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/InvokeLogged.h"
 #include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/Graphic.h"
 #include "UIExtensions/TzEmptyButton.h"

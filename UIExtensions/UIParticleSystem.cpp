@@ -104,10 +104,14 @@ std::array<float, 4> UIParticleSystem::TextureRect(const Engine::Particle& parti
     const float remaining = particle.remainingLifetime / particle.startLifetime;
     const float life = 1 - remaining;
     float progress;
-    if (const Engine::AnimationCurve* lower = sheet.frameOverTime.CurveMin()) progress = lower->Evaluate(life);
-    else if (const Engine::AnimationCurve* curve = sheet.frameOverTime.Curve()) progress = curve->Evaluate(life);
-    else if (sheet.frameOverTime.constant > 0) progress = sheet.frameOverTime.constant - remaining;
-    else progress = life;
+    if (const Engine::AnimationCurve* lower = sheet.frameOverTime.CurveMin())
+        progress = lower->Evaluate(life);
+    else if (const Engine::AnimationCurve* curve = sheet.frameOverTime.Curve())
+        progress = curve->Evaluate(life);
+    else if (sheet.frameOverTime.constant > 0)
+        progress = sheet.frameOverTime.constant - remaining;
+    else
+        progress = life;
     progress *= sheet.cycleCount;
     progress = std::clamp(progress - std::floor(progress), 0.0f, 1.0f);
 
@@ -155,13 +159,17 @@ void UIParticleSystem::OnPopulateMesh(Engine::VertexHelper& vh) {
         const std::array<Engine::Vector2, 4> uv{{{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}}};
         std::array<Engine::Vector2, 4> corner;
         if (rotation == 0) {
-            corner = {{{p.x - size, p.y - size}, {p.x - size, p.y + size}, {p.x + size, p.y + size},
+            corner = {{{p.x - size, p.y - size},
+                       {p.x - size, p.y + size},
+                       {p.x + size, p.y + size},
                        {p.x + size, p.y - size}}};
         } else {
             const Engine::Vector2 right{std::cos(rotation) * size, std::sin(rotation) * size};
             const Engine::Vector2 up{std::cos(rotation90) * size, std::sin(rotation90) * size};
-            corner = {{{p.x - right.x - up.x, p.y - right.y - up.y}, {p.x - right.x + up.x, p.y - right.y + up.y},
-                       {p.x + right.x + up.x, p.y + right.y + up.y}, {p.x + right.x - up.x, p.y + right.y - up.y}}};
+            corner = {{{p.x - right.x - up.x, p.y - right.y - up.y},
+                       {p.x - right.x + up.x, p.y - right.y + up.y},
+                       {p.x + right.x + up.x, p.y + right.y + up.y},
+                       {p.x + right.x - up.x, p.y + right.y - up.y}}};
         }
         for (size_t k = 0; k < 4; ++k) _quad[k] = {{corner[k].x, corner[k].y, 0}, color, uv[k]};
         vh.AddUIVertexQuad(_quad);

@@ -135,7 +135,8 @@ void from_json(const nlohmann::json& json, DMParams& value) {
 }
 
 void from_json(const nlohmann::json& json, DMGetParamsResponse& value) {
-    if (!json.is_object()) throw nlohmann::json::type_error::create(302, "a configuration must be a JSON object", &json);
+    if (!json.is_object())
+        throw nlohmann::json::type_error::create(302, "a configuration must be a JSON object", &json);
     GetOptional(json, "environment", value.environment);
     const auto params = json.find("params");
     if (params == json.end() || params->is_null()) {

@@ -8,11 +8,10 @@
 // Thread safety: plain values.
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace DadodeZOZ::VizaZizizu {
 
@@ -33,7 +32,7 @@ struct DMExperiment {
 
 struct DMParams {
     std::optional<DMExperiment> experiment;
-    std::optional<std::map<std::string, int>> schema;           // parameter name -> ParamType number
+    std::optional<std::map<std::string, int>> schema;             // parameter name -> ParamType number
     std::optional<std::map<std::string, nlohmann::json>> values;  // parameter name -> any JSON value
 };
 

@@ -1,9 +1,9 @@
 #include "VizaZizizu/VizaZizizu.h"
 
-#include <filesystem>
-
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
+
+#include <filesystem>
 
 #include "Engine/App/Application.h"
 #include "Engine/Net/WebRequest.h"
@@ -186,7 +186,8 @@ void VizaZizizu::RebuildDataTable() {
                 if (params->experiment) {
                     const DMExperiment& experiment = *params->experiment;
                     insertExperiment.bind(1, topic);
-                    BindText(insertExperiment, 2, experiment.topicId ? EncryptString(*experiment.topicId) : std::nullopt);
+                    BindText(insertExperiment, 2,
+                             experiment.topicId ? EncryptString(*experiment.topicId) : std::nullopt);
                     BindText(insertExperiment, 3, experiment.caseId ? EncryptString(*experiment.caseId) : std::nullopt);
                     insertExperiment.bind(4, experiment.enterTimeMs);
                     BindOptional(insertExperiment, 5, experiment.exposureTimeMs);
@@ -211,8 +212,7 @@ void VizaZizizu::ProcessServerConfig(const DMGetParamsResponse& serverConfig) {
             "INSERT INTO dm_param_table (topic_name, param_name, param_type, default_value, new_value) "
             "VALUES (?, ?, ?, NULL, ?) ON CONFLICT (topic_name, param_name) "
             "DO UPDATE SET new_value = excluded.new_value");
-        SQLite::Statement readExposure(*_db,
-                                       "SELECT exposure_time_ms FROM dm_experiment_table WHERE topic_name = ?");
+        SQLite::Statement readExposure(*_db, "SELECT exposure_time_ms FROM dm_experiment_table WHERE topic_name = ?");
         SQLite::Statement upsertExperiment(
             *_db,
             "INSERT INTO dm_experiment_table (topic_name, topic_id, case_id, enter_time_ms, exposure_time_ms) "

@@ -37,12 +37,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Scene/Behaviour.h"
@@ -98,8 +97,8 @@ public:
 
     // Service calls; see the header comment.
     void RefreshFromServer(const std::string& userId, const std::string& deviceId,
-                           const std::map<std::string, nlohmann::json>& userProperties,
-                           std::function<void()> onSuccess, std::function<void(const std::string&)> onError);
+                           const std::map<std::string, nlohmann::json>& userProperties, std::function<void()> onSuccess,
+                           std::function<void(const std::string&)> onError);
     void LogEvent(const std::string& eventName, double value, const DMUserContext& userContext);
 
     std::int64_t GetServerTime() const;

@@ -1,5 +1,6 @@
 // The experiment store's service calls, its server clock and its event
 // sequence (see VizaZizizu.h).
+#include <fmt/format.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <charconv>
 #include <limits>
 #include <random>
-
-#include <fmt/format.h>
 
 #include "BuildSettings/ExperimentService.h"
 #include "Engine/App/Application.h"
@@ -162,8 +161,8 @@ Engine::WebRequest& VizaZizizu::StartPost(const std::string& url, const std::str
     request->SetRequestHeader("x-app-id", _appId);
     request->SetRequestHeader("x-client-version", Engine::Application::Version());
     request->SetRequestHeader("x-platform", platform);
-    request->SetRequestHeader("User-Agent",
-                              Engine::Application::Identifier() + "/" + platform + "/" + Engine::Application::Version());
+    request->SetRequestHeader(
+        "User-Agent", Engine::Application::Identifier() + "/" + platform + "/" + Engine::Application::Version());
     if (compressed) request->SetRequestHeader("x-content-encoding", "gzip");
     request->SetRequestHeader("Accept-Encoding", "gzip");
     request->SetTimeout(RequestTimeoutSeconds);
@@ -176,8 +175,8 @@ Engine::WebRequest& VizaZizizu::StartPost(const std::string& url, const std::str
 void VizaZizizu::Release(Engine::WebRequest* request) {
     // Kept until the next frame: the request is still completing its
     // operation when its completion callback runs.
-    const auto found = std::find_if(_inFlight.begin(), _inFlight.end(),
-                                    [&](const auto& held) { return held.get() == request; });
+    const auto found =
+        std::find_if(_inFlight.begin(), _inFlight.end(), [&](const auto& held) { return held.get() == request; });
     if (found == _inFlight.end()) return;
     _finished.push_back(std::move(*found));
     _inFlight.erase(found);
@@ -187,8 +186,7 @@ void VizaZizizu::Update() { _finished.clear(); }
 
 void VizaZizizu::RefreshFromServer(const std::string& userId, const std::string& deviceId,
                                    const std::map<std::string, nlohmann::json>& userProperties,
-                                   std::function<void()> onSuccess,
-                                   std::function<void(const std::string&)> onError) {
+                                   std::function<void()> onSuccess, std::function<void(const std::string&)> onError) {
     if (!_initialized) return;
     if (userId.empty()) {
         Console::Error("userId 不能为空!!!!!");
@@ -205,11 +203,11 @@ void VizaZizizu::RefreshFromServer(const std::string& userId, const std::string&
 
         const std::string url = RequestUrl();
         Engine::WebRequest& web = StartPost(url, Ordered(request).dump());
-        web.Send()->OnCompleted([this, &web, onSuccess = std::move(onSuccess), onError = std::move(onError)](
-                                    Engine::AsyncOperation&) {
-            OnParamsAnswer(web, onSuccess, onError);
-            Release(&web);
-        });
+        web.Send()->OnCompleted(
+            [this, &web, onSuccess = std::move(onSuccess), onError = std::move(onError)](Engine::AsyncOperation&) {
+                OnParamsAnswer(web, onSuccess, onError);
+                Release(&web);
+            });
     } catch (const std::exception& error) {
         Console::Error(std::string("VizaZizizu: Exception when refreshing config: ") + error.what());
         if (onError) onError(error.what());

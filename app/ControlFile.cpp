@@ -46,7 +46,9 @@ void SetReachability(const std::string& name) {
 }
 
 void Press(const std::string& which) {
-    const char* path = which == "ok" ? "Panel/Buttons/BtnUpdate" : which == "cancel" ? "Panel/Buttons/BtnIgnore" : nullptr;
+    const char* path = which == "ok"       ? "Panel/Buttons/BtnUpdate"
+                       : which == "cancel" ? "Panel/Buttons/BtnIgnore"
+                                           : nullptr;
     if (!path) {
         Engine::Console::Error("tileshell: control: unknown button '" + which + "'");
         return;

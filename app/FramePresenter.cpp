@@ -25,10 +25,13 @@ void PresentFrame(Presenter& p) {
     if (window || screenshotDue) p.renderer->DrawFrame();
     if (screenshotDue) {
         const bool saved = p.renderer->SavePng(p.options.screenshotFile);
-        if (saved) Engine::Console::Info("tileshell: screenshot of frame " + std::to_string(p.frame) + " written to " +
-                                         p.options.screenshotFile);
-        if (!saved) Engine::Application::Quit(1);
-        else if (p.options.quitAfterScreenshot) Engine::Application::Quit(0);
+        if (saved)
+            Engine::Console::Info("tileshell: screenshot of frame " + std::to_string(p.frame) + " written to " +
+                                  p.options.screenshotFile);
+        if (!saved)
+            Engine::Application::Quit(1);
+        else if (p.options.quitAfterScreenshot)
+            Engine::Application::Quit(0);
     }
     if (window) p.renderer->Present();
     Engine::StageQueue::Post(Engine::FrameStage::EndOfFrame, [&p] { PresentFrame(p); });
@@ -38,7 +41,7 @@ void PresentFrame(Presenter& p) {
 
 void StartPresenting(const PresentOptions& options) {
     if (!options.window && options.screenshotFile.empty()) return;  // headless: nothing to show
-    auto* presenter = new Presenter{options, nullptr, 0};  // lives for the process, like the loop
+    auto* presenter = new Presenter{options, nullptr, 0};           // lives for the process, like the loop
     presenter->renderer = std::make_unique<Engine::FrameRenderer>(
         options.window ? Engine::FrameRenderer::Target::Window : Engine::FrameRenderer::Target::Offscreen,
         Engine::Screen::Width(), Engine::Screen::Height());

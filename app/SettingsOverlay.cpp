@@ -1,9 +1,8 @@
 #include "app/SettingsOverlay.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "Engine/Core/Exception.h"
 #include "GameScripts/Procedure/VersionFile.h"

@@ -13,24 +13,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "Engine/App/Application.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Device/DeviceProfile.h"
-#include "Engine/App/Application.h"
 #include "Engine/Prefs/Prefs.h"
 #include "Engine/Render/FrameRenderer.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/SceneDocument.h"
 #include "Engine/Scene/SceneManager.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 #include "GameScripts/Procedure/CodeTrust.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 #include "app/ControlFile.h"
 #include "app/FramePresenter.h"
 #include "app/SettingsOverlay.h"
@@ -160,7 +159,8 @@ std::vector<std::string> ReadBootScenes(const std::string& resources) {
         throw Engine::FormatException("Boot.json needs a non-empty list of scene paths in \"scenes\".");
     std::vector<std::string> paths;
     for (const auto& path : *scenes) {
-        if (!path.is_string()) throw Engine::FormatException("Boot.json lists a scene that is not a path: " + path.dump());
+        if (!path.is_string())
+            throw Engine::FormatException("Boot.json lists a scene that is not a path: " + path.dump());
         paths.push_back(path.get<std::string>());
     }
     return paths;

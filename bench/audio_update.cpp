@@ -7,15 +7,13 @@
 // BM_AudioModuleUpdate's time per iteration is the cost of one frame's audio
 // update; its counter frame_share_16ms is that time over a 16 ms frame (a
 // plain fraction, printed with an SI prefix: "48u" is 0.0048 %).
+#include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <SDL_mixer.h>
-
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,8 +101,8 @@ void BM_AudioModuleUpdate(benchmark::State& state) {
     for (auto& agent : audio.Category(AudioType::Sound)->AudioAgents) playing += agent && agent->IsPlaying();
     if (playing != kPlaying) state.SkipWithError("not every channel plays");
     for (auto _ : state) audio.Update(1.0f / 60.0f, 1.0f / 60.0f);
-    state.counters["frame_share_16ms"] =
-        benchmark::Counter(double(state.iterations()) * 0.016, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_share_16ms"] = benchmark::Counter(double(state.iterations()) * 0.016,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AudioModuleUpdate);
 

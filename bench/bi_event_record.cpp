@@ -93,7 +93,8 @@ void BM_BuildAndEncodeGameEventItem(benchmark::State& state) {
 }
 
 void FillQueue(BITracking& tracking) {
-    for (int i = 0; i < 4096; ++i) tracking.SendEvent(tracking.CreateEventEnvelope("level_end", &Properties()), i % 16 == 0);
+    for (int i = 0; i < 4096; ++i)
+        tracking.SendEvent(tracking.CreateEventEnvelope("level_end", &Properties()), i % 16 == 0);
     Engine::Application::StepFrame(0.016f);
 }
 

@@ -18,12 +18,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tools/devhost/DevHost.h"
 #include "tools/devhost/DevHostConfig.h"
@@ -49,10 +48,9 @@ public:
               {{"urlPrefix", "/"}, {"dir", (_root / "storage").string()}}}}};
         _host.Start(DevHostTool::DevHostConfig::FromJson(config, _root));
         const std::string host = _host.BaseUrl();
-        std::ofstream(_root / "settings.json")
-            << nlohmann::json{{"SDKConfiguration", {{"Res_Server_URL_Release", host + "/content/"}}},
-                              {"VersionFile", {{"host", host + "/"}}}}
-                   .dump();
+        std::ofstream(_root / "settings.json") << nlohmann::json{
+            {"SDKConfiguration", {{"Res_Server_URL_Release", host + "/content/"}}},
+            {"VersionFile", {{"host", host + "/"}}}}.dump();
     }
     ~BootHost() {
         _host.Stop();
@@ -61,8 +59,9 @@ public:
     }
 
     std::vector<std::string> Arguments() const {
-        return {SHELL_APP, "--headless", "--data-dir", (_root / "data").string(), "--settings",
-                (_root / "settings.json").string()};
+        return {SHELL_APP,    "--headless",
+                "--data-dir", (_root / "data").string(),
+                "--settings", (_root / "settings.json").string()};
     }
 
 private:
@@ -108,8 +107,10 @@ std::optional<double> TimeRun(const std::vector<std::string>& arguments, const c
             break;
         }
     }
-    if (marker) kill(pid, SIGTERM);
-    else seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (marker)
+        kill(pid, SIGTERM);
+    else
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -43,7 +43,8 @@ std::string ReadAll(const fs::path& path) {
 class ContentHost {
 public:
     explicit ContentHost(const fs::path& folder) {
-        for (const auto& entry : fs::directory_iterator(folder)) _files[entry.path().filename().string()] = ReadAll(entry.path());
+        for (const auto& entry : fs::directory_iterator(folder))
+            _files[entry.path().filename().string()] = ReadAll(entry.path());
         _server.Http.Get(R"(/content/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
             auto it = _files.find(req.matches[1]);
             if (it == _files.end()) {
@@ -91,8 +92,8 @@ fs::path PackContent(const fs::path& dir) {
         }
         const std::string name = "b" + std::to_string(i);
         std::ofstream(dir / "source/Data" / (name + ".bytes"), std::ios::binary) << bytes;
-        description += std::string(i ? "," : "") + R"({"name": ")" + name + R"(", "assets": [{"path": "Data/)" +
-                       name + R"(.bytes"}]})";
+        description += std::string(i ? "," : "") + R"({"name": ")" + name + R"(", "assets": [{"path": "Data/)" + name +
+                       R"(.bytes"}]})";
     }
     std::ofstream(dir / "source/package.json") << description + "]}";
     Build::PackageBuilder::Build({dir / "source", dir / "host", "v1", ReadAll(signing / "private.pem")});
@@ -133,8 +134,9 @@ void BM_DownloadPackageVersusCurl(benchmark::State& state) {
             config << "url = \"" << host.Url(file) << "\"\noutput = \"" << (curlDir / file).string() << "\"\n";
         }
     }
-    const std::vector<std::string> curlArguments{"-s", "--no-progress-meter", "--fail", "--parallel", "--parallel-max",
-                                                 std::to_string(Parallel), "-K", (dir / "curl.config").string()};
+    const std::vector<std::string> curlArguments{
+        "-s", "--no-progress-meter",         "--fail", "--parallel", "--parallel-max", std::to_string(Parallel),
+        "-K", (dir / "curl.config").string()};
     const fs::path cacheBundles = dir / "data" / BundleSystem::DefaultCacheFolderName / "Bench" / "Bundles";
 
     auto runOurs = [&]() -> std::optional<double> {
@@ -145,7 +147,8 @@ void BM_DownloadPackageVersusCurl(benchmark::State& state) {
         downloader->BeginDownload();
         const bool done = Engine::PumpStageQueueUntil([&] { return downloader->IsDone(); }, 120);
         const double elapsed = Seconds(start);
-        if (!done || downloader->Status() != OperationStatus::Succeeded || downloader->TotalDownloadCount() != BundleCount)
+        if (!done || downloader->Status() != OperationStatus::Succeeded ||
+            downloader->TotalDownloadCount() != BundleCount)
             return std::nullopt;
         return elapsed;
     };

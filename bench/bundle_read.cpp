@@ -2,15 +2,15 @@
 // file, both opened per read (the way an asset load meets them) and both kept
 // open (a bundle already loaded against a file kept open).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
-#include "Engine/Bundles/BundleFile.h"
 #include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Bundles/BundleFile.h"
 
 namespace {
 
@@ -26,13 +26,13 @@ struct Files {
         std::string bytes(64 * 1024, '\0');
         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
         std::ofstream(plain, std::ios::binary) << bytes;
-        std::ofstream(dir / "source/package.json")
-            << R"({"package": "Bench", "bundles": [{"name": "data", "assets": [
+        std::ofstream(dir / "source/package.json") << R"({"package": "Bench", "bundles": [{"name": "data", "assets": [
                   {"path": "Data/small.txt"}, {"path": "Data/blob.bytes"}]}]})";
         std::ofstream(dir / "source/Data/small.txt") << "a small asset before the blob";
         bundle = dir / "out/data.bundle";
         // The build tree's development key, beside the bench folder.
-        std::ifstream keyFile(fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "dev-signing/private.pem");
+        std::ifstream keyFile(fs::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                              "dev-signing/private.pem");
         std::stringstream key;
         key << keyFile.rdbuf();
         Build::PackageBuilder::Build({dir / "source", dir / "out", "v1", key.str()});

@@ -20,13 +20,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "CurlComparison.h"
 #include "Engine/Bundles/Build/PackageBuilder.h"
@@ -78,17 +77,15 @@ public:
 
         fs::create_directories(_root / "storage/mirrowen_release");
         std::ofstream(_root / "storage/mirrowen_release/Version.json") << R"({"AndroidVersion": {"rv": 13, "v": 15}})";
-        const nlohmann::json config = {
-            {"port", 0},
-            {"static",
-             {{{"urlPrefix", "/content/android/rv13/v15/"}, {"dir", package.string()}},
-              {{"urlPrefix", "/"}, {"dir", (_root / "storage").string()}}}}};
+        const nlohmann::json config = {{"port", 0},
+                                       {"static",
+                                        {{{"urlPrefix", "/content/android/rv13/v15/"}, {"dir", package.string()}},
+                                         {{"urlPrefix", "/"}, {"dir", (_root / "storage").string()}}}}};
         _host.Start(DevHostTool::DevHostConfig::FromJson(config, _root));
         const std::string host = _host.BaseUrl();
-        std::ofstream(_root / "settings.json")
-            << nlohmann::json{{"SDKConfiguration", {{"Res_Server_URL_Release", host + "/content/"}}},
-                              {"VersionFile", {{"host", host + "/"}}}}
-                   .dump();
+        std::ofstream(_root / "settings.json") << nlohmann::json{
+            {"SDKConfiguration", {{"Res_Server_URL_Release", host + "/content/"}}},
+            {"VersionFile", {{"host", host + "/"}}}}.dump();
         // What the boot downloads: every tagged bundle that is not built in as it is.
         for (const auto& entry : fs::directory_iterator(package)) {
             if (entry.path().extension() != ".bundle" || entry.path().stem() == "scenes") continue;
@@ -118,8 +115,8 @@ private:
 std::optional<double> TimeBootDownload(const BulkHost& host) {
     const fs::path data = host.Root() / "data";
     fs::remove_all(data);
-    const std::vector<std::string> arguments{SHELL_APP,   "--headless", "--data-dir", data.string(), "--settings",
-                                             (host.Root() / "settings.json").string()};
+    const std::vector<std::string> arguments{SHELL_APP,     "--headless", "--data-dir",
+                                             data.string(), "--settings", (host.Root() / "settings.json").string()};
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return std::nullopt;
     std::vector<char*> argv;

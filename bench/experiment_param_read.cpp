@@ -8,9 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"

@@ -37,8 +37,9 @@ void BM_FsmModuleUpdate(benchmark::State& state) {
     std::vector<Owner> owners(MachineCount);
     long beforeCreating = AllocationCounter::Now();
     for (int i = 0; i < MachineCount; ++i)
-        module->CreateFsm<Owner>(std::to_string(i), &owners[i],
-                                 {std::make_shared<Walking>(), std::make_shared<Resting>()})
+        module
+            ->CreateFsm<Owner>(std::to_string(i), &owners[i],
+                               {std::make_shared<Walking>(), std::make_shared<Resting>()})
             .Start<Walking>();
     // Shows that the count sees the runtime's allocations.
     long creating = AllocationCounter::Now() - beforeCreating;

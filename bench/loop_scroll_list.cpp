@@ -11,8 +11,8 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/ScrollRect.h"
-#include "tests/Support/AllocationCounter.h"
 #include "UIExtensions/LoopScrollList.h"
+#include "tests/Support/AllocationCounter.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // first cycle the pool allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include "tests/Support/AllocationCounter.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
+#include "tests/Support/AllocationCounter.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ static void BM_MemoryPoolAcquireRelease(benchmark::State& state) {
         benchmark::DoNotOptimize(record);
         Release(record);
     }
-    state.counters["allocs_per_cycle"] = benchmark::Counter(
-        static_cast<double>(AllocationCounter::Now() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_cycle"] = benchmark::Counter(static_cast<double>(AllocationCounter::Now() - before) /
+                                                            static_cast<double>(state.iterations()));
     RovuzoVurozarur::MemoryPool::ClearAll();
 }
 BENCHMARK(BM_MemoryPoolAcquireRelease);

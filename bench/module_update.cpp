@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "tests/Support/AllocationCounter.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
+#include "tests/Support/AllocationCounter.h"
 
 namespace BenchModules {
 
@@ -48,13 +48,12 @@ constexpr int kModules = 10;
 using namespace BenchModules;
 
 static void BM_ModuleSystemUpdate(benchmark::State& state) {
-    for (int i = 0; i < kModules; ++i)
-        RovuzoVurozarur::ModuleSystem::RegisterModule<IBenchModule>(MakeModule(i));
+    for (int i = 0; i < kModules; ++i) RovuzoVurozarur::ModuleSystem::RegisterModule<IBenchModule>(MakeModule(i));
     RovuzoVurozarur::ModuleSystem::Update(0.016f, 0.016f);  // builds the execute list once
     long before = AllocationCounter::Now();
     for (auto _ : state) RovuzoVurozarur::ModuleSystem::Update(0.016f, 0.016f);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(AllocationCounter::Now() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(AllocationCounter::Now() - before) /
+                                                            static_cast<double>(state.iterations()));
     RovuzoVurozarur::ModuleSystem::Shutdown();
 }
 BENCHMARK(BM_ModuleSystemUpdate);

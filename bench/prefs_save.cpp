@@ -32,8 +32,10 @@ void BM_PrefsSave(benchmark::State& state) {
         state.PauseTiming();
         ++generation;
         for (int i = 0; i < changed; ++i) {
-            if (i % 2) Engine::Prefs::SetInt(keys[i], generation);
-            else Engine::Prefs::SetString(keys[i], "value " + std::to_string(generation));
+            if (i % 2)
+                Engine::Prefs::SetInt(keys[i], generation);
+            else
+                Engine::Prefs::SetString(keys[i], "value " + std::to_string(generation));
         }
         state.ResumeTiming();
         if (!Engine::Prefs::Save()) state.SkipWithError("Save failed");

@@ -3,11 +3,10 @@
 // rectangle per graphic (the least any renderer does). Reported per frame;
 // ms / 16 is the share of a 60 fps frame. With "extra" 200 more images
 // stand on the canvas.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-
-#include <SDL.h>
 
 #include "Engine/App/Application.h"
 #include "Engine/Device/DeviceProfile.h"

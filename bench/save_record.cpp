@@ -65,7 +65,9 @@ public:
             static const std::string names[20] = {"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9",
                                                   "b0", "b1", "b2", "b3", "b4", "s0", "s1", "s2", "f0", "f1"};
             // Member pointers cannot name array elements: each member is one field of its own.
-            auto text = [&](int i, NullableText Self::*m) { table.push_back(Save::Stored(names[i], m, &Self::SetText)); };
+            auto text = [&](int i, NullableText Self::*m) {
+                table.push_back(Save::Stored(names[i], m, &Self::SetText));
+            };
             auto big = [&](int i, std::int64_t Self::*m) { table.push_back(Save::Stored(names[i], m, &Self::SetBig)); };
             text(0, &Self::t0), text(1, &Self::t1), text(2, &Self::t2), text(3, &Self::t3), text(4, &Self::t4);
             text(5, &Self::t5), text(6, &Self::t6), text(7, &Self::t7), text(8, &Self::t8), text(9, &Self::t9);

@@ -48,7 +48,8 @@ void BM_StepFrame(benchmark::State& state) {
         Engine::Application::StepFrame(1.0f / 60);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(AllocationCounter::Now() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(AllocationCounter::Now() - before) / static_cast<double>(frames);
     benchmark::DoNotOptimize(counters.front()->value);
     Engine::Application::ResetForTests();
 }
@@ -73,8 +74,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Iteration) nanosPerIteration[name] = run.GetAdjustedRealTime();
-            else if (run.aggregate_name == "median") medianNanos[name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration)
+                nanosPerIteration[name] = run.GetAdjustedRealTime();
+            else if (run.aggregate_name == "median")
+                medianNanos[name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

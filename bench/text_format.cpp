@@ -2,17 +2,16 @@
 // same text, with and without the default text helper; and a log call with
 // no helper installed, which must neither convert, format nor allocate.
 #include <benchmark/benchmark.h>
-
 #include <fmt/format.h>
 
 #include <memory>
 #include <string>
 
-#include "tests/Support/AllocationCounter.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultTextHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
+#include "tests/Support/AllocationCounter.h"
 
 namespace {
 
@@ -64,8 +63,8 @@ static void BM_LogWithoutHelper(benchmark::State& state) {
     Counted counted{&conversions};
     long before = AllocationCounter::Now();
     for (auto _ : state) RovuzoVurozarur::Log::Info("{0} {1}", counted, kWord);
-    state.counters["allocs_per_call"] = benchmark::Counter(
-        static_cast<double>(AllocationCounter::Now() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_call"] = benchmark::Counter(static_cast<double>(AllocationCounter::Now() - before) /
+                                                           static_cast<double>(state.iterations()));
     state.counters["conversions"] = benchmark::Counter(static_cast<double>(conversions));
     RovuzoVurozarur::FrameworkLog::SetLogHelper(std::make_shared<RovuzoVurozarur::DefaultLogHelper>());
 }

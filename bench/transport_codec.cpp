@@ -24,13 +24,13 @@
 #include <thread>
 #include <vector>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 #include "Engine/Resources/Resources.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/UrlBuilder.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/WebRequestNetwork.h"
@@ -183,8 +183,9 @@ public:
         Engine::Application::ResetForTests();
         _resources = std::filesystem::temp_directory_path() / ("bench-transport-" + std::to_string(::getpid()));
         std::filesystem::create_directories(_resources);
-        _host.AddWireHandler("backend", "/v1/gm/events",
-                             [](const DevHostTool::WireRequest&) { return DevHostTool::WireAnswer{0, "", Bytes{}}; });
+        _host.AddWireHandler("backend", "/v1/gm/events", [](const DevHostTool::WireRequest&) {
+            return DevHostTool::WireAnswer{0, "", Bytes{}};
+        });
         DevHostTool::DevHostConfig config;
         config.secrets = {{"backend", Secret}};
         _host.Start(config);
@@ -266,6 +267,11 @@ void BM_RoundTripToTheDevelopmentHost(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CodecAgainstRawCalls)->Arg(100)->Arg(1024)->Arg(64 * 1024)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoundTripToTheDevelopmentHost)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RoundTripToTheDevelopmentHost)
+    ->Arg(1)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -34,7 +34,8 @@ State& Device() {
     return *state;
 }
 
-void SendAnswer(std::uint64_t generation, const ReferrerQuery& query, const std::string& referrer, AnswerThread thread) {
+void SendAnswer(std::uint64_t generation, const ReferrerQuery& query, const std::string& referrer,
+                AnswerThread thread) {
     if (thread == AnswerThread::Main) {
         NativeMessages::Send(query.ObjectName, query.MethodName, referrer);
         return;
@@ -131,10 +132,11 @@ void AndroidDevice::SetProfile(DeviceProfile profile) {
 
 void AndroidDevice::ThrowOn(std::string_view javaMethod, JavaException exception) {
     const auto dot = javaMethod.rfind('.');
-    const Detail::JavaClassDef* javaClass = dot == std::string_view::npos ? nullptr
-                                                                          : Detail::FindClassDef(javaMethod.substr(0, dot));
-    const bool known = javaClass && std::any_of(javaClass->Methods.begin(), javaClass->Methods.end(),
-                                                [&](const Detail::JavaMethod& m) { return m.Name == javaMethod.substr(dot + 1); });
+    const Detail::JavaClassDef* javaClass =
+        dot == std::string_view::npos ? nullptr : Detail::FindClassDef(javaMethod.substr(0, dot));
+    const bool known =
+        javaClass && std::any_of(javaClass->Methods.begin(), javaClass->Methods.end(),
+                                 [&](const Detail::JavaMethod& m) { return m.Name == javaMethod.substr(dot + 1); });
     if (!known) throw std::invalid_argument("the device has no Java method " + std::string(javaMethod));
     State& device = Device();
     std::lock_guard lock(device.mutex);

@@ -26,8 +26,7 @@ using Body = std::function<JavaValue(const JavaObject& self, JavaArgs args)>;
 JavaMethod Method(std::string name, std::vector<JavaParam> params, JavaParam result, Body body, int minSdk = 1) {
     return {std::move(name), false, std::move(params), std::move(result), minSdk, std::move(body)};
 }
-JavaMethod StaticMethod(std::string name, std::vector<JavaParam> params, JavaParam result, Body body,
-                        int minSdk = 1) {
+JavaMethod StaticMethod(std::string name, std::vector<JavaParam> params, JavaParam result, Body body, int minSdk = 1) {
     return {std::move(name), true, std::move(params), std::move(result), minSdk, std::move(body)};
 }
 JavaMethod Constructor(std::vector<JavaParam> params, Body body) {
@@ -94,28 +93,30 @@ std::vector<JavaMethod> ContextMethods() {
 }
 
 JavaClassDef ActivityClass() {
-    JavaClassDef activity{PlayerActivityClass, 1, {"android.app.Activity", "android.content.Context"}, ContextMethods(), {}};
-    activity.Methods.push_back(Method("startActivity", {Object("android.content.Intent")}, Void,
-                                      [](auto&, JavaArgs args) -> JavaValue {
-                                          if (IsNull(args[0]))
-                                              throw JavaException("java.lang.NullPointerException", "intent is null");
-                                          const Intent& intent = JavaAccess::StateOf<Intent>(std::get<JavaObject>(args[0]));
-                                          if (MinSdkOfAction(intent.Action) > CurrentProfile().SdkInt) {
-                                              std::string shown = "act=" + intent.Action;
-                                              if (!intent.Data.empty()) shown += " dat=" + intent.Data;
-                                              throw JavaException("android.content.ActivityNotFoundException",
-                                                                  "No Activity found to handle Intent { " + shown + " }");
-                                          }
-                                          RecordStartedIntent(intent);
-                                          return {};
-                                      }));
+    JavaClassDef activity{
+        PlayerActivityClass, 1, {"android.app.Activity", "android.content.Context"}, ContextMethods(), {}};
+    activity.Methods.push_back(
+        Method("startActivity", {Object("android.content.Intent")}, Void, [](auto&, JavaArgs args) -> JavaValue {
+            if (IsNull(args[0])) throw JavaException("java.lang.NullPointerException", "intent is null");
+            const Intent& intent = JavaAccess::StateOf<Intent>(std::get<JavaObject>(args[0]));
+            if (MinSdkOfAction(intent.Action) > CurrentProfile().SdkInt) {
+                std::string shown = "act=" + intent.Action;
+                if (!intent.Data.empty()) shown += " dat=" + intent.Data;
+                throw JavaException("android.content.ActivityNotFoundException",
+                                    "No Activity found to handle Intent { " + shown + " }");
+            }
+            RecordStartedIntent(intent);
+            return {};
+        }));
     activity.Fields.push_back(StaticField("currentActivity", Object("android.app.Activity"),
                                           [](auto&) { return JavaValue(MakeObject(PlayerActivityClass)); }));
     return activity;
 }
 
 JavaClassDef PackageManagerClass() {
-    return {"android.content.pm.PackageManager", 1, {},
+    return {"android.content.pm.PackageManager",
+            1,
+            {},
             {Method("getPackageInfo", {String, Int}, Object("android.content.pm.PackageInfo"),
                     [](auto&, JavaArgs args) {
                         const DeviceProfile profile = CurrentProfile();
@@ -134,7 +135,9 @@ JavaClassDef VibratorClass() {
         RecordVibration(JavaAccess::StateOf<Vibration>(std::get<JavaObject>(args[0])));
         return {};
     };
-    return {"android.os.Vibrator", 1, {},
+    return {"android.os.Vibrator",
+            1,
+            {},
             {Method("hasVibrator", {}, Boolean, [](auto&, auto) { return JavaValue(true); }),
              Method("vibrate", {Long}, Void,
                     [](auto&, JavaArgs args) {
@@ -146,33 +149,39 @@ JavaClassDef VibratorClass() {
 }
 
 JavaClassDef VibrationEffectClass() {
-    return {"android.os.VibrationEffect", 26, {},
-            {StaticMethod("createOneShot", {Long, Int}, Object("android.os.VibrationEffect"),
-                          [](auto&, JavaArgs args) {
-                              const auto milliseconds = std::get<std::int64_t>(args[0]);
-                              const auto amplitude = std::get<std::int32_t>(args[1]);
-                              if (milliseconds <= 0)
-                                  throw JavaException("java.lang.IllegalArgumentException",
-                                                      "timing must be positive, got " + std::to_string(milliseconds));
-                              if (amplitude != -1 && (amplitude < 1 || amplitude > 255))
-                                  throw JavaException("java.lang.IllegalArgumentException",
-                                                      "amplitude must either be DEFAULT_AMPLITUDE, or between 1 and 255 "
-                                                      "inclusive (amplitude=" + std::to_string(amplitude) + ")");
-                              return JavaValue(MakeObject("android.os.VibrationEffect",
-                                                          Vibration{VibrationKind::OneShot, milliseconds, amplitude, 0}));
-                          }),
-             StaticMethod("createPredefined", {Int}, Object("android.os.VibrationEffect"),
-                          [](auto&, JavaArgs args) {
-                              return JavaValue(MakeObject(
-                                  "android.os.VibrationEffect",
-                                  Vibration{VibrationKind::Predefined, 0, 0, std::get<std::int32_t>(args[0])}));
-                          },
-                          29)},
-            {}};
+    return {
+        "android.os.VibrationEffect",
+        26,
+        {},
+        {StaticMethod("createOneShot", {Long, Int}, Object("android.os.VibrationEffect"),
+                      [](auto&, JavaArgs args) {
+                          const auto milliseconds = std::get<std::int64_t>(args[0]);
+                          const auto amplitude = std::get<std::int32_t>(args[1]);
+                          if (milliseconds <= 0)
+                              throw JavaException("java.lang.IllegalArgumentException",
+                                                  "timing must be positive, got " + std::to_string(milliseconds));
+                          if (amplitude != -1 && (amplitude < 1 || amplitude > 255))
+                              throw JavaException("java.lang.IllegalArgumentException",
+                                                  "amplitude must either be DEFAULT_AMPLITUDE, or between 1 and 255 "
+                                                  "inclusive (amplitude=" +
+                                                      std::to_string(amplitude) + ")");
+                          return JavaValue(MakeObject("android.os.VibrationEffect",
+                                                      Vibration{VibrationKind::OneShot, milliseconds, amplitude, 0}));
+                      }),
+         StaticMethod(
+             "createPredefined", {Int}, Object("android.os.VibrationEffect"),
+             [](auto&, JavaArgs args) {
+                 return JavaValue(MakeObject("android.os.VibrationEffect", Vibration{VibrationKind::Predefined, 0, 0,
+                                                                                     std::get<std::int32_t>(args[0])}));
+             },
+             29)},
+        {}};
 }
 
 JavaClassDef IntentClass() {
-    return {"android.content.Intent", 1, {},
+    return {"android.content.Intent",
+            1,
+            {},
             {Constructor({String},
                          [](const JavaObject& self, JavaArgs args) {
                              JavaAccess::Instance(self)->State = Intent{Text(args[0]), {}, {}, {}};
@@ -181,7 +190,8 @@ JavaClassDef IntentClass() {
              Constructor({String, Object("android.net.Uri")},
                          [](const JavaObject& self, JavaArgs args) {
                              std::string data;
-                             if (auto* uri = std::get_if<JavaObject>(&args[1])) data = JavaAccess::StateOf<std::string>(*uri);
+                             if (auto* uri = std::get_if<JavaObject>(&args[1]))
+                                 data = JavaAccess::StateOf<std::string>(*uri);
                              JavaAccess::Instance(self)->State = Intent{Text(args[0]), std::move(data), {}, {}};
                              return JavaValue();
                          }),
@@ -199,12 +209,13 @@ JavaClassDef IntentClass() {
 }
 
 JavaClassDef UriClass() {
-    return {"android.net.Uri", 1, {},
+    return {"android.net.Uri",
+            1,
+            {},
             {StaticMethod("fromParts", {String, String, String}, Object("android.net.Uri"),
                           [](auto&, JavaArgs args) {
                               if (IsNull(args[0])) throw JavaException("java.lang.NullPointerException", "scheme");
-                              if (IsNull(args[1]))
-                                  throw JavaException("java.lang.NullPointerException", "ssp");
+                              if (IsNull(args[1])) throw JavaException("java.lang.NullPointerException", "ssp");
                               std::string text = Text(args[0]) + ":" + Text(args[1]);
                               if (!IsNull(args[2])) text += "#" + Text(args[2]);
                               return JavaValue(MakeObject("android.net.Uri", std::move(text)));
@@ -215,33 +226,43 @@ JavaClassDef UriClass() {
 }
 
 JavaClassDef LocaleClass() {
-    return {"java.util.Locale", 1, {},
+    return {"java.util.Locale",
+            1,
+            {},
             {StaticMethod("getDefault", {}, Object("java.util.Locale"),
                           [](auto&, auto) {
                               const DeviceProfile profile = CurrentProfile();
-                              return JavaValue(
-                                  MakeObject("java.util.Locale", LocaleState{profile.LocaleLanguage, profile.LocaleCountry}));
+                              return JavaValue(MakeObject("java.util.Locale",
+                                                          LocaleState{profile.LocaleLanguage, profile.LocaleCountry}));
                           }),
              Method("getLanguage", {}, String,
-                    [](const JavaObject& self, auto) { return JavaValue(JavaAccess::StateOf<LocaleState>(self).Language); }),
+                    [](const JavaObject& self, auto) {
+                        return JavaValue(JavaAccess::StateOf<LocaleState>(self).Language);
+                    }),
              Method("getCountry", {}, String,
-                    [](const JavaObject& self, auto) { return JavaValue(JavaAccess::StateOf<LocaleState>(self).Country); })},
+                    [](const JavaObject& self, auto) {
+                        return JavaValue(JavaAccess::StateOf<LocaleState>(self).Country);
+                    })},
             {}};
 }
 
 JavaClassDef AdvertisingIdClientClass() {
-    return {"com.google.android.gms.ads.identifier.AdvertisingIdClient", 1, {},
-            {StaticMethod("getAdvertisingIdInfo", {Object("android.content.Context")},
-                          Object("com.google.android.gms.ads.identifier.AdvertisingIdClient$Info"),
-                          [](auto&, JavaArgs args) {
-                              if (IsNull(args[0])) throw JavaException("java.lang.NullPointerException", "context");
-                              const DeviceProfile profile = CurrentProfile();
-                              if (!profile.AdvertisingId)
-                                  throw JavaException("com.google.android.gms.common.GooglePlayServicesNotAvailableException", "");
-                              return JavaValue(MakeObject("com.google.android.gms.ads.identifier.AdvertisingIdClient$Info",
-                                                          *profile.AdvertisingId));
-                          })},
-            {}};
+    return {
+        "com.google.android.gms.ads.identifier.AdvertisingIdClient",
+        1,
+        {},
+        {StaticMethod("getAdvertisingIdInfo", {Object("android.content.Context")},
+                      Object("com.google.android.gms.ads.identifier.AdvertisingIdClient$Info"),
+                      [](auto&, JavaArgs args) {
+                          if (IsNull(args[0])) throw JavaException("java.lang.NullPointerException", "context");
+                          const DeviceProfile profile = CurrentProfile();
+                          if (!profile.AdvertisingId)
+                              throw JavaException(
+                                  "com.google.android.gms.common.GooglePlayServicesNotAvailableException", "");
+                          return JavaValue(MakeObject("com.google.android.gms.ads.identifier.AdvertisingIdClient$Info",
+                                                      *profile.AdvertisingId));
+                      })},
+        {}};
 }
 
 std::vector<JavaClassDef> BuildClasses() {
@@ -249,55 +270,76 @@ std::vector<JavaClassDef> BuildClasses() {
     classes.push_back(ActivityClass());
     classes.push_back({"android.app.Application", 1, {"android.content.Context"}, ContextMethods(), {}});
     classes.push_back(PackageManagerClass());
-    classes.push_back({"android.content.pm.PackageInfo", 1, {}, {},
-                       {Field("versionCode", Int, [](const JavaObject& self) {
-                            return JavaValue(JavaAccess::StateOf<PackageInfoState>(self).VersionCode);
-                        }),
+    classes.push_back({"android.content.pm.PackageInfo",
+                       1,
+                       {},
+                       {},
+                       {Field("versionCode", Int,
+                              [](const JavaObject& self) {
+                                  return JavaValue(JavaAccess::StateOf<PackageInfoState>(self).VersionCode);
+                              }),
                         Field("firstInstallTime", Long, [](const JavaObject& self) {
                             return JavaValue(JavaAccess::StateOf<PackageInfoState>(self).FirstInstallTime);
                         })}});
-    classes.push_back({"android.content.pm.ApplicationInfo", 1, {}, {},
-                       {Field("uid", Int, [](const JavaObject& self) {
+    classes.push_back({"android.content.pm.ApplicationInfo", 1, {}, {}, {Field("uid", Int, [](const JavaObject& self) {
                            return JavaValue(JavaAccess::StateOf<std::int32_t>(self));
                        })}});
-    classes.push_back({"android.content.res.Resources", 1, {},
+    classes.push_back({"android.content.res.Resources",
+                       1,
+                       {},
                        {Method("getConfiguration", {}, Object("android.content.res.Configuration"),
                                [](auto&, auto) {
-                                   return JavaValue(MakeObject("android.content.res.Configuration", CurrentProfile().FontScale));
+                                   return JavaValue(
+                                       MakeObject("android.content.res.Configuration", CurrentProfile().FontScale));
                                })},
                        {}});
-    classes.push_back({"android.content.res.Configuration", 1, {}, {},
-                       {Field("fontScale", Float,
-                              [](const JavaObject& self) { return JavaValue(JavaAccess::StateOf<float>(self)); })}});
+    classes.push_back(
+        {"android.content.res.Configuration", 1, {}, {}, {Field("fontScale", Float, [](const JavaObject& self) {
+             return JavaValue(JavaAccess::StateOf<float>(self));
+         })}});
     classes.push_back({"android.content.ContentResolver", 1, {}, {}, {}});
-    classes.push_back({"android.provider.Settings$Secure", 1, {},
+    classes.push_back({"android.provider.Settings$Secure",
+                       1,
+                       {},
                        {StaticMethod("getString", {Object("android.content.ContentResolver"), String}, String,
                                      [](auto&, JavaArgs args) {
                                          if (Text(args[1]) != "android_id") return JavaValue();
                                          return NullOr(CurrentProfile().AndroidId);
                                      })},
                        {}});
-    classes.push_back({"android.os.Build$VERSION", 1, {}, {},
-                       {StaticField("SDK_INT", Int, [](auto&) { return JavaValue(CurrentProfile().SdkInt); })}});
-    classes.push_back({"android.app.NotificationManager", 1, {},
-                       {Method("areNotificationsEnabled", {}, Boolean,
-                               [](auto&, auto) { return JavaValue(CurrentProfile().NotificationsEnabled); }, 24)},
+    classes.push_back({"android.os.Build$VERSION", 1, {}, {}, {StaticField("SDK_INT", Int, [](auto&) {
+                           return JavaValue(CurrentProfile().SdkInt);
+                       })}});
+    classes.push_back({"android.app.NotificationManager",
+                       1,
+                       {},
+                       {Method(
+                           "areNotificationsEnabled", {}, Boolean,
+                           [](auto&, auto) { return JavaValue(CurrentProfile().NotificationsEnabled); }, 24)},
                        {}});
     classes.push_back(VibratorClass());
     classes.push_back(VibrationEffectClass());
-    classes.push_back({"android.telephony.TelephonyManager", 1, {},
-                       {Method("getDataNetworkType", {}, Int,
-                               [](auto&, auto) { return JavaValue(CurrentProfile().DataNetworkType); }, 24)},
+    classes.push_back({"android.telephony.TelephonyManager",
+                       1,
+                       {},
+                       {Method(
+                           "getDataNetworkType", {}, Int,
+                           [](auto&, auto) { return JavaValue(CurrentProfile().DataNetworkType); }, 24)},
                        {}});
     classes.push_back(IntentClass());
     classes.push_back(UriClass());
     classes.push_back(LocaleClass());
     classes.push_back(AdvertisingIdClientClass());
-    classes.push_back({"com.google.android.gms.ads.identifier.AdvertisingIdClient$Info", 1, {},
-                       {Method("getId", {}, String,
-                               [](const JavaObject& self, auto) { return JavaValue(JavaAccess::StateOf<std::string>(self)); })},
-                       {}});
-    classes.push_back({"com.olvarin.InstallReferrerBridge", 1, {},
+    classes.push_back(
+        {"com.google.android.gms.ads.identifier.AdvertisingIdClient$Info",
+         1,
+         {},
+         {Method("getId", {}, String,
+                 [](const JavaObject& self, auto) { return JavaValue(JavaAccess::StateOf<std::string>(self)); })},
+         {}});
+    classes.push_back({"com.olvarin.InstallReferrerBridge",
+                       1,
+                       {},
                        {StaticMethod("queryInstallReferrer", {String, String}, Void,
                                      [](auto&, JavaArgs args) {
                                          QueryInstallReferrer(Text(args[0]), Text(args[1]));

@@ -35,9 +35,9 @@ struct DeviceProfile {
     std::string AndroidId = "5f3c9a1e7b2d4c60";       // Settings.Secure "android_id"; empty: the setting is null
     // The advertising id; none: the advertising-id service is not available.
     std::optional<std::string> AdvertisingId = "3f6e2b9c-41d7-4a58-9e0f-7c2a1d5b8e34";
-    bool NotificationsEnabled = true;  // NotificationManager.areNotificationsEnabled()
-    bool HasVibrator = true;           // getSystemService("vibrator") is null without one
-    bool HasTelephony = true;          // getSystemService("phone") is null without one
+    bool NotificationsEnabled = true;   // NotificationManager.areNotificationsEnabled()
+    bool HasVibrator = true;            // getSystemService("vibrator") is null without one
+    bool HasTelephony = true;           // getSystemService("phone") is null without one
     std::int32_t DataNetworkType = 13;  // TelephonyManager.getDataNetworkType(): 13 LTE, 20 NR
     std::string LocaleLanguage = "en";  // java.util.Locale.getDefault()
     std::string LocaleCountry = "US";   // may be empty, or lower case on odd devices

@@ -71,8 +71,8 @@ bool Accepts(const JavaParam& param, const JavaValue& value) {
 
 int SdkInt() { return CurrentProfile().SdkInt; }
 
-const JavaMethod& ResolveMethod(const JavaClassDef& javaClass, std::string_view name, bool isStatic,
-                                JavaType result, const std::vector<JavaValue>& args) {
+const JavaMethod& ResolveMethod(const JavaClassDef& javaClass, std::string_view name, bool isStatic, JavaType result,
+                                const std::vector<JavaValue>& args) {
     const int sdk = SdkInt();
     for (const JavaMethod& method : javaClass.Methods) {
         if (method.Name != name || method.IsStatic != isStatic || method.MinSdk > sdk) continue;
@@ -82,17 +82,17 @@ const JavaMethod& ResolveMethod(const JavaClassDef& javaClass, std::string_view 
     std::string signature = "(";
     for (const JavaValue& arg : args) signature += ArgumentDescriptor(arg);
     signature += ")" + TypeDescriptor(result);
-    throw JavaException("java.lang.NoSuchMethodError", std::string(isStatic ? "no static method \"" : "no non-static method \"") +
-                                                           ClassDescriptor(javaClass.Name) + "." + std::string(name) +
-                                                           signature + "\"");
+    throw JavaException("java.lang.NoSuchMethodError",
+                        std::string(isStatic ? "no static method \"" : "no non-static method \"") +
+                            ClassDescriptor(javaClass.Name) + "." + std::string(name) + signature + "\"");
 }
 
 const JavaField& ResolveField(const JavaClassDef& javaClass, std::string_view name, bool isStatic, JavaType type) {
     for (const JavaField& field : javaClass.Fields)
         if (field.Name == name && field.IsStatic == isStatic && field.Type.Type == type) return field;
-    throw JavaException("java.lang.NoSuchFieldError", "no \"" + TypeDescriptor(type) + "\" field \"" + std::string(name) +
-                                                          "\" in class \"" + ClassDescriptor(javaClass.Name) +
-                                                          "\" or its superclasses");
+    throw JavaException("java.lang.NoSuchFieldError", "no \"" + TypeDescriptor(type) + "\" field \"" +
+                                                          std::string(name) + "\" in class \"" +
+                                                          ClassDescriptor(javaClass.Name) + "\" or its superclasses");
 }
 
 const JavaClassDef& AvailableClass(std::string_view className) {
@@ -123,8 +123,8 @@ JavaObject NewObject(std::string_view className, std::vector<JavaValue> args) {
 
 JavaValue CallInstance(const JavaObject& self, std::string_view method, JavaType result, std::vector<JavaValue> args) {
     if (self.IsNull())
-        throw JavaException("java.lang.NullPointerException",
-                            "Attempt to invoke virtual method '" + std::string(method) + "' on a null object reference");
+        throw JavaException("java.lang.NullPointerException", "Attempt to invoke virtual method '" +
+                                                                  std::string(method) + "' on a null object reference");
     return Invoke(*JavaAccess::Instance(self)->Class, self, method, result, std::move(args));
 }
 

@@ -11,6 +11,8 @@ std::string JavaText(const std::string& javaClassName, const std::string& detail
 }  // namespace
 
 JavaException::JavaException(std::string javaClassName, std::string detail)
-    : Exception(JavaText(javaClassName, detail)), _javaClassName(std::move(javaClassName)), _detail(std::move(detail)) {}
+    : Exception(JavaText(javaClassName, detail)),
+      _javaClassName(std::move(javaClassName)),
+      _detail(std::move(detail)) {}
 
 }  // namespace Engine::Android

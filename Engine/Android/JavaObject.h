@@ -70,35 +70,52 @@ enum class JavaType { Void, Boolean, Int, Long, Float, String, Object };
 template <class T>
 constexpr JavaType JavaTypeOf() {
     using D = std::remove_cvref_t<T>;
-    if constexpr (std::is_void_v<D>) return JavaType::Void;
-    else if constexpr (std::is_same_v<D, bool>) return JavaType::Boolean;
-    else if constexpr (std::is_integral_v<D> && sizeof(D) == 4) return JavaType::Int;
-    else if constexpr (std::is_integral_v<D> && sizeof(D) == 8) return JavaType::Long;
-    else if constexpr (std::is_same_v<D, float>) return JavaType::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return JavaType::String;
-    else if constexpr (std::is_same_v<D, JavaObject>) return JavaType::Object;
-    else static_assert(sizeof(D) == 0, "no Java type for this C++ type");
+    if constexpr (std::is_void_v<D>)
+        return JavaType::Void;
+    else if constexpr (std::is_same_v<D, bool>)
+        return JavaType::Boolean;
+    else if constexpr (std::is_integral_v<D> && sizeof(D) == 4)
+        return JavaType::Int;
+    else if constexpr (std::is_integral_v<D> && sizeof(D) == 8)
+        return JavaType::Long;
+    else if constexpr (std::is_same_v<D, float>)
+        return JavaType::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return JavaType::String;
+    else if constexpr (std::is_same_v<D, JavaObject>)
+        return JavaType::Object;
+    else
+        static_assert(sizeof(D) == 0, "no Java type for this C++ type");
 }
 
 template <class A>
 JavaValue ToJavaValue(A&& value) {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, std::nullptr_t>) return std::monostate{};
-    else if constexpr (std::is_convertible_v<A&&, std::string_view>) return std::string(std::string_view(value));
-    else if constexpr (JavaTypeOf<D>() == JavaType::Int) return static_cast<std::int32_t>(value);
-    else if constexpr (JavaTypeOf<D>() == JavaType::Long) return static_cast<std::int64_t>(value);
-    else return JavaValue(std::forward<A>(value));
+    if constexpr (std::is_same_v<D, std::nullptr_t>)
+        return std::monostate{};
+    else if constexpr (std::is_convertible_v<A&&, std::string_view>)
+        return std::string(std::string_view(value));
+    else if constexpr (JavaTypeOf<D>() == JavaType::Int)
+        return static_cast<std::int32_t>(value);
+    else if constexpr (JavaTypeOf<D>() == JavaType::Long)
+        return static_cast<std::int64_t>(value);
+    else
+        return JavaValue(std::forward<A>(value));
 }
 
 template <class T>
 T FromJavaValue(JavaValue&& value) {
     // The call resolved against T, so the value has T's Java type or is null.
-    if constexpr (std::is_void_v<T>) return;
+    if constexpr (std::is_void_v<T>)
+        return;
     else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, JavaObject>)
         return std::holds_alternative<T>(value) ? std::get<T>(std::move(value)) : T{};
-    else if constexpr (JavaTypeOf<T>() == JavaType::Int) return static_cast<T>(std::get<std::int32_t>(value));
-    else if constexpr (JavaTypeOf<T>() == JavaType::Long) return static_cast<T>(std::get<std::int64_t>(value));
-    else return std::get<T>(value);
+    else if constexpr (JavaTypeOf<T>() == JavaType::Int)
+        return static_cast<T>(std::get<std::int32_t>(value));
+    else if constexpr (JavaTypeOf<T>() == JavaType::Long)
+        return static_cast<T>(std::get<std::int64_t>(value));
+    else
+        return std::get<T>(value);
 }
 
 // The bridge's entry points; they throw JavaException.

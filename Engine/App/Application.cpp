@@ -177,8 +177,10 @@ void Application::OpenURL(const std::string& url) {
         Console::Warning("OpenURL refused a URL that is not http or https: " + url);
         return;
     }
-    if (State().urlOpener) State().urlOpener(url);
-    else Console::Info("OpenURL: " + url);
+    if (State().urlOpener)
+        State().urlOpener(url);
+    else
+        Console::Info("OpenURL: " + url);
 }
 
 void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {

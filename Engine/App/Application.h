@@ -22,9 +22,9 @@
 #include <functional>
 #include <string>
 
-#include "Engine/Core/Delegate.h"
 #include "Engine/App/ApplicationInfo.h"
 #include "Engine/App/RuntimePlatform.h"
+#include "Engine/Core/Delegate.h"
 
 namespace Engine {
 

@@ -27,7 +27,8 @@ std::shared_ptr<AudioClip> DecodeWithMixer(const std::string& name, const std::v
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     std::vector<float> data;
-    SDL_AudioStream* stream = SDL_NewAudioStream(format, Uint8(channels), frequency, AUDIO_F32SYS, Uint8(channels), frequency);
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(format, Uint8(channels), frequency, AUDIO_F32SYS, Uint8(channels), frequency);
     if (stream) {
         SDL_AudioStreamPut(stream, chunk->abuf, int(chunk->alen));
         SDL_AudioStreamFlush(stream);

@@ -78,7 +78,8 @@ std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std
     auto self = shared_from_this();
     for (const auto& group : _groups) {
         std::string_view path = group->Path();
-        if (path == subPath || (path.size() > subPath.size() && path.starts_with(subPath) && path[subPath.size()] == '/'))
+        if (path == subPath ||
+            (path.size() > subPath.size() && path.starts_with(subPath) && path[subPath.size()] == '/'))
             found.emplace_back(self, group.get());  // shares the mixer's lifetime
     }
     return found;

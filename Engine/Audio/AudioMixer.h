@@ -14,11 +14,10 @@
 // Main thread only.
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Audio/AudioMixerGroup.h"
 #include "Engine/Core/Object.h"

@@ -5,12 +5,12 @@
 
 #include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Scene/ObjectTemplate.h"
-#include "Engine/Scene/SceneDocument.h"
 #include "Engine/Bundles/Assets/SceneAsset.h"
 #include "Engine/Bundles/Assets/Sprite.h"
-#include "Engine/Resources/TextAsset.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Resources/TextAsset.h"
+#include "Engine/Scene/ObjectTemplate.h"
+#include "Engine/Scene/SceneDocument.h"
 
 namespace Engine::Bundles {
 namespace {

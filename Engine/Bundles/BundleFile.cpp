@@ -95,8 +95,7 @@ std::shared_ptr<BundleFile> BundleFile::Load(std::shared_ptr<ReadStream> stream,
     return bundle;
 }
 
-std::shared_ptr<BundleFile> BundleFile::LoadFromMemory(Bytes bytes, const std::string& bundleName,
-                                                       std::uint32_t crc) {
+std::shared_ptr<BundleFile> BundleFile::LoadFromMemory(Bytes bytes, const std::string& bundleName, std::uint32_t crc) {
     return Load(std::make_shared<MemoryReadStream>(std::move(bytes)), bundleName, crc);
 }
 

@@ -111,18 +111,24 @@ void BundleSystem::SetSceneHooks(SceneHooks hooks) { S().sceneHooks = std::move(
 const SceneHooks& BundleSystem::GetSceneHooks() { return S().sceneHooks; }
 
 void BundleSystem::LogInfo(const std::string& message) {
-    if (S().logger) S().logger->Log(message);
-    else Console::Info(message);
+    if (S().logger)
+        S().logger->Log(message);
+    else
+        Console::Info(message);
 }
 
 void BundleSystem::LogWarning(const std::string& message) {
-    if (S().logger) S().logger->Warning(message);
-    else Console::Warning(message);
+    if (S().logger)
+        S().logger->Warning(message);
+    else
+        Console::Warning(message);
 }
 
 void BundleSystem::LogError(const std::string& message) {
-    if (S().logger) S().logger->Error(message);
-    else Console::Error(message);
+    if (S().logger)
+        S().logger->Error(message);
+    else
+        Console::Error(message);
 }
 
 }  // namespace Engine::Bundles

@@ -55,7 +55,9 @@ bool OperationSystem::IsBusy() {
     return Clock::now() - s.frameStart >= std::chrono::milliseconds(s.sliceMs);
 }
 
-void OperationSystem::SetMaxTimeSlice(std::int64_t milliseconds) { S().sliceMs = std::max<std::int64_t>(milliseconds, 1); }
+void OperationSystem::SetMaxTimeSlice(std::int64_t milliseconds) {
+    S().sliceMs = std::max<std::int64_t>(milliseconds, 1);
+}
 std::int64_t OperationSystem::MaxTimeSlice() { return S().sliceMs; }
 std::size_t OperationSystem::Count() { return S().running.size() + S().started.size(); }
 

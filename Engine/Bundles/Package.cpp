@@ -1,17 +1,17 @@
 #include "Engine/Bundles/Package.h"
 
 #include <algorithm>
-#include <set>
 #include <cctype>
 #include <chrono>
+#include <set>
 #include <string_view>
 
+#include "Engine/Bundles/Assets/SceneAsset.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Bundles/FileSystems/BuiltinFileSystem.h"
 #include "Engine/Bundles/FileSystems/CacheFileSystem.h"
 #include "Engine/Bundles/FileSystems/EditorFileSystem.h"
 #include "Engine/Bundles/FileSystems/WebFileSystems.h"
-#include "Engine/Bundles/Assets/SceneAsset.h"
 #include "Engine/Bundles/Loaders/AssetProvider.h"
 #include "Engine/Bundles/OperationSystem.h"
 #include "Engine/Bundles/PackageFiles.h"
@@ -50,10 +50,10 @@ std::shared_ptr<InitializationOperation> Package::InitializeAsync(const EditorSi
 
 std::shared_ptr<InitializationOperation> Package::InitializeAsync(const OfflinePlayModeParameters& p) {
     const auto& b = p.BuildinFileSystemParameters;
-    return StartInitialize(PlayMode::OfflinePlayMode, p,
-                           {std::make_shared<BuiltinFileSystem>(b, _name,
-                                                                OrDefault(b.RootDirectory, BundleSystem::BuiltinRoot() / _name),
-                                                                BundleSystem::ManifestPublicKey(), true)});
+    return StartInitialize(
+        PlayMode::OfflinePlayMode, p,
+        {std::make_shared<BuiltinFileSystem>(b, _name, OrDefault(b.RootDirectory, BundleSystem::BuiltinRoot() / _name),
+                                             BundleSystem::ManifestPublicKey(), true)});
 }
 
 std::shared_ptr<InitializationOperation> Package::InitializeAsync(const HostPlayModeParameters& p) {
@@ -137,7 +137,7 @@ CacheFileSystem* Package::Cache() const {
 }
 
 std::shared_ptr<RequestPackageVersionOperation> Package::RequestPackageVersionAsync(bool appendTimeTicks,
-                                                                                   int timeoutSeconds) {
+                                                                                    int timeoutSeconds) {
     auto operation = std::make_shared<RequestPackageVersionOperation>();
     std::weak_ptr<Package> self = weak_from_this();
     RequestPackageVersionOperation* result = operation.get();
@@ -206,7 +206,7 @@ std::optional<PackageManifest> Package::FindLocalManifest(const std::string& ver
 }
 
 std::shared_ptr<UpdatePackageManifestOperation> Package::UpdatePackageManifestAsync(const std::string& version,
-                                                                                   int timeoutSeconds) {
+                                                                                    int timeoutSeconds) {
     auto operation = std::make_shared<UpdatePackageManifestOperation>();
     std::weak_ptr<Package> self = weak_from_this();
     std::shared_ptr<HostFetch> manifestFetch, signatureFetch;
@@ -224,9 +224,9 @@ std::shared_ptr<UpdatePackageManifestOperation> Package::UpdatePackageManifestAs
             auto* remote = package->Remote();
             if (!remote) throw Exception("Package '" + name + "' has no manifest for version '" + version + "'.");
             auto fetchOf = [&](const std::string& fileName) {
-                return std::make_shared<HostFetch>(HostFetch::Target{fileName, remote->GetRemoteMainURL(fileName),
-                                                                     remote->GetRemoteFallbackURL(fileName),
-                                                                     timeoutSeconds, false, HostFetch::MaxManifestBytes});
+                return std::make_shared<HostFetch>(HostFetch::Target{
+                    fileName, remote->GetRemoteMainURL(fileName), remote->GetRemoteFallbackURL(fileName),
+                    timeoutSeconds, false, HostFetch::MaxManifestBytes});
             };
             manifestFetch = fetchOf(PackageFiles::ManifestFileName(name, version));
             signatureFetch = fetchOf(PackageFiles::SignatureFileName(name, version));
@@ -336,14 +336,14 @@ std::shared_ptr<FileSystem> Package::OwnerOf(const ManifestBundle& bundle) const
 }
 
 std::shared_ptr<ResourceDownloaderOperation> Package::CreateResourceDownloader(const std::string& tag,
-                                                                              int downloadingMaxNumber,
-                                                                              int failedTryAgain) {
+                                                                               int downloadingMaxNumber,
+                                                                               int failedTryAgain) {
     return CreateResourceDownloader(std::vector<std::string>{tag}, downloadingMaxNumber, failedTryAgain);
 }
 
 std::shared_ptr<ResourceDownloaderOperation> Package::CreateResourceDownloader(const std::vector<std::string>& tags,
-                                                                              int downloadingMaxNumber,
-                                                                              int failedTryAgain) {
+                                                                               int downloadingMaxNumber,
+                                                                               int failedTryAgain) {
     return CreateDownloader(
         [&](const ManifestBundle& bundle) {
             return std::any_of(tags.begin(), tags.end(), [&](const auto& tag) { return bundle.HasTag(tag); });
@@ -352,7 +352,7 @@ std::shared_ptr<ResourceDownloaderOperation> Package::CreateResourceDownloader(c
 }
 
 std::shared_ptr<ResourceDownloaderOperation> Package::CreateResourceDownloader(int downloadingMaxNumber,
-                                                                              int failedTryAgain) {
+                                                                               int failedTryAgain) {
     return CreateDownloader([](const ManifestBundle&) { return true; }, downloadingMaxNumber, failedTryAgain);
 }
 
@@ -362,8 +362,9 @@ std::shared_ptr<ResourceDownloaderOperation> Package::CreateDownloader(
     std::vector<ManifestBundle> files;
     std::string refusal;
     if (!PackageValid()) {
-        refusal = "Package '" + _name + "' is not ready to download: " +
-                  (_initializeStatus != OperationStatus::Succeeded ? "it is not set up." : "it has no active manifest.");
+        refusal =
+            "Package '" + _name + "' is not ready to download: " +
+            (_initializeStatus != OperationStatus::Succeeded ? "it is not set up." : "it has no active manifest.");
     } else {
         std::set<std::filesystem::path> listed;
         for (const auto& bundle : _manifest->Bundles) {
@@ -406,8 +407,8 @@ std::shared_ptr<AssetProvider> Package::Provide(const std::string& location, con
         return nullptr;
     }
     const std::string key = kind + "|" + asset->Path + "|" + type.FullName();
-    if (auto it = _providers.find(key); it != _providers.end() && !it->second->IsDestroyed() &&
-                                        it->second->Status() != OperationStatus::Failed) {
+    if (auto it = _providers.find(key);
+        it != _providers.end() && !it->second->IsDestroyed() && it->second->Status() != OperationStatus::Failed) {
         if (!async) it->second->WaitForAsyncComplete();
         return it->second;
     }
@@ -444,8 +445,8 @@ std::shared_ptr<AssetProvider> Package::Provide(const std::string& location, con
 }
 
 template <class Handle, class... Extra>
-std::shared_ptr<Handle> Package::MakeHandle(const std::string& location, const Type& type, const char* kind,
-                                            bool async, unsigned priority, Extra... extra) {
+std::shared_ptr<Handle> Package::MakeHandle(const std::string& location, const Type& type, const char* kind, bool async,
+                                            unsigned priority, Extra... extra) {
     std::string error;
     auto provider = Provide(location, type, kind, async, priority, error);
     if (!provider) {
@@ -460,8 +461,7 @@ std::shared_ptr<Handle> Package::MakeHandle(const std::string& location, const T
 std::shared_ptr<AssetHandle> Package::LoadAssetSync(const std::string& location, const Type& type) {
     return MakeHandle<AssetHandle>(location, type, "asset", false, 0);
 }
-std::shared_ptr<AssetHandle> Package::LoadAssetAsync(const std::string& location, const Type& type,
-                                                     unsigned priority) {
+std::shared_ptr<AssetHandle> Package::LoadAssetAsync(const std::string& location, const Type& type, unsigned priority) {
     return MakeHandle<AssetHandle>(location, type, "asset", true, priority);
 }
 std::shared_ptr<SubAssetsHandle> Package::LoadSubAssetsSync(const std::string& location, const Type& type) {
@@ -474,8 +474,8 @@ std::shared_ptr<SubAssetsHandle> Package::LoadSubAssetsAsync(const std::string& 
 std::shared_ptr<SceneHandle> Package::LoadSceneSync(const std::string& location, LoadSceneMode mode) {
     return TrackScene(MakeHandle<SceneHandle>(location, TypeOf<SceneAsset>(), "scene", false, 0, mode, false));
 }
-std::shared_ptr<SceneHandle> Package::LoadSceneAsync(const std::string& location, LoadSceneMode mode,
-                                                     bool suspendLoad, unsigned priority) {
+std::shared_ptr<SceneHandle> Package::LoadSceneAsync(const std::string& location, LoadSceneMode mode, bool suspendLoad,
+                                                     unsigned priority) {
     return TrackScene(
         MakeHandle<SceneHandle>(location, TypeOf<SceneAsset>(), "scene", true, priority, mode, suspendLoad));
 }

@@ -74,13 +74,10 @@ public:
     // The web play mode fetches its bundles as they load, so its downloaders
     // have nothing to fetch.
     std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(const std::string& tag,
-                                                                          int downloadingMaxNumber,
-                                                                          int failedTryAgain);
+                                                                          int downloadingMaxNumber, int failedTryAgain);
     std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(const std::vector<std::string>& tags,
-                                                                          int downloadingMaxNumber,
-                                                                          int failedTryAgain);
-    std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(int downloadingMaxNumber,
-                                                                          int failedTryAgain);
+                                                                          int downloadingMaxNumber, int failedTryAgain);
+    std::shared_ptr<ResourceDownloaderOperation> CreateResourceDownloader(int downloadingMaxNumber, int failedTryAgain);
     // Drops assets no handle uses and bundles no asset uses.
     std::shared_ptr<UnloadAssetsOperation> UnloadUnusedAssetsAsync(int loopCount = 10);
     // Drops every asset and bundle; live handles turn invalid.

@@ -10,8 +10,8 @@ bool FollowsTheRule(std::string_view name, std::size_t maxLength) {
     if (name.empty() || name.size() > maxLength || name == "." || name.find("..") != std::string_view::npos)
         return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-               c == '_' || c == '-';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
     });
 }
 

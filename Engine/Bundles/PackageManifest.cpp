@@ -94,13 +94,18 @@ std::string PackageManifest::ToJson() const {
     nlohmann::json doc{{"Format", ManifestFormat}, {"PackageName", PackageName}, {"PackageVersion", PackageVersion}};
     auto& bundles = doc["Bundles"] = nlohmann::json::array();
     for (const auto& b : Bundles) {
-        bundles.push_back({{"Name", b.Name}, {"FileName", b.FileName}, {"Size", b.Size}, {"SHA256", b.Sha256},
-                           {"CRC", b.Crc}, {"Encrypted", b.Encrypted}, {"Tags", b.Tags}});
+        bundles.push_back({{"Name", b.Name},
+                           {"FileName", b.FileName},
+                           {"Size", b.Size},
+                           {"SHA256", b.Sha256},
+                           {"CRC", b.Crc},
+                           {"Encrypted", b.Encrypted},
+                           {"Tags", b.Tags}});
     }
     auto& assets = doc["Assets"] = nlohmann::json::array();
     for (const auto& a : Assets) {
-        assets.push_back({{"Address", a.Address}, {"Path", a.Path}, {"Kind", a.Kind}, {"Bundle", a.Bundle},
-                          {"Tags", a.Tags}});
+        assets.push_back(
+            {{"Address", a.Address}, {"Path", a.Path}, {"Kind", a.Kind}, {"Bundle", a.Bundle}, {"Tags", a.Tags}});
     }
     return doc.dump(1);
 }

@@ -18,7 +18,7 @@ struct ManifestBundle {
     std::string Name;
     std::string FileName;
     std::uint64_t Size = 0;
-    std::string Sha256;  // lower-case hex of the file as stored
+    std::string Sha256;     // lower-case hex of the file as stored
     std::uint32_t Crc = 0;  // CRC-32 of the plain bundle
     bool Encrypted = false;
     std::vector<std::string> Tags;  // the bundle's own tags and those of its assets

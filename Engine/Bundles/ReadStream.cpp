@@ -1,13 +1,12 @@
 #include "Engine/Bundles/ReadStream.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "Engine/Core/Exception.h"
 

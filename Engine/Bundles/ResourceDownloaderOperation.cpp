@@ -14,9 +14,8 @@ namespace Engine::Bundles {
 
 ResourceDownloaderOperation::ResourceDownloaderOperation(std::string packageName,
                                                          std::shared_ptr<CacheFileSystem> cache,
-                                                         std::vector<ManifestBundle> bundles,
-                                                         int downloadingMaxNumber, int failedTryAgain,
-                                                         std::string refusal)
+                                                         std::vector<ManifestBundle> bundles, int downloadingMaxNumber,
+                                                         int failedTryAgain, std::string refusal)
     : _packageName(std::move(packageName)),
       _cache(std::move(cache)),
       _files(std::move(bundles)),
@@ -144,11 +143,10 @@ void ResourceDownloaderOperation::ReportProgress() {
     _reportedBytes = bytes;
     const int total = TotalDownloadCount();
     float progress = _totalBytes > 0 ? static_cast<float>(bytes) / static_cast<float>(_totalBytes)
-                     : total > 0      ? static_cast<float>(_doneCount) / static_cast<float>(total)
-                                      : 1.0f;
+                     : total > 0     ? static_cast<float>(_doneCount) / static_cast<float>(total)
+                                     : 1.0f;
     SetProgress(progress);
-    if (DownloadUpdateCallback)
-        DownloadUpdateCallback({_packageName, progress, total, _doneCount, _totalBytes, bytes});
+    if (DownloadUpdateCallback) DownloadUpdateCallback({_packageName, progress, total, _doneCount, _totalBytes, bytes});
 }
 
 void ResourceDownloaderOperation::FinishIfIdle() {

@@ -108,7 +108,7 @@ private:
     std::shared_ptr<CacheLock> _lock;
     std::deque<Pending> _waiting;
     std::map<std::size_t, std::pair<std::shared_ptr<BundleDownload>, int>> _running;  // file -> download, attempt
-    std::vector<std::shared_ptr<BundleDownload>> _finished;  // dropped on the next frame
+    std::vector<std::shared_ptr<BundleDownload>> _finished;                           // dropped on the next frame
     bool _starting = false;
     int _reportedCount = -1;
     std::uint64_t _reportedBytes = 0;

@@ -15,9 +15,7 @@ SceneHandle::SceneHandle(std::shared_ptr<AssetProvider> provider, LoadSceneMode 
 SceneHandle::SceneHandle(AssetInfo info, std::string error, LoadSceneMode mode, bool suspendLoad)
     : HandleBase(std::move(info), std::move(error)), _mode(mode), _suspended(suspendLoad) {}
 
-const std::string& SceneHandle::SceneName() const {
-    return _sceneName.empty() ? GetAssetInfo().Address : _sceneName;
-}
+const std::string& SceneHandle::SceneName() const { return _sceneName.empty() ? GetAssetInfo().Address : _sceneName; }
 
 std::shared_ptr<SceneAsset> SceneHandle::SceneObject() const {
     if (!IsValid() || Status() != OperationStatus::Succeeded) return nullptr;

@@ -80,8 +80,8 @@ MetadataError AotMetadata::Load(std::span<const std::uint8_t> blob, MetadataMode
     std::span<const std::uint8_t> name, payload, checksum;
     if (!reader.Read(version)) return MetadataError::BadFormat;
     if (version != kVersion) return MetadataError::UnsupportedVersion;
-    if (!reader.Read(nameLength) || nameLength == 0 || !reader.Skip(nameLength, name) ||
-        !reader.Read(payloadLength) || !reader.Skip(payloadLength, payload))
+    if (!reader.Read(nameLength) || nameLength == 0 || !reader.Skip(nameLength, name) || !reader.Read(payloadLength) ||
+        !reader.Skip(payloadLength, payload))
         return MetadataError::BadFormat;
     std::size_t checked = sizeof(kMagic) + reader.Offset();
     if (!reader.Skip(kChecksumSize, checksum) || sizeof(kMagic) + reader.Offset() != blob.size())

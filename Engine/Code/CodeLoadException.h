@@ -15,8 +15,7 @@ enum class CodeLoadFailure {
 
 class CodeLoadException : public Exception {
 public:
-    CodeLoadException(CodeLoadFailure failure, const std::string& message)
-        : Exception(message), _failure(failure) {}
+    CodeLoadException(CodeLoadFailure failure, const std::string& message) : Exception(message), _failure(failure) {}
     CodeLoadFailure Failure() const { return _failure; }
 
 private:

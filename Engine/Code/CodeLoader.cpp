@@ -59,8 +59,7 @@ int WriteSealedMemoryFile(const std::string& name, std::span<const std::uint8_t>
         if (n <= 0) FailSystem(name, "write");
         written += static_cast<std::size_t>(n);
     }
-    if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
-        FailSystem(name, "seal");
+    if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) FailSystem(name, "seal");
     return guard.Release();
 }
 
@@ -69,8 +68,7 @@ int WriteSealedMemoryFile(const std::string& name, std::span<const std::uint8_t>
 CodeModule CodeLoader::Load(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> signature,
                             std::string_view publicKeyPem) {
     std::lock_guard lock(LoadMutex());
-    if (signature.empty())
-        Fail(CodeLoadFailure::Unsigned, "The code module is not signed; it was not loaded.");
+    if (signature.empty()) Fail(CodeLoadFailure::Unsigned, "The code module is not signed; it was not loaded.");
     if (!Crypto::VerifySignature(publicKeyPem, bytes, signature))
         Fail(CodeLoadFailure::BadSignature,
              "The code module's signature does not verify with the trusted key; it was not loaded.");

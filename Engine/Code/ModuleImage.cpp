@@ -24,8 +24,7 @@ bool ReadAt(std::span<const std::uint8_t> image, std::uint64_t offset, T& out) {
     return true;
 }
 
-bool ReadSection(std::span<const std::uint8_t> image, const Elf64_Ehdr& header, std::uint64_t index,
-                 Elf64_Shdr& out) {
+bool ReadSection(std::span<const std::uint8_t> image, const Elf64_Ehdr& header, std::uint64_t index, Elf64_Shdr& out) {
     if (index >= header.e_shnum) return false;
     return ReadAt(image, header.e_shoff + index * sizeof(Elf64_Shdr), out);
 }

@@ -1,12 +1,12 @@
 #include "Engine/Console/Console.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
 #include <mutex>
-
-#include <unistd.h>
 
 #include "Engine/Console/RichText.h"
 
@@ -142,9 +142,8 @@ std::vector<std::string> Console::Capture::Messages(LogType type) const {
 
 bool Console::Capture::Contains(std::string_view text, LogType type) const {
     std::lock_guard lock(_store->mutex);
-    return std::any_of(_store->entries.begin(), _store->entries.end(), [&](const Entry& e) {
-        return e.Type == type && e.Message.find(text) != std::string::npos;
-    });
+    return std::any_of(_store->entries.begin(), _store->entries.end(),
+                       [&](const Entry& e) { return e.Type == type && e.Message.find(text) != std::string::npos; });
 }
 
 bool Console::Capture::Contains(std::string_view text) const {

@@ -131,9 +131,7 @@ private:
     }
 
     bool Has(TagKind kind) const { return std::find(_open.begin(), _open.end(), kind) != _open.end(); }
-    bool Styled() const {
-        return Has(TagKind::Bold) || Has(TagKind::Italic) || (!_colours.empty() && _colours.back());
-    }
+    bool Styled() const { return Has(TagKind::Bold) || Has(TagKind::Italic) || (!_colours.empty() && _colours.back()); }
 
     void EmitStyle() {
         _out.append("\x1b[0m");

@@ -70,14 +70,14 @@ public:
     const void* Target() const { return _target; }
 
     bool operator==(const Delegate& other) const {
-        return _target == other._target && _isCallable == other._isCallable &&
-               _function == other._function && static_cast<bool>(_invoke) == static_cast<bool>(other._invoke);
+        return _target == other._target && _isCallable == other._isCallable && _function == other._function &&
+               static_cast<bool>(_invoke) == static_cast<bool>(other._invoke);
     }
     bool operator!=(const Delegate& other) const { return !(*this == other); }
 
 private:
     void Identify(const void* target, const void* function, size_t size) {
-        static_assert(sizeof(void (Delegate::*)()) <= 16, "member pointers wider than expected");
+        static_assert(sizeof(void(Delegate::*)()) <= 16, "member pointers wider than expected");
         _target = target;
         std::memcpy(_function.data(), function, size < _function.size() ? size : _function.size());
     }

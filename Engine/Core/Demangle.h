@@ -12,6 +12,8 @@ std::string Demangle(const std::type_info& type);
 std::string DottedName(const std::type_info& type);
 
 template <class T>
-std::string TypeName() { return DottedName(typeid(T)); }
+std::string TypeName() {
+    return DottedName(typeid(T));
+}
 
 }  // namespace Engine

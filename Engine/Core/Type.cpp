@@ -106,9 +106,8 @@ const Type* TypeRegistry::Find(const std::type_info& info) {
     return it == s.byInfo.end() ? nullptr : it->second;
 }
 
-void TypeRegistry::Register(Type& type, TypeKind kind, std::vector<Type::Base> bases,
-                            std::function<void*()> factory, void (*destroy)(void*),
-                            const std::string& fullNameOverride) {
+void TypeRegistry::Register(Type& type, TypeKind kind, std::vector<Type::Base> bases, std::function<void*()> factory,
+                            void (*destroy)(void*), const std::string& fullNameOverride) {
     RegistryState& s = State();
     std::lock_guard lock(s.mutex);
     type._kind = kind;

@@ -158,24 +158,22 @@ public:
     static const char* RuntimeModuleName() { return "ShellRuntime"; }
 
     // Used by the registration helpers below.
-    static void Register(Type& type, TypeKind kind, std::vector<Type::Base> bases,
-                         std::function<void*()> factory, void (*destroy)(void*),
-                         const std::string& fullNameOverride);
+    static void Register(Type& type, TypeKind kind, std::vector<Type::Base> bases, std::function<void*()> factory,
+                         void (*destroy)(void*), const std::string& fullNameOverride);
     static void AddMember(Type& type, Member member);
 };
 
 template <class T>
 const Type& TypeOf() {
-    static const Type& type = TypeRegistry::Ensure(
-        typeid(T), std::is_abstract_v<T> ? TypeKind::Abstract : TypeKind::Class);
+    static const Type& type =
+        TypeRegistry::Ensure(typeid(T), std::is_abstract_v<T> ? TypeKind::Abstract : TypeKind::Class);
     return type;
 }
 
 // The registered type of an object's dynamic type.
 template <class T>
 const Type& TypeOfObject(const T& object) {
-    return TypeRegistry::Ensure(typeid(object),
-                                std::is_abstract_v<T> ? TypeKind::Abstract : TypeKind::Class);
+    return TypeRegistry::Ensure(typeid(object), std::is_abstract_v<T> ? TypeKind::Abstract : TypeKind::Class);
 }
 
 // `object` viewed as T through the registered bases of its dynamic type.
@@ -209,9 +207,7 @@ namespace Detail {
 template <class Derived, class BaseT>
 Type::Base MakeBase() {
     static_assert(std::is_base_of_v<BaseT, Derived>, "not a base of the registered type");
-    return Type::Base{&TypeOf<BaseT>(), [](void* p) -> void* {
-                          return static_cast<BaseT*>(static_cast<Derived*>(p));
-                      }};
+    return Type::Base{&TypeOf<BaseT>(), [](void* p) -> void* { return static_cast<BaseT*>(static_cast<Derived*>(p)); }};
 }
 
 template <class T, class... Bases>
@@ -225,10 +221,8 @@ struct Registrar {
         if constexpr (!std::is_abstract_v<T> || std::has_virtual_destructor_v<T>) {
             destroy = [](void* p) { delete static_cast<T*>(p); };
         }
-        TypeRegistry::Register(
-            const_cast<Type&>(TypeOf<T>()), kind,
-            std::vector<Type::Base>{MakeBase<T, Bases>()...}, std::move(factory), destroy,
-            fullName);
+        TypeRegistry::Register(const_cast<Type&>(TypeOf<T>()), kind, std::vector<Type::Base>{MakeBase<T, Bases>()...},
+                               std::move(factory), destroy, fullName);
     }
 };
 
@@ -248,23 +242,18 @@ struct MemberRegistrar {
 
 // ENGINE_REGISTER_CLASS(Type, DirectBases...): a concrete class, creatable by
 // name when it has a public parameterless constructor.
-#define ENGINE_REGISTER_CLASS(...)                                                     \
-    static const ::Engine::Detail::Registrar<__VA_ARGS__> ENGINE_UNIQUE(engineType_){ \
-        ::Engine::TypeKind::Class}
+#define ENGINE_REGISTER_CLASS(...) \
+    static const ::Engine::Detail::Registrar<__VA_ARGS__> ENGINE_UNIQUE(engineType_) { ::Engine::TypeKind::Class }
 // ENGINE_REGISTER_ABSTRACT(Type, DirectBases...): a base class never created by name.
-#define ENGINE_REGISTER_ABSTRACT(...)                                                  \
-    static const ::Engine::Detail::Registrar<__VA_ARGS__> ENGINE_UNIQUE(engineType_){ \
-        ::Engine::TypeKind::Abstract}
+#define ENGINE_REGISTER_ABSTRACT(...) \
+    static const ::Engine::Detail::Registrar<__VA_ARGS__> ENGINE_UNIQUE(engineType_) { ::Engine::TypeKind::Abstract }
 // ENGINE_REGISTER_INTERFACE(Type, DirectBases...): an interface.
-#define ENGINE_REGISTER_INTERFACE(...)                                                 \
-    static const ::Engine::Detail::Registrar<__VA_ARGS__> ENGINE_UNIQUE(engineType_){ \
-        ::Engine::TypeKind::Interface}
+#define ENGINE_REGISTER_INTERFACE(...) \
+    static const ::Engine::Detail::Registrar<__VA_ARGS__> ENGINE_UNIQUE(engineType_) { ::Engine::TypeKind::Interface }
 // ENGINE_REGISTER_CLASS_AS("Full.Name", Type, DirectBases...): a concrete class
 // whose lookup name differs from its C++ name.
-#define ENGINE_REGISTER_CLASS_AS(name, ...)                                            \
-    static const ::Engine::Detail::Registrar<__VA_ARGS__> ENGINE_UNIQUE(engineType_){ \
-        ::Engine::TypeKind::Class, name}
+#define ENGINE_REGISTER_CLASS_AS(name, ...) \
+    static const ::Engine::Detail::Registrar<__VA_ARGS__> ENGINE_UNIQUE(engineType_) { ::Engine::TypeKind::Class, name }
 // ENGINE_REGISTER_MEMBER(Type, lambda returning Engine::Member).
-#define ENGINE_REGISTER_MEMBER(T, build)                                              \
-    static const ::Engine::Detail::MemberRegistrar ENGINE_UNIQUE(engineMember_){       \
-        ::Engine::TypeOf<T>(), build}
+#define ENGINE_REGISTER_MEMBER(T, build) \
+    static const ::Engine::Detail::MemberRegistrar ENGINE_UNIQUE(engineMember_) { ::Engine::TypeOf<T>(), build }

@@ -109,7 +109,7 @@ struct GraphicsFacts {
     bool supportsComputeShaders = false;
     bool supports3DTextures = true;
     bool supports2DArrayTextures = true;
-    int supportsMultisampledTextures = 0;  // a sample count
+    int supportsMultisampledTextures = 0;   // a sample count
     int supportsTextureWrapMirrorOnce = 0;  // a support level
     bool usesReversedZBuffer = false;
     bool uvStartsAtTop = false;
@@ -135,12 +135,10 @@ struct QualityLevelFacts {
 };
 
 struct QualityFacts {
-    std::vector<QualityLevelFacts> levels{{"Very Low", 0, 0, 0, 1, 0, 0.3f, 4},
-                                          {"Low", 0, 0, 20, 1, 0, 0.4f, 16},
-                                          {"Medium", 1, 0, 20, 1, 1, 0.7f, 64},
-                                          {"High", 2, 0, 40, 2, 1, 1.0f, 256},
-                                          {"Very High", 3, 2, 70, 2, 1, 1.5f, 1024},
-                                          {"Ultra", 4, 2, 150, 4, 1, 2.0f, 4096}};
+    std::vector<QualityLevelFacts> levels{
+        {"Very Low", 0, 0, 0, 1, 0, 0.3f, 4},      {"Low", 0, 0, 20, 1, 0, 0.4f, 16},
+        {"Medium", 1, 0, 20, 1, 1, 0.7f, 64},      {"High", 2, 0, 40, 2, 1, 1.0f, 256},
+        {"Very High", 3, 2, 70, 2, 1, 1.5f, 1024}, {"Ultra", 4, 2, 150, 4, 1, 2.0f, 4096}};
     int current = 3;
     // The anti-aliasing in effect: a level change applies it only when
     // asked to apply expensive changes. Not read from the file; -1 follows

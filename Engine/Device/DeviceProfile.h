@@ -20,9 +20,8 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "Engine/Device/DeviceFacts.h"
 #include "Engine/Device/Screen.h"
@@ -55,9 +54,9 @@ struct DeviceProfile {
         std::string graphicsDeviceVendor = "Generic";
         std::string graphicsDeviceVersion = "OpenGL ES 3.2";
         int graphicsMemorySize = 2048;
-        ENGINE_SETTINGS_FIELDS(model, name, type, operatingSystem, systemMemorySize, processorType,
-                               processorCount, processorFrequency, graphicsDeviceName, graphicsDeviceVendor,
-                               graphicsDeviceVersion, graphicsMemorySize)
+        ENGINE_SETTINGS_FIELDS(model, name, type, operatingSystem, systemMemorySize, processorType, processorCount,
+                               processorFrequency, graphicsDeviceName, graphicsDeviceVendor, graphicsDeviceVersion,
+                               graphicsMemorySize)
     };
     struct LocaleFacts {
         Engine::SystemLanguage systemLanguage = SystemLanguage::English;

@@ -23,14 +23,28 @@ std::string_view TouchPhaseName(TouchPhase phase) {
     return "Began";
 }
 
-bool Input::TouchSupported() { return Facts([](const InputFacts& f) { return f.touchSupported; }); }
-bool Input::TouchPressureSupported() { return Facts([](const InputFacts& f) { return f.touchPressureSupported; }); }
-bool Input::StylusTouchSupported() { return Facts([](const InputFacts& f) { return f.stylusTouchSupported; }); }
-bool Input::MultiTouchEnabled() { return Facts([](const InputFacts& f) { return f.multiTouchEnabled; }); }
-std::vector<TouchFacts> Input::Touches() { return Facts([](const InputFacts& f) { return f.touches; }); }
-int Input::TouchCount() { return Facts([](const InputFacts& f) { return static_cast<int>(f.touches.size()); }); }
+bool Input::TouchSupported() {
+    return Facts([](const InputFacts& f) { return f.touchSupported; });
+}
+bool Input::TouchPressureSupported() {
+    return Facts([](const InputFacts& f) { return f.touchPressureSupported; });
+}
+bool Input::StylusTouchSupported() {
+    return Facts([](const InputFacts& f) { return f.stylusTouchSupported; });
+}
+bool Input::MultiTouchEnabled() {
+    return Facts([](const InputFacts& f) { return f.multiTouchEnabled; });
+}
+std::vector<TouchFacts> Input::Touches() {
+    return Facts([](const InputFacts& f) { return f.touches; });
+}
+int Input::TouchCount() {
+    return Facts([](const InputFacts& f) { return static_cast<int>(f.touches.size()); });
+}
 
-DeviceVector3 Input::Acceleration() { return Facts([](const InputFacts& f) { return f.acceleration; }); }
+DeviceVector3 Input::Acceleration() {
+    return Facts([](const InputFacts& f) { return f.acceleration; });
+}
 std::vector<AccelerationEventFacts> Input::AccelerationEvents() {
     return Facts([](const InputFacts& f) { return f.accelerationEvents; });
 }

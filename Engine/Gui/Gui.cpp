@@ -1,15 +1,15 @@
 #include "Engine/Gui/Gui.h"
 
 #define IMGUI_DEFINE_MATH_OPERATORS  // ImVec2 arithmetic of imgui_internal.h
-#include <algorithm>
-#include <utility>
-#include <cfloat>
-#include <cmath>
-#include <map>
-
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <utility>
 
 #include "Engine/Core/Exception.h"
 #include "Engine/Device/Screen.h"
@@ -51,7 +51,8 @@ Layout& L() {
 }
 
 void RequirePass() {
-    if (!Detail::Gui().inPass || !ImGui::GetCurrentContext()) throw Exception("Gui: widgets are drawn only inside a GUI pass.");
+    if (!Detail::Gui().inPass || !ImGui::GetCurrentContext())
+        throw Exception("Gui: widgets are drawn only inside a GUI pass.");
 }
 
 // A stable id for the n-th widget with this label in the current window.
@@ -99,7 +100,10 @@ bool FramedText(ImGuiID id, std::string_view text, ImVec2 size, bool framed, boo
     if (repeat) ImGui::PopItemFlag();
     if (held) *held = isHeld;
     if (framed) {
-        const std::uint32_t fill = selected ? skin.selected : isHeld ? skin.buttonActive : hovered ? skin.buttonHovered : skin.button;
+        const std::uint32_t fill = selected  ? skin.selected
+                                   : isHeld  ? skin.buttonActive
+                                   : hovered ? skin.buttonHovered
+                                             : skin.button;
         window->DrawList->AddRectFilled(box.Min, box.Max, Colour(fill));
     }
     const ImVec2 textSize = Detail::RichTextSize(text);
@@ -156,8 +160,8 @@ GuiRect Window(int id, const GuiRect& rect, const std::function<void()>& content
     Record(GuiWidgetKind::Window, title, window->Rect());
     // The title, centred in the top strip.
     const ImVec2 titleSize = Detail::RichTextSize(title);
-    Detail::DrawRichText(window->DrawList, {window->Pos.x + (window->Size.x - titleSize.x) / 2, window->Pos.y + 4}, title,
-                         Colour(gui.skin.text));
+    Detail::DrawRichText(window->DrawList, {window->Pos.x + (window->Size.x - titleSize.x) / 2, window->Pos.y + 4},
+                         title, Colour(gui.skin.text));
     layout.titleHeight = titleSize.y + 4;
     ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), layout.titleHeight + 4));
     const int outerWindow = std::exchange(layout.currentWindow, id);
@@ -187,7 +191,8 @@ void DragWindow(const GuiRect& strip) {
     RequirePass();
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const float width = std::min(strip.width, window->Size.x - strip.x);
-    const ImRect box(window->Pos + ImVec2(strip.x, strip.y), window->Pos + ImVec2(strip.x + width, strip.y + strip.height));
+    const ImRect box(window->Pos + ImVec2(strip.x, strip.y),
+                     window->Pos + ImVec2(strip.x + width, strip.y + strip.height));
     const ImGuiID id = window->GetID("##drag");
     if (!ImGui::ItemAdd(box, id)) return;
     bool hovered = false, held = false;
@@ -229,11 +234,13 @@ void BeginHorizontal() {
 void EndHorizontal() {
     RequirePass();
     Layout& layout = L();
-    if (layout.groups.size() <= 1 || !layout.groups.back().horizontal) throw Exception("Gui: EndHorizontal without BeginHorizontal.");
+    if (layout.groups.size() <= 1 || !layout.groups.back().horizontal)
+        throw Exception("Gui: EndHorizontal without BeginHorizontal.");
     const Group row = layout.groups.back();
     layout.groups.pop_back();
     ImGui::EndGroup();
-    if (row.flexibleAt >= 0) Detail::Gui().flexibleRest[row.id] = std::max(0.0f, ImGui::GetItemRectMax().x - row.flexibleAt);
+    if (row.flexibleAt >= 0)
+        Detail::Gui().flexibleRest[row.id] = std::max(0.0f, ImGui::GetItemRectMax().x - row.flexibleAt);
 }
 
 void BeginVertical(bool box) {
@@ -251,7 +258,8 @@ void BeginVertical(bool box) {
 void EndVertical() {
     RequirePass();
     Layout& layout = L();
-    if (layout.groups.size() <= 1 || layout.groups.back().horizontal) throw Exception("Gui: EndVertical without BeginVertical.");
+    if (layout.groups.size() <= 1 || layout.groups.back().horizontal)
+        throw Exception("Gui: EndVertical without BeginVertical.");
     const Group column = layout.groups.back();
     layout.groups.pop_back();
     const GuiSkin& skin = Detail::Gui().skin;
@@ -325,8 +333,9 @@ bool Toggle(bool value, std::string_view text, GuiOptions options) {
         window->DrawList->AddRectFilled(markMin, markMin + ImVec2(mark, mark),
                                         Colour(hovered ? skin.buttonHovered : skin.field));
         window->DrawList->AddRect(markMin, markMin + ImVec2(mark, mark), Colour(skin.border));
-        if (result) window->DrawList->AddRectFilled(markMin + ImVec2(3, 3), markMin + ImVec2(mark - 3, mark - 3),
-                                                    Colour(skin.selected));
+        if (result)
+            window->DrawList->AddRectFilled(markMin + ImVec2(3, 3), markMin + ImVec2(mark - 3, mark - 3),
+                                            Colour(skin.selected));
         window->DrawList->PushClipRect(box.Min, box.Max, true);
         Detail::DrawRichText(window->DrawList, {markMin.x + mark + skin.padding, box.Min.y + (size.y - textSize.y) / 2},
                              text, Colour(skin.text));
@@ -345,7 +354,8 @@ int Grid(int selected, const std::vector<std::string>& texts, int columns, GuiOp
     columns = std::max(1, std::min(columns, static_cast<int>(texts.size())));
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float width = options.width > 0 ? std::min(options.width, FillWidth()) : FillWidth();
-    const float cell = std::max(1.0f, (width - spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns));
+    const float cell =
+        std::max(1.0f, (width - spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns));
     float height = options.height;
     if (height <= 0)
         for (const std::string& text : texts) height = std::max(height, NaturalSize(text, {}, true).y);
@@ -355,7 +365,8 @@ int Grid(int selected, const std::vector<std::string>& texts, int columns, GuiOp
         if (i % static_cast<std::size_t>(columns) != 0) ImGui::SameLine(0, spacing);
         ImRect box;
         const bool on = static_cast<int>(i) == selected;
-        if (FramedText(WidgetId(texts[i]), texts[i], {cell, height}, true, on, false, box)) result = static_cast<int>(i);
+        if (FramedText(WidgetId(texts[i]), texts[i], {cell, height}, true, on, false, box))
+            result = static_cast<int>(i);
         Record(kind, texts[i], box, on ? "True" : "False");
     }
     ImGui::EndGroup();
@@ -433,7 +444,8 @@ GuiVector BeginScrollView(GuiVector position, GuiOptions options) {
 void EndScrollView() {
     RequirePass();
     Layout& layout = L();
-    if (layout.groups.size() <= 1 || layout.groups.back().horizontal) throw Exception("Gui: EndScrollView without BeginScrollView.");
+    if (layout.groups.size() <= 1 || layout.groups.back().horizontal)
+        throw Exception("Gui: EndScrollView without BeginScrollView.");
     layout.groups.pop_back();
     ImGui::EndChild();
 }

@@ -1,11 +1,11 @@
 #include "Engine/Gui/GuiOverlay.h"
 
+#include <SDL.h>
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <SDL.h>
-#include <imgui.h>
 
 #include "Engine/Gui/GuiInput.h"
 #include "Engine/Gui/GuiSystem.h"
@@ -87,8 +87,8 @@ SDL_Texture* GuiOverlay::AtlasFor(SDL_Renderer* renderer) {
     if (atlas.texture) SDL_DestroyTexture(atlas.texture);
     atlas.texture = nullptr;
     if (_atlasPixels.empty()) return nullptr;
-    atlas.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _atlasWidth,
-                                      _atlasHeight);
+    atlas.texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, _atlasWidth, _atlasHeight);
     if (!atlas.texture) return nullptr;
     SDL_UpdateTexture(atlas.texture, nullptr, _atlasPixels.data(), _atlasWidth * 4);
     SDL_SetTextureBlendMode(atlas.texture, SDL_BLENDMODE_BLEND);
@@ -105,7 +105,8 @@ SDL_Texture* GuiOverlay::TileFor(SDL_Renderer* renderer, std::uint32_t rgb) {
     if (kept >= MaxTiles) ForgetTiles(renderer);
     // No alpha channel of its own: copied with an alpha modulation, the
     // software renderer blends it with its constant-alpha blitter.
-    SDL_Texture* tile = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, TileSize, TileSize);
+    SDL_Texture* tile =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, TileSize, TileSize);
     if (!tile) return nullptr;
     const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(TileSize) * TileSize, rgb);
     SDL_UpdateTexture(tile, nullptr, pixels.data(), TileSize * 4);
@@ -217,24 +218,19 @@ void GuiOverlay::Draw(SDL_Renderer* renderer, int width, int height) {
 
 bool GuiOverlay::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_MOUSEMOTION:
-        GuiInput::PushPointer({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, _pressed);
-        return false;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (event.button.button != SDL_BUTTON_LEFT) return GuiSystem::WantsPointer();
-        _pressed = event.type == SDL_MOUSEBUTTONDOWN;
-        GuiInput::PushPointer({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}, _pressed);
-        return GuiSystem::WantsPointer();
-    }
-    case SDL_MOUSEWHEEL:
-        GuiInput::AddWheel(static_cast<float>(event.wheel.y));
-        return GuiSystem::WantsPointer();
-    case SDL_TEXTINPUT:
-        GuiInput::AddText(event.text.text);
-        return true;
-    default:
-        return false;
+        case SDL_MOUSEMOTION:
+            GuiInput::PushPointer({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}, _pressed);
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.button != SDL_BUTTON_LEFT) return GuiSystem::WantsPointer();
+            _pressed = event.type == SDL_MOUSEBUTTONDOWN;
+            GuiInput::PushPointer({static_cast<float>(event.button.x), static_cast<float>(event.button.y)}, _pressed);
+            return GuiSystem::WantsPointer();
+        }
+        case SDL_MOUSEWHEEL: GuiInput::AddWheel(static_cast<float>(event.wheel.y)); return GuiSystem::WantsPointer();
+        case SDL_TEXTINPUT: GuiInput::AddText(event.text.text); return true;
+        default: return false;
     }
 }
 

@@ -19,8 +19,19 @@
 
 namespace Engine {
 
-enum class GuiWidgetKind { Window, Label, Button, RepeatButton, Toggle, ToolbarEntry, Slider, TextField, ScrollView,
-                           GridEntry, Box };
+enum class GuiWidgetKind {
+    Window,
+    Label,
+    Button,
+    RepeatButton,
+    Toggle,
+    ToolbarEntry,
+    Slider,
+    TextField,
+    ScrollView,
+    GridEntry,
+    Box
+};
 
 struct GuiWidget {
     GuiWidgetKind Kind = GuiWidgetKind::Label;

@@ -15,8 +15,8 @@ struct GuiState {
     bool passScaleTaken = false;
     GuiSkin skin;
     ImFont* regular = nullptr;
-    ImFont* bold = nullptr;     // null: bold is drawn twice, one pixel apart
-    float atlasScale = 0;       // the pixel scale the font atlas was built for
+    ImFont* bold = nullptr;  // null: bold is drawn twice, one pixel apart
+    float atlasScale = 0;    // the pixel scale the font atlas was built for
     std::uint64_t atlasGeneration = 0;
     bool inPass = false;
     // Per horizontal row (by id): the width its items after a flexible space

@@ -1,13 +1,13 @@
 #include "Engine/Gui/GuiSystem.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <imgui.h>
-#include <imgui_internal.h>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Device/Clipboard.h"
@@ -165,7 +165,8 @@ int GuiSystem::AddDrawer(std::function<void()> onGui) {
 void GuiSystem::RemoveDrawer(int id) {
     System& system = Held();
     std::erase_if(system.drawers, [id](const Drawer& d) { return d.id == id; });
-    if (system.drawers.empty() && FrameRenderer::CurrentOverlay() == &system.overlay) FrameRenderer::SetOverlay(nullptr);
+    if (system.drawers.empty() && FrameRenderer::CurrentOverlay() == &system.overlay)
+        FrameRenderer::SetOverlay(nullptr);
     if (system.drawers.empty()) system.overlay.Clear();
 }
 

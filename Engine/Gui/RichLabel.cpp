@@ -16,7 +16,7 @@ struct Piece {
     std::string text;  // UTF-8, no line break
     std::optional<ImU32> colour;
     bool bold = false;
-    float size = 0;  // 0: the skin's
+    float size = 0;        // 0: the skin's
     bool newLine = false;  // starts a new line
 };
 
@@ -65,8 +65,11 @@ Parsed Parse(std::string_view text) {
     const RichTextMarkup markup = ParseRichText(text, true);
     bool newLine = false;
     for (const RichTextRun& run : markup.Runs) {
-        Piece piece{{}, run.Style.TextColor ? std::optional(ToImColour(*run.Style.TextColor)) : std::nullopt,
-                    run.Style.Bold, run.Style.Size.value_or(0), newLine};
+        Piece piece{{},
+                    run.Style.TextColor ? std::optional(ToImColour(*run.Style.TextColor)) : std::nullopt,
+                    run.Style.Bold,
+                    run.Style.Size.value_or(0),
+                    newLine};
         newLine = false;
         for (int i = run.FirstCharacterIndex; i < run.FirstCharacterIndex + run.CharacterCount; ++i) {
             const char32_t c = markup.Characters[static_cast<std::size_t>(i)];

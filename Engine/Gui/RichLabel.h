@@ -2,9 +2,9 @@
 // Measures and draws a rich-text label (Gui.h) with the GUI's fonts: runs of
 // colour, bold and size from the UI toolkit's rich-text reader, lines split
 // at line breaks. Internal to Engine/Gui; inside a GUI pass only.
-#include <string_view>
-
 #include <imgui.h>
+
+#include <string_view>
 
 namespace Engine::Detail {
 

@@ -8,7 +8,7 @@ enum class FrameStage {
     FixedUpdate,  // zero or more fixed steps from the accumulator
     Update,       // queued continuations, then Start of new components, then Update
     LateUpdate,
-    EndOfFrame,   // after rendering would have happened; destroys take effect here
+    EndOfFrame,  // after rendering would have happened; destroys take effect here
 };
 
 constexpr int FrameStageCount = 5;

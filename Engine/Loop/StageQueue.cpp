@@ -42,9 +42,8 @@ void StageQueue::RunPending(FrameStage stage) {
     }
     // Run outside the lock: work may post again, from here or from other threads.
     for (auto& work : running)
-        InvokeLogged(work, [](const std::exception* e) {
-            Console::Error(UnhandledExceptionText("a queued continuation", e));
-        });
+        InvokeLogged(
+            work, [](const std::exception* e) { Console::Error(UnhandledExceptionText("a queued continuation", e)); });
     running.clear();
 }
 

@@ -14,10 +14,14 @@ namespace {
 std::string QuotedParameter(std::string_view value) {
     std::string out = "\"";
     for (char c : value) {
-        if (c == '"') out += "%22";
-        else if (c == '\r') out += "%0D";
-        else if (c == '\n') out += "%0A";
-        else out += c;
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
     }
     return out + '"';
 }
@@ -36,7 +40,9 @@ bool Contains(const std::vector<std::uint8_t>& data, std::string_view needle) {
     return std::search(data.begin(), data.end(), needle.begin(), needle.end()) != data.end();
 }
 
-void AppendText(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void AppendText(std::vector<std::uint8_t>& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 }  // namespace
 

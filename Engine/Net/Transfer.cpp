@@ -122,8 +122,7 @@ void Transfer::Configure() {
         _headerList = curl_slist_append(_headerList, (value.empty() ? name + ";" : name + ": " + value).c_str());
     if (Body && !RequestHeaders.Contains("Content-Type")) {
         // A bare "Content-Type:" keeps curl from adding its form type.
-        const std::string header =
-            Body->ContentType.empty() ? "Content-Type:" : "Content-Type: " + Body->ContentType;
+        const std::string header = Body->ContentType.empty() ? "Content-Type:" : "Content-Type: " + Body->ContentType;
         _headerList = curl_slist_append(_headerList, header.c_str());
     }
     // Waiting for "100 Continue" only delays uploads to servers that never send it.

@@ -89,7 +89,7 @@ private:
     void PublishHeaders();  // under _mutex
     // Resume mode, once the response's headers are in (under _mutex).
     void RestartFileUnlessPartial();
-    void CloseFile();       // under _mutex; a failed close is a sink error
+    void CloseFile();  // under _mutex; a failed close is a sink error
     void Deliver();
 
     CURL* _handle = nullptr;

@@ -72,9 +72,7 @@ std::filesystem::path Prefs::File() {
 
 int Prefs::GetInt(const std::string& key, int defaultValue) { return Get(key, defaultValue); }
 float Prefs::GetFloat(const std::string& key, float defaultValue) { return Get(key, defaultValue); }
-std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
-    return Get(key, defaultValue);
-}
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) { return Get(key, defaultValue); }
 
 void Prefs::SetInt(const std::string& key, int value) { Set(key, value); }
 void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }

@@ -1,5 +1,7 @@
 #include "Engine/Prefs/PrefsFile.h"
 
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,9 +11,6 @@
 #include <limits>
 #include <stdexcept>
 #include <system_error>
-
-#include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 
 #include "Engine/Console/Console.h"
 
@@ -87,16 +86,13 @@ std::optional<PrefValue> ReadValue(int type, const SQLite::Column& column) {
             return PrefValue(static_cast<int>(column.getInt64()));
         case StoredFloat:
             if (column.isNull()) return PrefValue(std::numeric_limits<float>::quiet_NaN());
-            if (column.getType() != SQLite::FLOAT && column.getType() != SQLite::INTEGER)
-                return std::nullopt;
+            if (column.getType() != SQLite::FLOAT && column.getType() != SQLite::INTEGER) return std::nullopt;
             return PrefValue(static_cast<float>(column.getDouble()));
         case StoredString:
-            if (column.getType() != SQLite::TEXT && column.getType() != SQLite::BLOB)
-                return std::nullopt;
-            return PrefValue(std::string(static_cast<const char*>(column.getBlob()),
-                                         static_cast<size_t>(column.getBytes())));
-        default:
-            return std::nullopt;
+            if (column.getType() != SQLite::TEXT && column.getType() != SQLite::BLOB) return std::nullopt;
+            return PrefValue(
+                std::string(static_cast<const char*>(column.getBlob()), static_cast<size_t>(column.getBytes())));
+        default: return std::nullopt;
     }
 }
 
@@ -109,9 +105,10 @@ bool HasColumn(SQLite::Database& db, const char* name) {
 // Whether the upsert's "ON CONFLICT (key)" has a constraint to act on: a
 // primary key or another unique index on `key` alone.
 bool HasUniqueKey(SQLite::Database& db) {
-    SQLite::Statement unique(db,
-                             "SELECT 1 FROM pragma_index_list('prefs') AS list WHERE list.\"unique\" AND NOT list.partial "
-                             "AND (SELECT group_concat(name) FROM pragma_index_info(list.name)) = 'key'");
+    SQLite::Statement unique(
+        db,
+        "SELECT 1 FROM pragma_index_list('prefs') AS list WHERE list.\"unique\" AND NOT list.partial "
+        "AND (SELECT group_concat(name) FROM pragma_index_info(list.name)) = 'key'");
     return unique.executeStep();
 }
 
@@ -133,8 +130,8 @@ void CheckSchema(SQLite::Database& db) {
 // read, so a failure of the last steps still leaves the player's values to
 // run from memory.
 std::unique_ptr<SQLite::Database> OpenDatabase(const fs::path& file, PrefValues& values) {
-    auto db = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                                 BusyTimeoutMs);
+    auto db =
+        std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BusyTimeoutMs);
     std::string check = db->execAndGet("PRAGMA quick_check").getString();
     if (check != "ok") {
         // The report lists every damaged page; its first findings say enough.
@@ -192,8 +189,8 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& file, PrefValues& val
                            ") and could not be set aside; preferences are kept in memory only.");
             return nullptr;
         }
-        Console::Error("Prefs: the store " + file.string() + " is unreadable (" + e.what() +
-                       "); it was kept as " + aside.string() + " and the preferences start empty.");
+        Console::Error("Prefs: the store " + file.string() + " is unreadable (" + e.what() + "); it was kept as " +
+                       aside.string() + " and the preferences start empty.");
     }
     try {
         values.clear();

@@ -2,6 +2,8 @@
 // The SQLite file behind Engine::Prefs: loads every row at open, writes a
 // batch of changes in one transaction. Not thread-safe on its own; Prefs
 // holds its lock around every call.
+#include <SQLiteCpp/Database.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,8 +11,6 @@
 #include <unordered_map>
 #include <variant>
 #include <vector>
-
-#include <SQLiteCpp/Database.h>
 
 namespace Engine {
 

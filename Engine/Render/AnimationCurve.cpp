@@ -10,8 +10,7 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : _keys(std::move(key
 }
 
 int AnimationCurve::AddKey(float time, float value) {
-    auto at = std::lower_bound(_keys.begin(), _keys.end(), time,
-                               [](const Keyframe& k, float t) { return k.time < t; });
+    auto at = std::lower_bound(_keys.begin(), _keys.end(), time, [](const Keyframe& k, float t) { return k.time < t; });
     if (at != _keys.end() && at->time == time) return -1;
     at = _keys.insert(at, Keyframe{time, value, 0, 0});
     return static_cast<int>(at - _keys.begin());
@@ -36,10 +35,12 @@ float AnimationCurve::Evaluate(float time) const {
     if (_keys.empty()) return 0;
     if (_keys.size() == 1) return _keys.front().value;
     const float start = _keys.front().time, end = _keys.back().time;
-    if (time < start) time = Wrap(time, start, end, _preWrapMode);
-    else if (time > end) time = Wrap(time, start, end, _postWrapMode);
-    auto next = std::upper_bound(_keys.begin(), _keys.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    if (time < start)
+        time = Wrap(time, start, end, _preWrapMode);
+    else if (time > end)
+        time = Wrap(time, start, end, _postWrapMode);
+    auto next =
+        std::upper_bound(_keys.begin(), _keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     if (next == _keys.end()) return _keys.back().value;
     if (next == _keys.begin()) return _keys.front().value;
     const Keyframe& a = *(next - 1);

@@ -1,10 +1,10 @@
 #include "Engine/Render/FontLibrary.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "Engine/Console/Console.h"
 
@@ -12,7 +12,8 @@ namespace Engine {
 namespace {
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -52,8 +53,10 @@ FontLibrary::FontLibrary() {
     }
     for (const char* family : {LatinFamily, CjkFamily}) {
         Match match;
-        if (FindFamily(family, match)) _faces.push_back(match);
-        else Console::Warning(std::string("FontLibrary: the font family '") + family + "' is not installed.");
+        if (FindFamily(family, match))
+            _faces.push_back(match);
+        else
+            Console::Warning(std::string("FontLibrary: the font family '") + family + "' is not installed.");
     }
     if (!_faces.empty()) Install(this);
 }

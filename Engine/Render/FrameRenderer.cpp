@@ -1,12 +1,12 @@
 #include "Engine/Render/FrameRenderer.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
@@ -104,15 +104,19 @@ void FrameRenderer::DrawFrame() {
         auto* graphic = dynamic_cast<Graphic*>(&c);
         if (!graphic || !graphic->IsActiveAndEnabled()) return false;
         Canvas* canvas = graphic->GetCanvas();
-        if (canvas && canvas->IsActiveAndEnabled()) drawables.push_back({canvas->EffectiveSortingOrder(), graphic, canvas});
+        if (canvas && canvas->IsActiveAndEnabled())
+            drawables.push_back({canvas->EffectiveSortingOrder(), graphic, canvas});
         return false;
     });
     std::stable_sort(drawables.begin(), drawables.end(),
                      [](const Drawable& a, const Drawable& b) { return a.Order < b.Order; });
     for (const Drawable& d : drawables) {
-        if (auto* image = dynamic_cast<Image*>(d.Item)) DrawImage(*image, *d.Of);
-        else if (auto* text = dynamic_cast<Text*>(d.Item)) DrawText(*text, *d.Of);
-        else if (auto* mesh = dynamic_cast<MaskableGraphic*>(d.Item)) DrawMesh(*mesh, *d.Of);
+        if (auto* image = dynamic_cast<Image*>(d.Item))
+            DrawImage(*image, *d.Of);
+        else if (auto* text = dynamic_cast<Text*>(d.Item))
+            DrawText(*text, *d.Of);
+        else if (auto* mesh = dynamic_cast<MaskableGraphic*>(d.Item))
+            DrawMesh(*mesh, *d.Of);
     }
     if (overlay) overlay->Draw(_renderer, _width, _height);
     DropUnused();
@@ -205,7 +209,8 @@ void FrameRenderer::DrawText(const Text& text, const Canvas& canvas) {
     const float top = static_cast<float>(_height) - screen.y - screen.height;
     const float x = screen.x + (screen.width - static_cast<float>(cached.Width)) * static_cast<float>(horizontal) / 2;
     const float y = top + (screen.height - static_cast<float>(cached.Height)) * static_cast<float>(vertical) / 2;
-    const SDL_FRect to{std::round(x), std::round(y), static_cast<float>(cached.Width), static_cast<float>(cached.Height)};
+    const SDL_FRect to{std::round(x), std::round(y), static_cast<float>(cached.Width),
+                       static_cast<float>(cached.Height)};
     SDL_RenderCopyF(_renderer, cached.Texture, nullptr, &to);
 }
 
@@ -241,8 +246,8 @@ bool FrameRenderer::PumpEvents() {
                                                                                 : PointerButton::Left;
         // The renderer's logical size maps the mouse to frame pixels; the UI counts from the bottom.
         const Vector2 at{static_cast<float>(event.button.x), static_cast<float>(_height - 1 - event.button.y)};
-        PointerInput::Push({event.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Kind::Down : PointerAction::Kind::Up, at,
-                            button});
+        PointerInput::Push(
+            {event.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Kind::Down : PointerAction::Kind::Up, at, button});
     }
     return open;
 }
@@ -277,7 +282,8 @@ bool FrameRenderer::SavePng(const std::filesystem::path& file) const {
     SDL_Surface* frame = CaptureSurface();
     const bool saved = frame && IMG_SavePNG(frame, file.string().c_str()) == 0;
     if (frame) SDL_FreeSurface(frame);
-    if (!saved) Console::Error("FrameRenderer: the screenshot '" + file.string() + "' could not be written: " + SDL_GetError());
+    if (!saved)
+        Console::Error("FrameRenderer: the screenshot '" + file.string() + "' could not be written: " + SDL_GetError());
     return saved;
 }
 

@@ -1,8 +1,8 @@
 // The mesh graphics' part of the frame (FrameRenderer.h).
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <SDL.h>
 
 #include "Engine/Render/FrameRenderer.h"
 #include "Engine/Render/Texture2D.h"
@@ -28,7 +28,8 @@ void FrameRenderer::DrawMesh(MaskableGraphic& graphic, const Canvas& canvas) {
     _geometry.clear();
     for (const UIVertex& v : mesh.Vertices()) {
         SDL_Vertex out;
-        out.position = {origin.x + v.position.x * scale, static_cast<float>(_height) - (origin.y + v.position.y * scale)};
+        out.position = {origin.x + v.position.x * scale,
+                        static_cast<float>(_height) - (origin.y + v.position.y * scale)};
         out.color = {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)};
         out.tex_coord = {v.uv0.x, 1 - v.uv0.y};  // rows of the texture run from the top
         _geometry.push_back(out);

@@ -65,9 +65,10 @@ void ParticleSystem::Advance(float to) {
                 const Vector3 d = _shape.direction;
                 const float c = std::cos(angle), s = std::sin(angle);
                 const Vector3 dir{d.x * c - d.y * s, d.x * s + d.y * c, d.z};
-                const Vector3 origin = _main.simulationSpace == ParticleSystemSimulationSpace::World ? WorldPosition()
-                                                                                                    : Vector3{};
-                _live.push_back({at, origin, {dir.x * _main.startSpeed, dir.y * _main.startSpeed, dir.z * _main.startSpeed}});
+                const Vector3 origin =
+                    _main.simulationSpace == ParticleSystemSimulationSpace::World ? WorldPosition() : Vector3{};
+                _live.push_back(
+                    {at, origin, {dir.x * _main.startSpeed, dir.y * _main.startSpeed, dir.z * _main.startSpeed}});
             }
             ++_emitted;
         }

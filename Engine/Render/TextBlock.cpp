@@ -1,10 +1,10 @@
 #include "Engine/Render/TextBlock.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include <SDL_ttf.h>
 
 #include "Engine/Ui/RichTextMarkup.h"
 
@@ -29,11 +29,13 @@ std::vector<Glyph> Shape(FontLibrary& fonts, const TextBlockRequest& request, co
         const SDL_Color tint{Channel(color.r), Channel(color.g), Channel(color.b),
                              Channel(color.a * (run.Style.TextColor ? request.TextColor.a : 1))};
         shaped.clear();
-        fonts.ShapeRun(std::u32string_view(markup.Characters)
-                           .substr(static_cast<size_t>(run.FirstCharacterIndex), static_cast<size_t>(run.CharacterCount)),
-                       TextLayout::FontOf(run.Style, request.Layout), shaped);
+        fonts.ShapeRun(
+            std::u32string_view(markup.Characters)
+                .substr(static_cast<size_t>(run.FirstCharacterIndex), static_cast<size_t>(run.CharacterCount)),
+            TextLayout::FontOf(run.Style, request.Layout), shaped);
         for (size_t k = 0; k < shaped.size(); ++k)
-            glyphs.push_back({markup.Characters[static_cast<size_t>(run.FirstCharacterIndex) + k], shaped[k].Font, tint});
+            glyphs.push_back(
+                {markup.Characters[static_cast<size_t>(run.FirstCharacterIndex) + k], shaped[k].Font, tint});
     }
     return glyphs;
 }

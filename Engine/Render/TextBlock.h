@@ -6,9 +6,9 @@
 // character in the first font face that has it (FontLibrary.h).
 //
 // Main thread only.
-#include <string>
-
 #include <SDL.h>
+
+#include <string>
 
 #include "Engine/Render/FontLibrary.h"
 #include "Engine/Scene/Color.h"

@@ -1,10 +1,10 @@
 #include "Engine/Render/Texture2D.h"
 
-#include <atomic>
-#include <cstring>
-
 #include <SDL.h>
 #include <SDL_image.h>
+
+#include <atomic>
+#include <cstring>
 
 namespace Engine {
 namespace {

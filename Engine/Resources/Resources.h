@@ -19,11 +19,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <typeindex>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Loop/AsyncOperation.h"
 #include "Engine/Resources/SettingsReader.h"
@@ -53,9 +52,7 @@ public:
     static std::shared_ptr<T> LoadSettings(std::string_view path) {
         auto asset = LoadCached(path, typeid(T), [path](const std::filesystem::path& file) {
             auto settings = std::make_shared<T>();
-            ReadSettingsFile(file, path, [&settings](const nlohmann::json& json) {
-                Settings::Read(json, *settings);
-            });
+            ReadSettingsFile(file, path, [&settings](const nlohmann::json& json) { Settings::Read(json, *settings); });
             return std::shared_ptr<void>(settings);
         });
         return std::static_pointer_cast<T>(asset);

@@ -12,9 +12,9 @@
 // structs can declare their fields cheaply.
 #include <string_view>
 
-#define ENGINE_SETTINGS_FIELDS(...)                                                 \
-    template <class Visitor>                                                        \
-    void VisitSettingsFields(Visitor&& visit) {                                     \
+#define ENGINE_SETTINGS_FIELDS(...)                                                \
+    template <class Visitor>                                                       \
+    void VisitSettingsFields(Visitor&& visit) {                                    \
         ::Engine::Settings::Detail::VisitFields(#__VA_ARGS__, visit, __VA_ARGS__); \
     }
 
@@ -36,6 +36,8 @@ void VisitFields(std::string_view names, Visitor& visit, Fields&... fields) {
 }
 
 template <class T>
-concept HasFields = requires(T& value) { value.VisitSettingsFields([](std::string_view, auto&) {}); };
+concept HasFields = requires(T& value) {
+    value.VisitSettingsFields([](std::string_view, auto&) {});
+};
 
 }  // namespace Engine::Settings::Detail

@@ -11,11 +11,10 @@
 // std::vector of anything readable, are read recursively; every other type
 // goes through nlohmann-json's conversions (enums as their numbers unless the
 // enum has its own from_json).
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Core/Exception.h"
 #include "Engine/Resources/SettingsFields.h"

@@ -84,7 +84,7 @@ private:
     bool _enableNotified = false;  // OnEnable ran without its OnDisable yet
     bool _destroyRequested = false;
     bool _destroying = false;
-    std::uint8_t _hooks = 0;                 // per-frame hooks the class overrides
+    std::uint8_t _hooks = 0;                       // per-frame hooks the class overrides
     std::int32_t _listSlot[4] = {-1, -1, -1, -1};  // positions in the engine's call lists
 };
 

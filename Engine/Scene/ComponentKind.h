@@ -9,8 +9,8 @@
 // them too. A component class known only through ENGINE_REGISTER_CLASS still
 // works; the engine then calls all of its hooks.
 #include <cstdint>
-#include <typeinfo>
 #include <type_traits>
+#include <typeinfo>
 
 #include "Engine/Core/Type.h"
 #include "Engine/Scene/Component.h"
@@ -37,12 +37,18 @@ namespace Detail {
 template <class T>
 constexpr std::uint8_t OverriddenHooks() {
     std::uint8_t hooks = 0;
-    if constexpr (!requires { &T::FixedUpdate; }) hooks |= HookFixedUpdate;
-    else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= HookFixedUpdate;
-    if constexpr (!requires { &T::Update; }) hooks |= HookUpdate;
-    else if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= HookUpdate;
-    if constexpr (!requires { &T::LateUpdate; }) hooks |= HookLateUpdate;
-    else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= HookLateUpdate;
+    if constexpr (!requires { &T::FixedUpdate; })
+        hooks |= HookFixedUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        hooks |= HookFixedUpdate;
+    if constexpr (!requires { &T::Update; })
+        hooks |= HookUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        hooks |= HookUpdate;
+    if constexpr (!requires { &T::LateUpdate; })
+        hooks |= HookLateUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        hooks |= HookLateUpdate;
     return hooks;
 }
 
@@ -76,6 +82,6 @@ ComponentKind FindComponentKind(const std::type_info& type);
 
 }  // namespace Engine
 
-#define ENGINE_REGISTER_COMPONENT(T, ...)                                                      \
-    ENGINE_REGISTER_CLASS(T, __VA_ARGS__);                                                     \
+#define ENGINE_REGISTER_COMPONENT(T, ...)  \
+    ENGINE_REGISTER_CLASS(T, __VA_ARGS__); \
     static const ::Engine::Detail::ComponentKindRegistrar<T> ENGINE_UNIQUE(engineComponent_) {}

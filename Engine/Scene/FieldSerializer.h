@@ -15,12 +15,11 @@
 // types go through nlohmann-json's conversions.
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Core/Exception.h"
 
@@ -29,12 +28,17 @@ namespace Engine {
 class FieldSerializer;
 
 template <class T>
-concept SerializableStruct = requires(T& value, FieldSerializer& fields) { value.SerializeFields(fields); };
+concept SerializableStruct = requires(T& value, FieldSerializer& fields) {
+    value.SerializeFields(fields);
+};
 
+// Kept as written: the toolchain's formatter mangles concept definitions.
+// clang-format off
 template <class T>
 concept ListOfSerializableStructs = requires { typename T::value_type; } &&
                                     std::is_same_v<T, std::vector<typename T::value_type>> &&
                                     SerializableStruct<typename T::value_type>;
+// clang-format on
 
 class FieldSerializer {
 public:
@@ -82,12 +86,14 @@ private:
         } else if constexpr (std::is_integral_v<T>) {
             if (json.is_number_unsigned()) {
                 auto v = json.get<std::uint64_t>();
-                if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) WrongType(field, "an integer in range", json);
+                if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+                    WrongType(field, "an integer in range", json);
                 value = static_cast<T>(v);
             } else if (json.is_number_integer()) {
                 auto v = json.get<std::int64_t>();
                 if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-                    (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+                    (v > 0 &&
+                     static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
                     WrongType(field, "an integer in range", json);
                 value = static_cast<T>(v);
             } else {

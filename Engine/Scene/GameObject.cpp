@@ -55,8 +55,10 @@ void GameObject::SetActive(bool active) {
 Handle<Component> GameObject::AddComponent(const Type& type) {
     ComponentKind kind = FindComponentKind(type.Info());
     std::unique_ptr<Component> component;
-    if (kind.Create) component.reset(kind.Create());
-    else if (type.IsAssignableTo(TypeOf<Component>())) component = type.Create<Component>();
+    if (kind.Create)
+        component.reset(kind.Create());
+    else if (type.IsAssignableTo(TypeOf<Component>()))
+        component = type.Create<Component>();
     if (!component || dynamic_cast<Transform*>(component.get())) {
         Console::Error("Can not add a component of type '" + type.FullName() + "' to '" + Name() +
                        "': it is not a component that can be created.");

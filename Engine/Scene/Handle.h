@@ -51,8 +51,9 @@ private:
 
     T& Checked() const {
         T* object = Get();
-        if (!object) throw NullReferenceException("The object of type '" + TypeOf<T>().FullName() +
-                                                  "' has been destroyed but you are still trying to access it.");
+        if (!object)
+            throw NullReferenceException("The object of type '" + TypeOf<T>().FullName() +
+                                         "' has been destroyed but you are still trying to access it.");
         return *object;
     }
 

@@ -4,9 +4,8 @@
 // walked only as far as the excerpt reaches, so neither a huge nor a deeply
 // nested value costs more than that; text that is not UTF-8 is shown with
 // replacement characters instead of failing the message.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace Engine::Detail {
 

@@ -4,9 +4,8 @@
 // Instantiate makes live objects. Templates come from files or from content
 // packages. Reading one checks nothing yet: a malformed tree fails at
 // Instantiate, with nothing left behind.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "Engine/Core/Object.h"
 

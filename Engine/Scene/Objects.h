@@ -37,8 +37,8 @@ Handle<GameObject> Instantiate(const ObjectTemplate& source, Transform* parent =
 // (scenes in load order, objects depth first), or none.
 template <class T>
 Handle<T> FindObjectOfType() {
-    Component* found = Detail::SceneRuntime::FindActiveComponent(
-        [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
+    Component* found =
+        Detail::SceneRuntime::FindActiveComponent([](Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
     return Handle<T>(dynamic_cast<T*>(found));
 }
 

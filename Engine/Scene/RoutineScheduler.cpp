@@ -74,7 +74,8 @@ SchedulerState& State() {
 
 std::string Describe(const RoutineState& state) {
     std::string name = state.MethodName.empty() ? std::string("a routine") : "routine '" + state.MethodName + "'";
-    if (state.Host) name += " of " + TypeOfObject(*state.Host).FullName() + " on '" + state.Host->gameObject().Name() + "'";
+    if (state.Host)
+        name += " of " + TypeOfObject(*state.Host).FullName() + " on '" + state.Host->gameObject().Name() + "'";
     return name;
 }
 
@@ -90,14 +91,22 @@ bool WaitIsOver(const RoutineWait& wait, bool endOfFrame) {
     return std::visit(
         [](const auto& w) -> bool {
             using W = std::decay_t<decltype(w)>;
-            if constexpr (std::is_same_v<W, WaitNextFrame>) return Time::frameCount() > w.YieldFrame;
-            else if constexpr (std::is_same_v<W, WaitScaledUntil>) return Time::time() >= w.Time;
-            else if constexpr (std::is_same_v<W, WaitUnscaledUntil>) return Time::unscaledTime() >= w.Time;
-            else if constexpr (std::is_same_v<W, WaitEndOfFrame>) return false;
-            else if constexpr (std::is_same_v<W, WaitUntil>) return !w.Predicate || w.Predicate();
-            else if constexpr (std::is_same_v<W, WaitRoutine>) return !w.Routine.IsRunning();
-            else if constexpr (std::is_same_v<W, WaitOperation>) return !w.Operation || w.Operation->IsDone();
-            else return true;  // a nested routine is entered at once, never waited on here
+            if constexpr (std::is_same_v<W, WaitNextFrame>)
+                return Time::frameCount() > w.YieldFrame;
+            else if constexpr (std::is_same_v<W, WaitScaledUntil>)
+                return Time::time() >= w.Time;
+            else if constexpr (std::is_same_v<W, WaitUnscaledUntil>)
+                return Time::unscaledTime() >= w.Time;
+            else if constexpr (std::is_same_v<W, WaitEndOfFrame>)
+                return false;
+            else if constexpr (std::is_same_v<W, WaitUntil>)
+                return !w.Predicate || w.Predicate();
+            else if constexpr (std::is_same_v<W, WaitRoutine>)
+                return !w.Routine.IsRunning();
+            else if constexpr (std::is_same_v<W, WaitOperation>)
+                return !w.Operation || w.Operation->IsDone();
+            else
+                return true;  // a nested routine is entered at once, never waited on here
         },
         wait);
 }

@@ -19,8 +19,8 @@ namespace Engine::Detail {
 struct RoutineState {
     std::shared_ptr<RoutineFrame> Root;
     std::vector<std::shared_ptr<RoutineFrame>> Stack;  // Root first, innermost nested routine last
-    Behaviour* Host = nullptr;                           // null once finished
-    std::string MethodName;                              // empty when started from a routine object
+    Behaviour* Host = nullptr;                         // null once finished
+    std::string MethodName;                            // empty when started from a routine object
     bool Stepping = false;
     bool StopRequested = false;
     bool Finished = false;

@@ -70,10 +70,13 @@ struct Reader {
         }
         ComponentKind kind = FindComponentKind(type->Info());
         std::unique_ptr<Component> component;
-        if (kind.Create) component.reset(kind.Create());
-        else component = type->Create<Component>();
+        if (kind.Create)
+            component.reset(kind.Create());
+        else
+            component = type->Create<Component>();
         if (!component) {
-            Console::Warning(origin + ": the component '" + name + "' on " + where + " can not be created; it is skipped.");
+            Console::Warning(origin + ": the component '" + name + "' on " + where +
+                             " can not be created; it is skipped.");
             return;
         }
         if (const nlohmann::json* fields = Member(entry, "fields", nlohmann::json::value_t::object, where)) {
@@ -89,12 +92,16 @@ struct Reader {
     }
 
     DetachedObject ReadObject(const nlohmann::json& entry, const std::string& parentPath, int depth = 1) const {
-        if (!entry.is_object()) Fail(parentPath.empty() ? "the scene" : "'" + parentPath + "'", "has an object entry that is not an object.");
+        if (!entry.is_object())
+            Fail(parentPath.empty() ? "the scene" : "'" + parentPath + "'",
+                 "has an object entry that is not an object.");
         if (depth > MaxObjectDepth)
-            Fail("'" + parentPath + "'", "has objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels.");
+            Fail("'" + parentPath + "'",
+                 "has objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels.");
         std::string name = "GameObject";
         std::string where = "'" + (parentPath.empty() ? "" : parentPath + "/") + "?'";
-        if (const nlohmann::json* n = Member(entry, "name", nlohmann::json::value_t::string, where)) name = n->get<std::string>();
+        if (const nlohmann::json* n = Member(entry, "name", nlohmann::json::value_t::string, where))
+            name = n->get<std::string>();
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         where = "'" + path + "'";
 
@@ -163,8 +170,10 @@ DetachedObject SceneDocument::CloneObject(const GameObject& original) {
         if (c.IsDestroyRequested()) continue;
         ComponentKind kind = FindComponentKind(typeid(c));
         std::unique_ptr<Component> clone;
-        if (kind.Create) clone.reset(kind.Create());
-        else clone = TypeOfObject(c).Create<Component>();
+        if (kind.Create)
+            clone.reset(kind.Create());
+        else
+            clone = TypeOfObject(c).Create<Component>();
         if (!clone) {
             Console::Warning("Can not copy the component " + TypeOfObject(c).FullName() + " of '" + original.Name() +
                              "': it has no parameterless constructor; it is skipped.");
@@ -173,7 +182,8 @@ DetachedObject SceneDocument::CloneObject(const GameObject& original) {
         nlohmann::json fields = nlohmann::json::object();
         FieldSerializer writer = FieldSerializer::Writer(fields);
         c.SerializeFields(writer);
-        FieldSerializer reader = FieldSerializer::Reader(fields, TypeOfObject(c).FullName() + " on '" + original.Name() + "'");
+        FieldSerializer reader =
+            FieldSerializer::Reader(fields, TypeOfObject(c).FullName() + " on '" + original.Name() + "'");
         clone->SerializeFields(reader);
         SceneRuntime::AttachDetached(*copy, std::move(clone), kind, SceneRuntime::EnabledOf(c));
     }

@@ -20,11 +20,10 @@
 // Used by SceneManager, ObjectTemplate and Instantiate; Instantiate copies
 // live objects through the same serialized fields.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace Engine {
 class GameObject;

@@ -76,7 +76,8 @@ Scene SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) {
 
 Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings())
-        throw Exception("Scene with build index " + std::to_string(buildIndex) + " is not among the scenes of the build.");
+        throw Exception("Scene with build index " + std::to_string(buildIndex) +
+                        " is not among the scenes of the build.");
     return LoadBuildScene(buildIndex, mode);
 }
 

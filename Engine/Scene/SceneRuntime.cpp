@@ -265,8 +265,10 @@ void SceneRuntime::Unschedule(Component& c) {
 
 void SceneRuntime::EnabledChanged(Component& c) {
     if (!c.gameObject()._activeInHierarchy || c._destroying) return;
-    if (c._enabled) Activate(c);
-    else Deactivate(c);
+    if (c._enabled)
+        Activate(c);
+    else
+        Deactivate(c);
 }
 
 void SceneRuntime::ComponentAttached(Component& c) {
@@ -352,8 +354,10 @@ void SceneRuntime::ProcessDestroyQueue() {
         s.destroying.swap(s.destroyQueue);
         for (const auto& handle : s.destroying) {
             TrackedObject* target = handle.Get();
-            if (auto* object = dynamic_cast<GameObject*>(target)) DestroyNow(*object);
-            else if (auto* component = dynamic_cast<Component*>(target)) DestroyNow(*component);
+            if (auto* object = dynamic_cast<GameObject*>(target))
+                DestroyNow(*object);
+            else if (auto* component = dynamic_cast<Component*>(target))
+                DestroyNow(*component);
         }
         s.destroying.clear();
     }
@@ -422,8 +426,10 @@ void SceneRuntime::RunList(int id, const char* name) {
             (c->*Hook)();
         } catch (...) {
             // The component may have destroyed itself before throwing.
-            if (list.items[i] == c) LogHookException(*c, name);
-            else Console::Error(std::string("Unhandled exception in ") + name + " of a destroyed component.");
+            if (list.items[i] == c)
+                LogHookException(*c, name);
+            else
+                Console::Error(std::string("Unhandled exception in ") + name + " of a destroyed component.");
         }
     }
     Squeeze(id);

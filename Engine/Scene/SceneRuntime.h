@@ -3,11 +3,10 @@
 // lists. Used by the scene classes and the application's frame loop; game
 // and framework code uses GameObject, Objects.h and SceneManager instead.
 // Main thread only.
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <memory>
 
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/ComponentKind.h"

@@ -59,9 +59,8 @@ void CancellationState::Unregister(std::uint64_t id) {
 }
 
 void CancellationState::RunCallback(const std::function<void()>& callback) {
-    InvokeLogged(callback, [](const std::exception* e) {
-        Console::Error(UnhandledExceptionText("a cancellation callback", e));
-    });
+    InvokeLogged(callback,
+                 [](const std::exception* e) { Console::Error(UnhandledExceptionText("a cancellation callback", e)); });
 }
 
 void CancellationState::CancelAfter(double seconds) {

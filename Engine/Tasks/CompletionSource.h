@@ -43,8 +43,7 @@ protected:
         if (!completedNow) throw InvalidOperationException("The task has already completed.");
     }
 
-    std::shared_ptr<TaskState<T>> _state =
-        std::make_shared<TaskState<T>>(TaskStateBase::Resume::ThroughStageQueue);
+    std::shared_ptr<TaskState<T>> _state = std::make_shared<TaskState<T>>(TaskStateBase::Resume::ThroughStageQueue);
 };
 
 }  // namespace Detail

@@ -7,8 +7,8 @@
 // With a cancelled token the wait ends with OperationCanceledException: at
 // once when already cancelled, otherwise at the next Update.
 #include <coroutine>
-#include <utility>
 #include <optional>
+#include <utility>
 
 #include "Engine/Tasks/CancellationToken.h"
 #include "Engine/Tasks/Detail/FrameTimer.h"

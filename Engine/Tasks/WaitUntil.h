@@ -6,9 +6,9 @@
 // With a cancelled token the wait ends with OperationCanceledException: at
 // once when already cancelled, otherwise at the next Update.
 #include <coroutine>
-#include <utility>
 #include <exception>
 #include <functional>
+#include <utility>
 
 #include "Engine/Tasks/CancellationToken.h"
 

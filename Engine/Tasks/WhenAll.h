@@ -43,8 +43,7 @@ private:
 template <class T>
 class SettleAwaiter {
 public:
-    SettleAwaiter(const Task<T>& task, WhenAllOutcome& outcome)
-        : _state(TaskAccess::State(task)), _outcome(outcome) {}
+    SettleAwaiter(const Task<T>& task, WhenAllOutcome& outcome) : _state(TaskAccess::State(task)), _outcome(outcome) {}
 
     bool await_ready() const noexcept { return _state->IsCompleted(); }
     bool await_suspend(std::coroutine_handle<> waiting) {

@@ -7,14 +7,12 @@ namespace Engine {
 
 ENGINE_REGISTER_COMPONENT(Camera, Behaviour);
 
-Camera::Camera()
-    : _pixelRect{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())} {}
+Camera::Camera() : _pixelRect{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())} {}
 
 std::optional<Vector2> Camera::ScreenToView(const Camera* camera, Vector2 screenPoint) {
     if (!camera) return screenPoint;
     const ScreenRect& r = camera->_pixelRect;
-    if (screenPoint.x < r.x || screenPoint.y < r.y || screenPoint.x >= r.x + r.width ||
-        screenPoint.y >= r.y + r.height)
+    if (screenPoint.x < r.x || screenPoint.y < r.y || screenPoint.x >= r.x + r.width || screenPoint.y >= r.y + r.height)
         return std::nullopt;
     return Vector2{screenPoint.x - r.x, screenPoint.y - r.y};
 }

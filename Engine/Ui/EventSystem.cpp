@@ -75,7 +75,8 @@ EventSystem* EventSystem::current() {
 void EventSystem::OnEnable() { EnabledSystems().emplace_back(this); }
 
 void EventSystem::OnDisable() {
-    std::erase_if(EnabledSystems(), [this](const Handle<EventSystem>& system) { return !system || system.Get() == this; });
+    std::erase_if(EnabledSystems(),
+                  [this](const Handle<EventSystem>& system) { return !system || system.Get() == this; });
     _presses = {};
 }
 
@@ -111,8 +112,7 @@ bool EventSystem::Click(Vector2 screenPoint, PointerButton button, int clickCoun
     std::optional<RaycastResult> hit = RaycastTopmost(screenPoint);
     if (!hit) return false;
     const PointerEventData eventData{screenPoint, button, clickCount, hit->EventCamera};
-    return Deliver<IPointerClickHandler>(ReceiverOf<IPointerClickHandler>(hit->Target->gameObject()),
-                                         "OnPointerClick",
+    return Deliver<IPointerClickHandler>(ReceiverOf<IPointerClickHandler>(hit->Target->gameObject()), "OnPointerClick",
                                          [&](IPointerClickHandler& h) { h.OnPointerClick(eventData); });
 }
 

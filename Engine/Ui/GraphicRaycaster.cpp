@@ -11,7 +11,8 @@ bool GraphicRaycaster::Reaches(const Canvas& canvas) {
     for (const Transform* t = &canvas.transform(); t; t = t->parent()) {
         const GameObject& object = t->gameObject();
         if (!object.GetComponent<Canvas>()) continue;
-        if (Handle<GraphicRaycaster> raycaster = object.GetComponent<GraphicRaycaster>(); raycaster && !raycaster->Enabled())
+        if (Handle<GraphicRaycaster> raycaster = object.GetComponent<GraphicRaycaster>();
+            raycaster && !raycaster->Enabled())
             return false;
     }
     return true;

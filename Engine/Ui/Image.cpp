@@ -11,9 +11,7 @@ namespace Engine {
 
 ENGINE_REGISTER_COMPONENT(Image, Graphic);
 
-void Image::SetFillAmount(float amount) {
-    _fillAmount = std::isnan(amount) ? 0 : std::clamp(amount, 0.0f, 1.0f);
-}
+void Image::SetFillAmount(float amount) { _fillAmount = std::isnan(amount) ? 0 : std::clamp(amount, 0.0f, 1.0f); }
 
 Vector2 Image::VisibleSpan() const {
     if (_type != Type::Filled) return {0, 1};

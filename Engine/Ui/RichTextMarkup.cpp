@@ -69,9 +69,12 @@ std::optional<Color> ParseColor(std::string_view value) {
         }
         return Color{channels[0], channels[1], channels[2], channels[3]};
     }
-    static constexpr struct { std::string_view name; Color color; } named[] = {
-        {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}},  {"red", {1, 0, 0, 1}},
-        {"green", {0, 1, 0, 1}}, {"blue", {0, 0, 1, 1}}, {"yellow", {1, 0.92f, 0.016f, 1}},
+    static constexpr struct {
+        std::string_view name;
+        Color color;
+    } named[] = {
+        {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}}, {"red", {1, 0, 0, 1}},
+        {"green", {0, 1, 0, 1}}, {"blue", {0, 0, 1, 1}},  {"yellow", {1, 0.92f, 0.016f, 1}},
     };
     for (const auto& entry : named)
         if (EqualsIgnoreCase(value, entry.name)) return entry.color;
@@ -99,8 +102,8 @@ struct Tag {
 // The tag that starts at text[0] == '<', or none when it is not one.
 std::optional<Tag> ReadTag(std::string_view text) {
     size_t i = 1;
-    while (i < text.size() && ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z') ||
-                               (i == 1 && text[i] == '/')))
+    while (i < text.size() &&
+           ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z') || (i == 1 && text[i] == '/')))
         ++i;
     Tag tag{text.substr(1, i - 1), std::nullopt, 0};
     if (tag.Name.empty() || tag.Name == "/" || i >= text.size()) return std::nullopt;
@@ -141,8 +144,10 @@ RichTextMarkup ParseRichText(std::string_view text, bool richText) {
         const int count = static_cast<int>(markup.Characters.size()) - first;
         if (count == 0) return;
         const RichTextStyle style = styles.empty() ? RichTextStyle{} : styles.back().second;
-        if (!markup.Runs.empty() && markup.Runs.back().Style == style) markup.Runs.back().CharacterCount += count;
-        else markup.Runs.push_back({first, count, style});
+        if (!markup.Runs.empty() && markup.Runs.back().Style == style)
+            markup.Runs.back().CharacterCount += count;
+        else
+            markup.Runs.push_back({first, count, style});
     };
     auto lower = [](std::string_view name) {
         std::string out(name);
@@ -187,9 +192,12 @@ RichTextMarkup ParseRichText(std::string_view text, bool richText) {
         if (!isLink && !isLinkEnd && !IsStyleTag(tag->Name, tag->Value.has_value())) continue;
 
         append(text.substr(runStart, i - runStart));
-        if (isLink || isLinkEnd) closeLink();
-        else if (tag->Name.front() == '/') closeStyle(tag->Name);
-        else openStyle(*tag);
+        if (isLink || isLinkEnd)
+            closeLink();
+        else if (tag->Name.front() == '/')
+            closeStyle(tag->Name);
+        else
+            openStyle(*tag);
         if (isLink) {
             markup.Links.push_back({std::string(*tag->Value), static_cast<int>(markup.Characters.size()), 0});
             openLink = markup.Links.size() - 1;

@@ -22,8 +22,7 @@ Handle<RectTransform> RectAt(const Transform& from, const std::string& path) {
 // How far a span [low, low + size) must move to stay over the view's [viewLow, viewLow + viewSize):
 // a larger span keeps covering the view, a smaller one keeps to the view's `keepHigh` end.
 float Correction(float low, float size, float viewLow, float viewSize, bool keepHigh) {
-    if (size <= viewSize)
-        return keepHigh ? (viewLow + viewSize) - (low + size) : viewLow - low;
+    if (size <= viewSize) return keepHigh ? (viewLow + viewSize) - (low + size) : viewLow - low;
     if (low > viewLow) return viewLow - low;
     if (low + size < viewLow + viewSize) return (viewLow + viewSize) - (low + size);
     return 0;

@@ -8,7 +8,9 @@
 namespace Engine {
 namespace {
 
-bool IsCjk(char32_t c) { return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF); }
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
 
 // Monospace cells when no fonts are installed: half the size wide, the size high.
 TextGlyphMetrics Cell(float pixels) { return {pixels / 2, pixels * 0.8f, pixels}; }
@@ -45,8 +47,8 @@ TextLayout TextLayout::Build(std::string_view text, const TextLayoutSettings& se
     for (const Detail::RichTextRun& r : markup.Runs) {
         const float units = r.Style.Size.value_or(settings.FontSize);
         const std::u32string_view characters =
-            std::u32string_view(markup.Characters).substr(static_cast<size_t>(r.FirstCharacterIndex),
-                                                         static_cast<size_t>(r.CharacterCount));
+            std::u32string_view(markup.Characters)
+                .substr(static_cast<size_t>(r.FirstCharacterIndex), static_cast<size_t>(r.CharacterCount));
         if (measure) {
             run.clear();
             measure->MeasureRun(characters, FontOf(r.Style, layout._settings), run);
@@ -104,8 +106,8 @@ TextLayout TextLayout::Build(std::string_view text, const TextLayoutSettings& se
     layout._lines.push_back(line);
 
     // Line heights from the fonts on each line (an empty line takes the base size), pen positions.
-    const TextGlyphMetrics empty = measure ? measure->EmptyLine(FontOf({}, layout._settings))
-                                           : Cell(std::max(settings.FontSize, 1.0f) * ppu);
+    const TextGlyphMetrics empty =
+        measure ? measure->EmptyLine(FontOf({}, layout._settings)) : Cell(std::max(settings.FontSize, 1.0f) * ppu);
     float top = 0;
     for (size_t l = 0; l < layout._lines.size(); ++l) {
         Line& ln = layout._lines[l];
@@ -135,8 +137,9 @@ TextLayout TextLayout::Build(std::string_view text, const TextLayoutSettings& se
 
 Vector2 TextLayout::BlockOrigin() const {
     const float ppu = _settings.PixelsPerUnit;
-    return {_rect.x + (_rect.width - _blockWidth / ppu) * static_cast<float>(_settings.HorizontalAlign) / 2,
-            _rect.y + _rect.height - (_rect.height - _blockHeight / ppu) * static_cast<float>(_settings.VerticalAlign) / 2};
+    return {
+        _rect.x + (_rect.width - _blockWidth / ppu) * static_cast<float>(_settings.HorizontalAlign) / 2,
+        _rect.y + _rect.height - (_rect.height - _blockHeight / ppu) * static_cast<float>(_settings.VerticalAlign) / 2};
 }
 
 int TextLayout::LineOf(int index) const {
@@ -181,7 +184,8 @@ int TextLayout::CharacterAt(Vector2 point) const {
 int TextLayout::LinkAtCharacter(int characterIndex) const {
     for (size_t i = 0; i < _links.size(); ++i) {
         const LinkInfo& link = _links[i];
-        if (characterIndex >= link.FirstCharacterIndex && characterIndex < link.FirstCharacterIndex + link.CharacterCount)
+        if (characterIndex >= link.FirstCharacterIndex &&
+            characterIndex < link.FirstCharacterIndex + link.CharacterCount)
             return static_cast<int>(i);
     }
     return -1;

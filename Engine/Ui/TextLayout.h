@@ -31,8 +31,8 @@ namespace Engine {
 
 struct TextLayoutSettings {
     bool RichText = true;
-    float FontSize = 14;     // canvas units; below 1 counts as 1
-    float PixelsPerUnit = 1; // the canvas scale
+    float FontSize = 14;      // canvas units; below 1 counts as 1
+    float PixelsPerUnit = 1;  // the canvas scale
     bool Bold = false;
     bool Wrap = true;
     int HorizontalAlign = 0;  // 0 left, 1 centre, 2 right

@@ -26,8 +26,9 @@ public:
     void Invoke(Args... args) const {
         for (size_t i = 0; i < _listeners.size(); ++i) {
             const Listener listener = _listeners[i];
-            InvokeLogged([&] { listener(args...); },
-                         [](const std::exception* e) { Console::Error(UnhandledExceptionText("a UI event listener", e)); });
+            InvokeLogged(
+                [&] { listener(args...); },
+                [](const std::exception* e) { Console::Error(UnhandledExceptionText("a UI event listener", e)); });
         }
     }
 

@@ -15,7 +15,8 @@ ENGINE_REGISTER_ABSTRACT(ProcedureBase, RovuzoVurozarur::ProcedureBase);
 using RovuzoVurozarur::Log::Error;
 using RovuzoVurozarur::Log::Info;
 
-ProcedureBase::ProcedureBase() : _resourceModule(RovuzoVurozarur::ModuleSystem::GetModule<RovuzoVurozarur::IResourceModule>()) {}
+ProcedureBase::ProcedureBase()
+    : _resourceModule(RovuzoVurozarur::ModuleSystem::GetModule<RovuzoVurozarur::IResourceModule>()) {}
 
 void ProcedureBase::OnEnter(const ProcedureOwner& procedureOwner) {
     RovuzoVurozarur::ProcedureBase::OnEnter(procedureOwner);

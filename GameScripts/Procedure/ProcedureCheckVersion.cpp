@@ -34,10 +34,9 @@ Engine::Task<std::optional<VersionRules::CheckUpdateResponse>> ProcedureCheckVer
     std::optional<std::string> storedRoot;
     if (Prefs::HasKey(VersionRules::StoredVersionRootKey))
         storedRoot = Prefs::GetString(VersionRules::StoredVersionRootKey);
-    const std::int64_t local =
-        VersionRules::LocalResourceVersion(GlobalSetting::ResourceVersion(),
-                                           Prefs::GetString(VersionRules::StoredVersionKey, ""), storedRoot,
-                                           GlobalSetting::RootVersion());
+    const std::int64_t local = VersionRules::LocalResourceVersion(GlobalSetting::ResourceVersion(),
+                                                                  Prefs::GetString(VersionRules::StoredVersionKey, ""),
+                                                                  storedRoot, GlobalSetting::RootVersion());
     const std::string url = GetVersionUrl();
     std::string text, error;
     try {
@@ -101,7 +100,8 @@ void ProcedureCheckVersion::ShowNetworkDialog(const ProcedureOwner& procedureOwn
 void ProcedureCheckVersion::ShowForcedUpdate() {
     RovuzoVurozarur::Log::Info("[Launcher] forced update: " + BootUi::Texts().Label_Load_Force);
     LauncherMgr::Show(Launcher::UIDefine::UIForeUpdate);
-    if (auto* window = dynamic_cast<Launcher::UIForeUpdate*>(LauncherMgr::GetActiveUI(Launcher::UIDefine::UIForeUpdate)))
+    if (auto* window =
+            dynamic_cast<Launcher::UIForeUpdate*>(LauncherMgr::GetActiveUI(Launcher::UIDefine::UIForeUpdate)))
         window->OnAgreeCallback = [] {
             if (auto configuration = DadodeZOZ::Core::SDKConfiguration::Instance())
                 Engine::Application::OpenURL(configuration->UPDATE_URL);

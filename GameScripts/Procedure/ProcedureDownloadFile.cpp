@@ -56,7 +56,8 @@ Engine::Task<> ProcedureDownloadFile::BeginDownload(ProcedureOwner procedureOwne
         downloader->DownloadErrorCallback = [this, procedureOwner, entry](const Engine::Bundles::DownloadErrorData& e) {
             OnDownloadErrorCallback(procedureOwner, entry, e);
         };
-        downloader->DownloadUpdateCallback = [this, procedureOwner, entry](const Engine::Bundles::DownloadUpdateData& u) {
+        downloader->DownloadUpdateCallback = [this, procedureOwner,
+                                              entry](const Engine::Bundles::DownloadUpdateData& u) {
             if (StillCurrent(procedureOwner, entry)) OnDownloadProgressCallback(u);
         };
         downloader->BeginDownload();
@@ -90,12 +91,11 @@ void ProcedureDownloadFile::OnDownloadProgressCallback(const Engine::Bundles::Do
     const float progress = _resourceModule->DownloadProgress();
     const float speed = CurrentSpeed();
     const std::string speedText = RovuzoVurozarur::Utility::File::GetLengthString(static_cast<std::int64_t>(speed));
-    const std::string line1 = LoadText::Format(texts.Label_Load_Download_Progress_Detail,
-                                               _resourceModule->CurrentDownloadCount(),
-                                               _resourceModule->TotalDownloadCount(),
-                                               DownloadTexts::RoundedPercent(progress));
-    const std::string line2 =
-        LoadText::Format(texts.Label_Load_Download_Size, DownloadTexts::Megabytes(current), DownloadTexts::Megabytes(total));
+    const std::string line1 =
+        LoadText::Format(texts.Label_Load_Download_Progress_Detail, _resourceModule->CurrentDownloadCount(),
+                         _resourceModule->TotalDownloadCount(), DownloadTexts::RoundedPercent(progress));
+    const std::string line2 = LoadText::Format(texts.Label_Load_Download_Size, DownloadTexts::Megabytes(current),
+                                               DownloadTexts::Megabytes(total));
     const std::string line3 = LoadText::Format(texts.Label_Load_Download_Speed_Time, speedText,
                                                DownloadTexts::GetRemainingTime(total, current, speed));
     Launcher::LauncherMgr::UpdateUIProgress(progress * 0.8f + 0.1f);

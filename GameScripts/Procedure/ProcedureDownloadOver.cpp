@@ -17,8 +17,8 @@ void ProcedureDownloadOver::OnEnter(const ProcedureOwner& procedureOwner) {
     ProcedureBase::OnEnter(procedureOwner);
     BootUi::ShowLoading(BootUi::Texts().Label_Load_DownloadComplete);
     Prefs::SetString(VersionRules::StoredVersionKey, _resourceModule->PackageVersion(), true);
-    Prefs::SetString(VersionRules::StoredVersionRootKey,
-                     std::string(DadodeZOZ::Core::GlobalSetting::RootVersion()), true);
+    Prefs::SetString(VersionRules::StoredVersionRootKey, std::string(DadodeZOZ::Core::GlobalSetting::RootVersion()),
+                     true);
     Prefs::Save();
 }
 

@@ -172,7 +172,8 @@ void ProcedureLoadAssembly::RecomputeCompletion() {
     _loadMetadataAssemblyComplete =
         _loadMetadataAssemblyComplete ||
         (_loadMetadataAssemblyWait && _allMetadataRequested && _loadMetadataAssetCount == 0);
-    _loadAssemblyComplete = _loadAssemblyComplete || (_loadAssemblyWait && _allAssembliesRequested && _loadAssetCount == 0);
+    _loadAssemblyComplete =
+        _loadAssemblyComplete || (_loadAssemblyWait && _allAssembliesRequested && _loadAssetCount == 0);
 }
 
 std::optional<Engine::Code::CodeModule> ProcedureLoadAssembly::GetMainLogicAssembly() {

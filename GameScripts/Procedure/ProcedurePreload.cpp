@@ -19,13 +19,10 @@ int ProcedurePreload::ProgressFigure(std::size_t answered, std::size_t total) {
 
 void ProcedurePreload::OnInit(const ProcedureOwner& procedureOwner) {
     ProcedureBase::OnInit(procedureOwner);
-    m_PreLoadAssetCallbacks.emplace(
-        [this](const std::string& assetName, std::shared_ptr<Engine::Object>, float, const std::any&) {
-            MarkAnswered(assetName);
-        },
-        [this](const std::string& assetName, RovuzoVurozarur::LoadResourceStatus, const std::string&, const std::any&) {
-            MarkAnswered(assetName);
-        });
+    m_PreLoadAssetCallbacks.emplace([this](const std::string& assetName, std::shared_ptr<Engine::Object>, float,
+                                           const std::any&) { MarkAnswered(assetName); },
+                                    [this](const std::string& assetName, RovuzoVurozarur::LoadResourceStatus,
+                                           const std::string&, const std::any&) { MarkAnswered(assetName); });
 }
 
 void ProcedurePreload::OnEnter(const ProcedureOwner& procedureOwner) {

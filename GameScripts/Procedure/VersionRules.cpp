@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-
 #include <nlohmann/json.hpp>
 
 namespace Procedure::VersionRules {
@@ -26,8 +25,7 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-CheckUpdateResponse Response(std::int64_t root, std::int64_t resource,
-                             config::app::config::v1::VersionStatus status) {
+CheckUpdateResponse Response(std::int64_t root, std::int64_t resource, config::app::config::v1::VersionStatus status) {
     CheckUpdateResponse response;
     response.set_root_version_code(root);
     response.set_resource_version(resource);
@@ -81,8 +79,7 @@ std::optional<CheckUpdateResponse> Decide(std::int64_t rootVersion, std::int64_t
     }
     const auto [rv, v] = members;
     if (rootVersion < rv) return Response(rv, v, VERSION_STATUS_FORCE_UPDATE_APP);
-    if (rootVersion == rv)
-        return Response(rootVersion, std::max(localVersion, v), VERSION_STATUS_AUTO_UPDATE_RESOURCE);
+    if (rootVersion == rv) return Response(rootVersion, std::max(localVersion, v), VERSION_STATUS_AUTO_UPDATE_RESOURCE);
     return Response(rootVersion, localVersion, VERSION_STATUS_AUTO_UPDATE_RESOURCE);
 }
 

@@ -69,8 +69,8 @@ UILoadUpdate* UsableLoadingWindow(const char* operation) {
     if (window && window->gameObject().activeInHierarchy()) return window;
     if (!s.inactiveLoadingUpdateWarningLogged) {
         s.inactiveLoadingUpdateWarningLogged = true;
-        Engine::Console::Warning(std::string("[LauncherMgr] Ignored ") + operation + " because " + UIDefine::UILoadUpdate +
-                                 " is not active.");
+        Engine::Console::Warning(std::string("[LauncherMgr] Ignored ") + operation + " because " +
+                                 UIDefine::UILoadUpdate + " is not active.");
     }
     return nullptr;
 }
@@ -79,7 +79,8 @@ UILoadUpdate* UsableLoadingWindow(const char* operation) {
 
 int LauncherMgr::SortingOrderOf(const std::string& uiName) {
     if (uiName == UIDefine::UILoadTip) return 20000;
-    if (uiName == UIDefine::UIPolicy || uiName == UIDefine::UITipUpdate || uiName == UIDefine::UIForeUpdate) return 30000;
+    if (uiName == UIDefine::UIPolicy || uiName == UIDefine::UITipUpdate || uiName == UIDefine::UIForeUpdate)
+        return 30000;
     return 9999;
 }
 

@@ -12,7 +12,9 @@ void LauncherPreview::Start() {
     LauncherMgr::Initialize();
     LauncherMgr::Show(UIDefine::UILoadUpdate, _desc);
     LauncherMgr::RefreshVersion(_appId, _resId);
-    if (!_messageBox.empty()) LauncherMgr::ShowMessageBox(_messageBox, _showType, _style, [] {}, [] {});
+    if (!_messageBox.empty())
+        LauncherMgr::ShowMessageBox(
+            _messageBox, _showType, _style, [] {}, [] {});
 }
 
 void LauncherPreview::Update() {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Resources/Resources.h"
@@ -19,8 +18,8 @@ ENGINE_REGISTER_COMPONENT(LoadStyle, Engine::Behaviour);
 namespace {
 
 constexpr std::array<const char*, 8> StyleNames{
-    "Style_Default", "Style_QuitApp",   "Style_RestartApp", "Style_Retry",
-    "Style_StartUpdate_Notice", "Style_DownLoadApk", "Style_Clear", "Style_DownZip"};
+    "Style_Default",     "Style_QuitApp", "Style_RestartApp", "Style_Retry", "Style_StartUpdate_Notice",
+    "Style_DownLoadApk", "Style_Clear",   "Style_DownZip"};
 constexpr std::array<const char*, 3> ButtonNames{"BtnOK", "BtnIgnore", "BtnOther"};
 
 // The resource path of CONFIG_PATH: built-in resources are named without their extension.
@@ -50,7 +49,9 @@ std::shared_ptr<const LoadStyle::StyleTable> LoadStyle::ReadTable(const std::str
                 if (item == entry->end()) continue;
                 StyleItem read;
                 const int align = item->value("Align", 1);
-                if (align < 0 || align > 2) throw std::invalid_argument(std::string(ButtonNames[b]) + " has no alignment " + std::to_string(align));
+                if (align < 0 || align > 2)
+                    throw std::invalid_argument(std::string(ButtonNames[b]) + " has no alignment " +
+                                                std::to_string(align));
                 read.Align = static_cast<Alignment>(align);
                 read.Show = item->value("Show", true);
                 read.Desc = item->value("Desc", std::string());
@@ -81,7 +82,8 @@ void LoadStyle::SetStyle(StyleEnum style) {
     if (style == StyleEnum::Style_Default) return;
     if (!_configRead) {
         _configRead = true;
-        if (auto asset = Engine::Resources::LoadText(ResourcePath())) loadConfig = ReadTable(asset->Text(), CONFIG_PATH);
+        if (auto asset = Engine::Resources::LoadText(ResourcePath()))
+            loadConfig = ReadTable(asset->Text(), CONFIG_PATH);
     }
     if (!loadConfig) {
         Engine::Console::Error("LoadConfig is null");
@@ -96,7 +98,9 @@ void LoadStyle::SetStyle(StyleEnum style) {
     std::vector<std::pair<Alignment, Engine::Button*>> places;
     for (const auto& [button, item] : entry->second) {
         auto& ref = button == BtnEnum::BtnOK ? _btn_update : button == BtnEnum::BtnIgnore ? _btn_ignore : _btn_package;
-        auto& label = button == BtnEnum::BtnOK ? _label_update : button == BtnEnum::BtnIgnore ? _label_ignore : _label_package;
+        auto& label = button == BtnEnum::BtnOK       ? _label_update
+                      : button == BtnEnum::BtnIgnore ? _label_ignore
+                                                     : _label_package;
         if (label) label->SetText(item.Desc);
         if (!ref) continue;
         ref->gameObject().SetActive(item.Show);

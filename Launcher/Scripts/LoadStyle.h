@@ -32,8 +32,14 @@ public:
     static constexpr const char* CONFIG_PATH = "RawBytes/UIStyle/Style.json";
 
     enum class StyleEnum {
-        Style_Default = 0, Style_QuitApp = 1, Style_RestartApp = 2, Style_Retry = 3,
-        Style_StartUpdate_Notice = 4, Style_DownLoadApk = 5, Style_Clear = 6, Style_DownZip = 7,
+        Style_Default = 0,
+        Style_QuitApp = 1,
+        Style_RestartApp = 2,
+        Style_Retry = 3,
+        Style_StartUpdate_Notice = 4,
+        Style_DownLoadApk = 5,
+        Style_Clear = 6,
+        Style_DownZip = 7,
     };
     enum class BtnEnum { BtnOK = 0, BtnIgnore = 1, BtnOther = 2 };
     enum class Alignment { Left = 0, Middle = 1, Right = 2 };

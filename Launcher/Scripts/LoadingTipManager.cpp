@@ -1,7 +1,6 @@
 #include "Launcher/Scripts/LoadingTipManager.h"
 
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "Engine/Console/Console.h"

@@ -17,7 +17,8 @@ ENGINE_REGISTER_COMPONENT(UILoadUpdate, UIBase);
 void UILoadUpdate::Awake() {
     _btn_clear.Resolve(transform());
     _obj_progress.Resolve(transform());
-    for (auto* label : {&_label_desc, &_label_appid, &_label_resid, &_tip_des, &_progress_txt}) label->Resolve(transform());
+    for (auto* label : {&_label_desc, &_label_appid, &_label_resid, &_tip_des, &_progress_txt})
+        label->Resolve(transform());
 }
 
 void UILoadUpdate::Start() {
@@ -44,8 +45,9 @@ void UILoadUpdate::SetUpTip() {
 }
 
 void UILoadUpdate::OnClear() {
-    LauncherMgr::ShowMessageBox(LoadText::Instance().Label_Clear_Comfirm, MessageShowType::TwoButton,
-                                LoadStyle::StyleEnum::Style_Clear, [] { Engine::Application::Quit(); }, [] {});
+    LauncherMgr::ShowMessageBox(
+        LoadText::Instance().Label_Clear_Comfirm, MessageShowType::TwoButton, LoadStyle::StyleEnum::Style_Clear,
+        [] { Engine::Application::Quit(); }, [] {});
 }
 
 void UILoadUpdate::OnUpdateUIProgress(float progress) {

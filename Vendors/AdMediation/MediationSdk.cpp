@@ -1,8 +1,8 @@
 #include "Vendors/AdMediation/MediationSdk.h"
 
-#include <stdexcept>
-
 #include <fmt/format.h>
+
+#include <stdexcept>
 
 namespace Vendors::AdMediation {
 namespace {
@@ -142,17 +142,21 @@ Rect MediationSdk::GetBannerLayout(const std::string& adUnitId) const {
     const Unit& unit = found->second;
     Rect rect{0, 0, unit.width, 50};
     switch (unit.position) {
-        case BannerPosition::TopLeft: case BannerPosition::CenterLeft: case BannerPosition::BottomLeft: rect.x = 0; break;
-        case BannerPosition::TopRight: case BannerPosition::CenterRight: case BannerPosition::BottomRight:
-            rect.x = ScreenWidth - rect.width;
-            break;
+        case BannerPosition::TopLeft:
+        case BannerPosition::CenterLeft:
+        case BannerPosition::BottomLeft: rect.x = 0; break;
+        case BannerPosition::TopRight:
+        case BannerPosition::CenterRight:
+        case BannerPosition::BottomRight: rect.x = ScreenWidth - rect.width; break;
         default: rect.x = (ScreenWidth - rect.width) / 2; break;
     }
     switch (unit.position) {
-        case BannerPosition::TopLeft: case BannerPosition::TopCenter: case BannerPosition::TopRight: rect.y = 0; break;
-        case BannerPosition::BottomLeft: case BannerPosition::BottomCenter: case BannerPosition::BottomRight:
-            rect.y = ScreenHeight - rect.height;
-            break;
+        case BannerPosition::TopLeft:
+        case BannerPosition::TopCenter:
+        case BannerPosition::TopRight: rect.y = 0; break;
+        case BannerPosition::BottomLeft:
+        case BannerPosition::BottomCenter:
+        case BannerPosition::BottomRight: rect.y = ScreenHeight - rect.height; break;
         default: rect.y = (ScreenHeight - rect.height) / 2; break;
     }
     return rect;
@@ -226,7 +230,8 @@ void MediationSdk::Show(AdFormat format, const std::string& adUnitId, const std:
         if (found == _units.end() || !found->second.ready)
             outcome.failure = Error{FullscreenAdNotReady, "Attempting to show ad that is not ready"};
         else if (_showing)
-            outcome.failure = Error{FullscreenAdAlreadyShowing, "Attempting to show ad when another fullscreen ad is already showing"};
+            outcome.failure = Error{FullscreenAdAlreadyShowing,
+                                    "Attempting to show ad when another fullscreen ad is already showing"};
         info = Info(format, adUnitId, placement);
         if (found != _units.end() && found->second.ready) {
             found->second.ready = false;  // an ad is shown once

@@ -65,7 +65,17 @@ enum ErrorCode : int {
 
 enum class AdFormat { Banner, Interstitial, Rewarded, AppOpen };
 
-enum class BannerPosition { TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter, BottomRight };
+enum class BannerPosition {
+    TopLeft,
+    TopCenter,
+    TopRight,
+    Centered,
+    CenterLeft,
+    CenterRight,
+    BottomLeft,
+    BottomCenter,
+    BottomRight
+};
 
 struct SdkConfiguration {
     std::string countryCode;
@@ -148,13 +158,16 @@ public:
     // --- full-screen formats
     void LoadInterstitial(const std::string& adUnitId);
     bool IsInterstitialReady(const std::string& adUnitId) const;
-    void ShowInterstitial(const std::string& adUnitId, const std::string& placement = "", const std::string& customData = "");
+    void ShowInterstitial(const std::string& adUnitId, const std::string& placement = "",
+                          const std::string& customData = "");
     void LoadRewardedAd(const std::string& adUnitId);
     bool IsRewardedAdReady(const std::string& adUnitId) const;
-    void ShowRewardedAd(const std::string& adUnitId, const std::string& placement = "", const std::string& customData = "");
+    void ShowRewardedAd(const std::string& adUnitId, const std::string& placement = "",
+                        const std::string& customData = "");
     void LoadAppOpenAd(const std::string& adUnitId);
     bool IsAppOpenAdReady(const std::string& adUnitId) const;
-    void ShowAppOpenAd(const std::string& adUnitId, const std::string& placement = "", const std::string& customData = "");
+    void ShowAppOpenAd(const std::string& adUnitId, const std::string& placement = "",
+                       const std::string& customData = "");
 
     // --- settings
     void SetMuted(bool muted);

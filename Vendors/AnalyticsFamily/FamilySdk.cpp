@@ -1,10 +1,10 @@
 #include "Vendors/AnalyticsFamily/FamilySdk.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 namespace Vendors::AnalyticsFamily {
 namespace {
@@ -45,7 +45,8 @@ void FamilySdk::CheckAndFixDependencies(std::function<void(DependencyStatus)> on
     _log.Record("CheckAndFixDependencies");
     const Resolved outcome = _script.Take("CheckDependencies", DefaultDependencyDelay, Delivery::SdkThread);
     if (outcome.silent) return;
-    const auto status = outcome.failure ? static_cast<DependencyStatus>(outcome.failure->code) : DependencyStatus::Available;
+    const auto status =
+        outcome.failure ? static_cast<DependencyStatus>(outcome.failure->code) : DependencyStatus::Available;
     _dispatcher.Deliver(outcome.delay, outcome.delivery, [this, status, onChecked = std::move(onChecked)] {
         {
             std::lock_guard lock(_mutex);
@@ -122,7 +123,8 @@ void FamilySdk::LogEvent(const std::string& name, const Parameter& parameter) {
 
 void FamilySdk::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {
     CallLog::Arguments arguments{{"name", name}};
-    for (const auto& parameter : parameters) arguments.emplace_back("param." + parameter.name, ParameterText(parameter));
+    for (const auto& parameter : parameters)
+        arguments.emplace_back("param." + parameter.name, ParameterText(parameter));
     _log.Record("LogEvent", std::move(arguments));
 }
 
@@ -136,23 +138,23 @@ void FamilySdk::FetchAsync(std::chrono::seconds cacheExpiration, std::function<v
                                {"fromCache", cached ? "true" : "false"}});
     const Resolved outcome = _script.Take("Fetch", DefaultFetchDelay, Delivery::SdkThread);
     if (outcome.silent) return;
-    _dispatcher.Deliver(outcome.delay, outcome.delivery, [this, cached, failed = outcome.failure.has_value(),
-                                                          onComplete = std::move(onComplete)] {
-        {
-            std::lock_guard lock(_mutex);
-            if (failed) {
-                _fetchStatus = FetchStatus::Failure;
-            } else {
-                _fetchStatus = FetchStatus::Success;
-                if (!cached) {
-                    _fetched = _server;
-                    _fetchedPending = true;
-                    _lastFetch = Clock::now();
-                }
-            }
-        }
-        if (onComplete) onComplete();
-    });
+    _dispatcher.Deliver(outcome.delay, outcome.delivery,
+                        [this, cached, failed = outcome.failure.has_value(), onComplete = std::move(onComplete)] {
+                            {
+                                std::lock_guard lock(_mutex);
+                                if (failed) {
+                                    _fetchStatus = FetchStatus::Failure;
+                                } else {
+                                    _fetchStatus = FetchStatus::Success;
+                                    if (!cached) {
+                                        _fetched = _server;
+                                        _fetchedPending = true;
+                                        _lastFetch = Clock::now();
+                                    }
+                                }
+                            }
+                            if (onComplete) onComplete();
+                        });
 }
 
 FetchStatus FamilySdk::LastFetchStatus() const {
@@ -164,19 +166,19 @@ void FamilySdk::ActivateAsync(std::function<void(bool)> onComplete) {
     _log.Record("ActivateAsync");
     const Resolved outcome = _script.Take("Activate", DefaultActivateDelay, Delivery::SdkThread);
     if (outcome.silent) return;
-    _dispatcher.Deliver(outcome.delay, outcome.delivery, [this, failed = outcome.failure.has_value(),
-                                                          onComplete = std::move(onComplete)] {
-        bool activated = false;
-        {
-            std::lock_guard lock(_mutex);
-            if (!failed && _fetchedPending) {
-                activated = _active != _fetched;
-                _active = _fetched;
-                _fetchedPending = false;
-            }
-        }
-        if (onComplete) onComplete(activated);
-    });
+    _dispatcher.Deliver(outcome.delay, outcome.delivery,
+                        [this, failed = outcome.failure.has_value(), onComplete = std::move(onComplete)] {
+                            bool activated = false;
+                            {
+                                std::lock_guard lock(_mutex);
+                                if (!failed && _fetchedPending) {
+                                    activated = _active != _fetched;
+                                    _active = _fetched;
+                                    _fetchedPending = false;
+                                }
+                            }
+                            if (onComplete) onComplete(activated);
+                        });
 }
 
 std::string FamilySdk::GetString(const std::string& key) const {

@@ -1,10 +1,10 @@
 #include "Vendors/Attribution/AttributionSdk.h"
 
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
 #include <random>
 #include <stdexcept>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 namespace Vendors::Attribution {
 
@@ -69,9 +69,9 @@ std::string AttributionSdk::GetDeviceId() {
     std::lock_guard lock(_mutex);
     if (_deviceId.empty()) {
         std::mt19937_64 random{std::random_device{}()};
-        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+        const auto now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         _deviceId = fmt::format("{}-{:019}", now, random() % 10'000'000'000'000'000'000ULL);
     }
     return _deviceId;

@@ -71,7 +71,8 @@ public:
     void InitSdk(const std::string& devKey, const std::string& appId, ConversionListener* receiver);
     void StartSdk();
     void SendEvent(const std::string& eventName, const std::map<std::string, std::string>& eventValues);
-    void LogAdRevenue(const AdRevenueData& data, const std::optional<std::map<std::string, std::string>>& additionalParameters);
+    void LogAdRevenue(const AdRevenueData& data,
+                      const std::optional<std::map<std::string, std::string>>& additionalParameters);
     void SetCustomerUserId(const std::string& userId);
     std::string GetDeviceId();
 

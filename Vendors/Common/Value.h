@@ -1,11 +1,11 @@
 #pragma once
 // A parameter value of an outside SDK's event call, and its text form as the
 // call log records it (numbers without the locale, booleans as true/false).
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <string>
 #include <variant>
-
-#include <fmt/format.h>
 
 namespace Vendors {
 

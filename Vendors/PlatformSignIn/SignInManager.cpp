@@ -1,9 +1,9 @@
 #include "Vendors/PlatformSignIn/SignInManager.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <random>
-
-#include <fmt/format.h>
 
 #include "Engine/App/Application.h"
 
@@ -71,11 +71,11 @@ void SignInManager::GetCredentialState(const std::string& userId, std::function<
 }
 
 void SignInManager::LoginWithPlatformId(const LoginArgs& args, std::function<void(const Credential&)> onSuccess,
-                                     std::function<void(const AuthorizationError&)> onError) {
+                                        std::function<void(const AuthorizationError&)> onError) {
     _log.Record("LoginWithPlatformId", {{"includeEmail", args.options & IncludeEmail ? "true" : "false"},
-                                     {"includeFullName", args.options & IncludeFullName ? "true" : "false"},
-                                     {"nonce", args.nonce.value_or("")},
-                                     {"state", args.state.value_or("")}});
+                                        {"includeFullName", args.options & IncludeFullName ? "true" : "false"},
+                                        {"nonce", args.nonce.value_or("")},
+                                        {"state", args.state.value_or("")}});
     if (!IsCurrentPlatformSupported()) return AnswerUnsupported(std::move(onError));
     const Resolved outcome = _script.Take("LoginWithPlatformId", DefaultLoginDelay, Delivery::MainThread);
     Answer(outcome, [this, options = args.options, outcome, onSuccess = std::move(onSuccess),

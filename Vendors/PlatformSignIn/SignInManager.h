@@ -48,7 +48,13 @@ namespace Vendors::PlatformSignIn {
 
 enum class CredentialState { Revoked = 0, Authorized = 1, NotFound = 2, Transferred = 3 };
 
-enum class AuthorizationErrorCode { Unknown = 1000, Canceled = 1001, InvalidResponse = 1002, NotHandled = 1003, Failed = 1004 };
+enum class AuthorizationErrorCode {
+    Unknown = 1000,
+    Canceled = 1001,
+    InvalidResponse = 1002,
+    NotHandled = 1003,
+    Failed = 1004
+};
 // "Canceled", …; "Unknown" for a code outside the list.
 const char* AuthorizationErrorCodeName(AuthorizationErrorCode code);
 
@@ -99,7 +105,7 @@ public:
     void GetCredentialState(const std::string& userId, std::function<void(CredentialState)> onSuccess,
                             std::function<void(const AuthorizationError&)> onError);
     void LoginWithPlatformId(const LoginArgs& args, std::function<void(const Credential&)> onSuccess,
-                          std::function<void(const AuthorizationError&)> onError);
+                             std::function<void(const AuthorizationError&)> onError);
     // Delivers the answers that are due, on the calling thread.
     void Update();
 

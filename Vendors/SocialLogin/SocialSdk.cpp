@@ -1,9 +1,9 @@
 #include "Vendors/SocialLogin/SocialSdk.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <random>
-
-#include <fmt/format.h>
 
 namespace Vendors::SocialLogin {
 namespace {
@@ -82,32 +82,31 @@ void SocialSdk::LogIn(const char* operation, const std::vector<std::string>& per
     }
     if (hide) _dispatcher.Deliver(std::chrono::milliseconds(0), outcome.delivery, [hide] { hide(false); });
     if (outcome.silent) return;
-    _dispatcher.Deliver(outcome.delay, outcome.delivery,
-                        [this, outcome, permissions, hide, callback = std::move(callback)] {
-                            LoginResult result;
-                            if (outcome.failure && outcome.failure->code == CancelledCode) {
-                                result.cancelled = true;
-                            } else if (outcome.failure) {
-                                result.error = outcome.failure->message;
-                            } else {
-                                std::lock_guard lock(_mutex);
-                                AccessToken token;
-                                ++_issued;
-                                std::random_device random;
-                                token.tokenString = fmt::format("social-{}-{:08x}{:08x}", _issued, random(), random());
-                                token.userId = fmt::format("{}", 100000 + _issued);
-                                token.expirationTime = std::chrono::system_clock::now() + _lifetime;
-                                for (const auto& permission : permissions) {
-                                    const bool declined =
-                                        std::find(_declined.begin(), _declined.end(), permission) != _declined.end();
-                                    (declined ? token.declinedPermissions : token.permissions).push_back(permission);
-                                }
-                                _token = token;
-                                result.accessToken = token;
-                            }
-                            if (hide) hide(true);
-                            if (callback) callback(result);
-                        });
+    _dispatcher.Deliver(
+        outcome.delay, outcome.delivery, [this, outcome, permissions, hide, callback = std::move(callback)] {
+            LoginResult result;
+            if (outcome.failure && outcome.failure->code == CancelledCode) {
+                result.cancelled = true;
+            } else if (outcome.failure) {
+                result.error = outcome.failure->message;
+            } else {
+                std::lock_guard lock(_mutex);
+                AccessToken token;
+                ++_issued;
+                std::random_device random;
+                token.tokenString = fmt::format("social-{}-{:08x}{:08x}", _issued, random(), random());
+                token.userId = fmt::format("{}", 100000 + _issued);
+                token.expirationTime = std::chrono::system_clock::now() + _lifetime;
+                for (const auto& permission : permissions) {
+                    const bool declined = std::find(_declined.begin(), _declined.end(), permission) != _declined.end();
+                    (declined ? token.declinedPermissions : token.permissions).push_back(permission);
+                }
+                _token = token;
+                result.accessToken = token;
+            }
+            if (hide) hide(true);
+            if (callback) callback(result);
+        });
 }
 
 void SocialSdk::LogOut() {
@@ -128,7 +127,8 @@ std::optional<AccessToken> SocialSdk::CurrentAccessToken() const {
 
 std::optional<AuthenticationToken> SocialSdk::CurrentAuthenticationToken() const { return std::nullopt; }
 
-void SocialSdk::LogAppEvent(const std::string& eventName, std::optional<float> valueToSum, const Parameters& parameters) {
+void SocialSdk::LogAppEvent(const std::string& eventName, std::optional<float> valueToSum,
+                            const Parameters& parameters) {
     CallLog::Arguments arguments{{"eventName", eventName}, {"initialized", IsInitialized() ? "true" : "false"}};
     if (valueToSum) arguments.emplace_back("valueToSum", fmt::format("{}", *valueToSum));
     _log.Record("LogAppEvent", WithParameters(std::move(arguments), parameters));

@@ -1,16 +1,15 @@
 #include "Vendors/Store/StoreClient.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
@@ -39,9 +38,9 @@ int StoreErrorCode(PurchaseFailureReason reason) {
 }
 
 json ToJson(const Transaction& t) {
-    return json{{"transactionId", t.transactionId}, {"orderId", t.orderId},     {"productId", t.productId},
-                {"type", static_cast<int>(t.type)}, {"payload", t.payload},     {"purchaseTime", t.purchaseTimeMs},
-                {"confirmed", t.confirmed},         {"confirms", t.confirms},   {"cancelTime", t.cancelTimeMs}};
+    return json{{"transactionId", t.transactionId}, {"orderId", t.orderId},   {"productId", t.productId},
+                {"type", static_cast<int>(t.type)}, {"payload", t.payload},   {"purchaseTime", t.purchaseTimeMs},
+                {"confirmed", t.confirmed},         {"confirms", t.confirms}, {"cancelTime", t.cancelTimeMs}};
 }
 
 Transaction FromJson(const json& j) {
@@ -166,9 +165,8 @@ void StoreClient::InitiatePurchase(const std::string& productId, const std::stri
         const bool defined = std::any_of(_definitions.begin(), _definitions.end(),
                                          [&](const auto& definition) { return definition.id == productId; });
         const Product product = ProductOf(productId);
-        const auto open = std::find_if(_transactions.begin(), _transactions.end(), [&](const Transaction& t) {
-            return t.productId == productId && !t.confirmed;
-        });
+        const auto open = std::find_if(_transactions.begin(), _transactions.end(),
+                                       [&](const Transaction& t) { return t.productId == productId && !t.confirmed; });
         bool owned = false;
         if (product.hasReceipt && product.type == ProductType::NonConsumable) owned = true;
         if (product.hasReceipt && product.type == ProductType::Subscription) {
@@ -202,8 +200,9 @@ void StoreClient::InitiatePurchase(const std::string& productId, const std::stri
         });
         return;
     }
-    _dispatcher.Deliver(outcome.delay, Delivery::SdkThread,
-                        [this, productId, payload, delivery = outcome.delivery] { Charge(productId, payload, delivery); });
+    _dispatcher.Deliver(outcome.delay, Delivery::SdkThread, [this, productId, payload, delivery = outcome.delivery] {
+        Charge(productId, payload, delivery);
+    });
 }
 
 void StoreClient::Refuse(const std::string& productId, PurchaseFailureReason reason, std::string message) {
@@ -228,8 +227,7 @@ void StoreClient::Charge(const std::string& productId, const std::string& payloa
         Save();  // the charge is kept before anyone hears of it
         _purchasing = false;
     }
-    _dispatcher.Deliver(std::chrono::milliseconds(0), delivery,
-                        [this, transaction] { DeliverPurchase(transaction); });
+    _dispatcher.Deliver(std::chrono::milliseconds(0), delivery, [this, transaction] { DeliverPurchase(transaction); });
 }
 
 std::string StoreClient::ReceiptOf(const Transaction& t) const {
@@ -293,23 +291,24 @@ void StoreClient::RestoreTransactions(std::function<void(bool, const std::string
     _log.Record("RestoreTransactions");
     const Resolved outcome = _script.Take("Restore", DefaultRestoreDelay, Delivery::MainThread);
     if (outcome.silent) return;
-    _dispatcher.Deliver(outcome.delay, outcome.delivery, [this, failure = outcome.failure, callback = std::move(callback)] {
-        if (failure) {
-            if (callback) callback(false, failure->message);
-            return;
-        }
-        std::vector<Transaction> owned;
-        {
-            std::lock_guard lock(_mutex);
-            for (auto t = _transactions.rbegin(); t != _transactions.rend(); ++t) {
-                const bool newest = std::none_of(owned.begin(), owned.end(),
-                                                 [&](const Transaction& o) { return o.productId == t->productId; });
-                if (t->type != ProductType::Consumable && newest) owned.insert(owned.begin(), *t);
+    _dispatcher.Deliver(
+        outcome.delay, outcome.delivery, [this, failure = outcome.failure, callback = std::move(callback)] {
+            if (failure) {
+                if (callback) callback(false, failure->message);
+                return;
             }
-        }
-        for (const auto& transaction : owned) DeliverPurchase(transaction);
-        if (callback) callback(true, "");
-    });
+            std::vector<Transaction> owned;
+            {
+                std::lock_guard lock(_mutex);
+                for (auto t = _transactions.rbegin(); t != _transactions.rend(); ++t) {
+                    const bool newest = std::none_of(owned.begin(), owned.end(),
+                                                     [&](const Transaction& o) { return o.productId == t->productId; });
+                    if (t->type != ProductType::Consumable && newest) owned.insert(owned.begin(), *t);
+                }
+            }
+            for (const auto& transaction : owned) DeliverPurchase(transaction);
+            if (callback) callback(true, "");
+        });
 }
 
 std::optional<PurchaseFailureDescription> StoreClient::LastPurchaseFailureDescription() const {
@@ -355,8 +354,8 @@ std::optional<SubscriptionInfo> StoreClient::GetSubscriptionInfo(const std::stri
     info.isFreeTrial = now < purchased + listing.freeTrialPeriod ? Result::True : Result::False;
     info.freeTrialPeriod = listing.freeTrialPeriod;
     info.subscriptionPeriod = period;
-    info.remainingTime = expired ? std::chrono::milliseconds(0)
-                                 : std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
+    info.remainingTime =
+        expired ? std::chrono::milliseconds(0) : std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
     info.skuDetails = json{{"productId", productId},
                            {"type", "subs"},
                            {"title", listing.title},

@@ -117,11 +117,11 @@ private:
     void Charge(const std::string& productId, const std::string& payload, Delivery delivery);
     void DeliverPurchase(const Transaction& transaction);
     void Fail(const std::string& productId, PurchaseFailureDescription description, Delivery delivery);
-    Product ProductOf(const std::string& productId) const;  // under _mutex
+    Product ProductOf(const std::string& productId) const;        // under _mutex
     std::string ReceiptOf(const Transaction& transaction) const;  // under _mutex
-    void Load();                                            // under _mutex
-    void Save();                                            // under _mutex
-    std::chrono::system_clock::time_point Now() const;      // under _mutex
+    void Load();                                                  // under _mutex
+    void Save();                                                  // under _mutex
+    std::chrono::system_clock::time_point Now() const;            // under _mutex
 
     CallLog _log;
     Script _script;

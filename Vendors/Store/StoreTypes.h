@@ -110,7 +110,7 @@ struct Transaction {
     std::string payload;
     int64_t purchaseTimeMs = 0;
     bool confirmed = false;
-    int confirms = 0;         // every confirm the store received for it
+    int confirms = 0;          // every confirm the store received for it
     int64_t cancelTimeMs = 0;  // subscriptions: when auto-renewal was cancelled, 0 when not
 };
 

@@ -42,8 +42,8 @@ ENGINE_REGISTER_MEMBER(GameApp, [] {
     entrance.Name = "Entrance";
     entrance.MemberKind = Engine::Member::Kind::Method;
     entrance.Invoke = [](void*, std::span<std::any> arguments) -> std::any {
-        const auto* modules = arguments.size() == 1 ? std::any_cast<Engine::Code::CodeModuleList>(&arguments[0])
-                                                    : nullptr;
+        const auto* modules =
+            arguments.size() == 1 ? std::any_cast<Engine::Code::CodeModuleList>(&arguments[0]) : nullptr;
         if (!modules)
             throw Engine::ArgumentException("GameApp.Entrance takes one argument: the list of loaded modules.");
         GameApp::Entrance(*modules);

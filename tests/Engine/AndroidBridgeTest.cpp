@@ -56,8 +56,8 @@ TEST_F(AndroidBridgeTest, AnswersLikeAnOrdinaryPhoneByDefault) {
     JavaObject info = PackageInfo();
     EXPECT_EQ(info.Get<int>("versionCode"), 1);
     EXPECT_EQ(info.Get<std::int64_t>("firstInstallTime"), 1700000000000);
-    EXPECT_FLOAT_EQ(activity.Call<JavaObject>("getResources").Call<JavaObject>("getConfiguration").Get<float>("fontScale"),
-                    1.0f);
+    EXPECT_FLOAT_EQ(
+        activity.Call<JavaObject>("getResources").Call<JavaObject>("getConfiguration").Get<float>("fontScale"), 1.0f);
     EXPECT_EQ(AndroidId(), "5f3c9a1e7b2d4c60");
     EXPECT_EQ(AdvertisingId(), "3f6e2b9c-41d7-4a58-9e0f-7c2a1d5b8e34");
     EXPECT_EQ(JavaClass("android.os.Build$VERSION").GetStatic<int>("SDK_INT"), 34);
@@ -83,8 +83,8 @@ TEST_F(AndroidBridgeTest, AnswersFromTheScriptedProfile) {
     });
     EXPECT_EQ(PackageInfo().Get<int>("versionCode"), 417);
     EXPECT_EQ(PackageInfo().Get<std::int64_t>("firstInstallTime"), 1712345678901);
-    EXPECT_FLOAT_EQ(Activity().Call<JavaObject>("getResources").Call<JavaObject>("getConfiguration").Get<float>("fontScale"),
-                    1.3f);
+    EXPECT_FLOAT_EQ(
+        Activity().Call<JavaObject>("getResources").Call<JavaObject>("getConfiguration").Get<float>("fontScale"), 1.3f);
     EXPECT_EQ(AndroidId(), "");  // the setting is null
     EXPECT_FALSE(SystemService("notification").Call<bool>("areNotificationsEnabled"));
     EXPECT_TRUE(SystemService("vibrator").IsNull());
@@ -118,20 +118,19 @@ void AsIs(DeviceProfile&) {}
 INSTANTIATE_TEST_SUITE_P(
     Calls, AndroidBridgeFailureTest,
     ::testing::Values(
-        FailureCase{"IntWhereLongIsDeclared", AsIs,
-                    [] { SystemService("vibrator").Call("vibrate", 50); },
+        FailureCase{"IntWhereLongIsDeclared", AsIs, [] { SystemService("vibrator").Call("vibrate", 50); },
                     "java.lang.NoSuchMethodError: no non-static method \"Landroid/os/Vibrator;.vibrate(I)V\""},
         FailureCase{"WrongResultType", AsIs, [] { Activity().Call<int>("getPackageName"); },
                     "java.lang.NoSuchMethodError: no non-static method "
                     "\"Lengine/android/PlayerActivity;.getPackageName()I\""},
         FailureCase{"OtherPackage", AsIs,
                     [] {
-                        Activity().Call<JavaObject>("getPackageManager").Call<JavaObject>(
-                            "getPackageInfo", "com.example.absent", 0);
+                        Activity()
+                            .Call<JavaObject>("getPackageManager")
+                            .Call<JavaObject>("getPackageInfo", "com.example.absent", 0);
                     },
                     "android.content.pm.PackageManager$NameNotFoundException: com.example.absent"},
-        FailureCase{"FieldOfAnotherType", AsIs,
-                    [] { PackageInfo().Get<std::int64_t>("versionCode"); },
+        FailureCase{"FieldOfAnotherType", AsIs, [] { PackageInfo().Get<std::int64_t>("versionCode"); },
                     "java.lang.NoSuchFieldError: no \"J\" field \"versionCode\" in class "
                     "\"Landroid/content/pm/PackageInfo;\" or its superclasses"},
         FailureCase{"ClassNewerThanTheDevice", [](DeviceProfile& p) { p.SdkInt = 25; },
@@ -147,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"Landroid/app/NotificationManager;.areNotificationsEnabled()Z\""},
         FailureCase{"SettingsPageTheSystemLacks", [](DeviceProfile& p) { p.SdkInt = 25; },
                     [] {
-                        Activity().Call(
-                            "startActivity", JavaObject("android.content.Intent", "android.settings.APP_NOTIFICATION_SETTINGS"));
+                        Activity().Call("startActivity", JavaObject("android.content.Intent",
+                                                                    "android.settings.APP_NOTIFICATION_SETTINGS"));
                     },
                     "android.content.ActivityNotFoundException: No Activity found to handle Intent { "
                     "act=android.settings.APP_NOTIFICATION_SETTINGS }"},
@@ -156,12 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { SystemService("vibrator").Call("vibrate", std::int64_t{50}); },
                     "java.lang.NullPointerException: Attempt to invoke virtual method 'vibrate' on a null object "
                     "reference"},
-        FailureCase{"OneShotOfNoLength", AsIs,
-                    [] { JavaClass("android.os.VibrationEffect").CallStatic<JavaObject>("createOneShot", std::int64_t{0}, -1); },
-                    "java.lang.IllegalArgumentException: timing must be positive, got 0"},
+        FailureCase{
+            "OneShotOfNoLength", AsIs,
+            [] {
+                JavaClass("android.os.VibrationEffect").CallStatic<JavaObject>("createOneShot", std::int64_t{0}, -1);
+            },
+            "java.lang.IllegalArgumentException: timing must be positive, got 0"},
         FailureCase{"NoAdvertisingIdService", [](DeviceProfile& p) { p.AdvertisingId.reset(); },
-                    [] { AdvertisingId(); },
-                    "com.google.android.gms.common.GooglePlayServicesNotAvailableException"}),
+                    [] { AdvertisingId(); }, "com.google.android.gms.common.GooglePlayServicesNotAvailableException"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AndroidBridgeTest, ScriptedFailureThrowsUntilReset) {
@@ -210,7 +211,8 @@ TEST_F(AndroidBridgeTest, RecordsStartedIntentsWithTheirDataAndTypedExtras) {
         .Call<JavaObject>("putExtra", "app_uid", activity.Call<JavaObject>("getApplicationInfo").Get<int>("uid"));
     activity.Call("startActivity", settings);
     JavaObject uri = JavaClass("android.net.Uri").CallStatic<JavaObject>("fromParts", "package", package, nullptr);
-    activity.Call("startActivity", JavaObject("android.content.Intent", "android.settings.APPLICATION_DETAILS_SETTINGS", uri));
+    activity.Call("startActivity",
+                  JavaObject("android.content.Intent", "android.settings.APPLICATION_DETAILS_SETTINGS", uri));
 
     auto intents = AndroidDevice::StartedIntents();
     ASSERT_EQ(intents.size(), 2u);
@@ -227,9 +229,10 @@ TEST_F(AndroidBridgeTest, RecordsEveryJavaCallInOrder) {
     SystemService("vibrator").Call("vibrate", std::int64_t{30});
     EXPECT_THROW(SystemService("vibrator").Call("vibrate", 30), JavaException);
 
-    EXPECT_EQ(AndroidDevice::Calls(),
-              (std::vector<std::string>{"engine.android.PlayerActivity.getSystemService", "android.os.Vibrator.vibrate",
-                                        "engine.android.PlayerActivity.getSystemService", "android.os.Vibrator.vibrate"}));
+    EXPECT_EQ(
+        AndroidDevice::Calls(),
+        (std::vector<std::string>{"engine.android.PlayerActivity.getSystemService", "android.os.Vibrator.vibrate",
+                                  "engine.android.PlayerActivity.getSystemService", "android.os.Vibrator.vibrate"}));
     EXPECT_EQ(AndroidDevice::CallCount("android.os.Vibrator.vibrate"), 2);
     EXPECT_EQ(AndroidDevice::CallCount("android.telephony.TelephonyManager.getDataNetworkType"), 0);
     EXPECT_EQ(AndroidDevice::Vibrations().size(), 1u);  // the unresolved call did not vibrate

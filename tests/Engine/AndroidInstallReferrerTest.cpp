@@ -32,11 +32,12 @@ protected:
     void SetUp() override {
         TaskFrameTest::SetUp();
         AndroidDevice::Reset();
-        NativeMessages::SetSink([this](const std::string& objectName, const std::string& method, const std::string& text) {
-            // The frame's stage is the main thread's to read.
-            auto stage = Engine::StageQueue::IsMainThread() ? RunningStage() : std::nullopt;
-            messages.push_back({objectName, method, text, std::this_thread::get_id(), stage});
-        });
+        NativeMessages::SetSink(
+            [this](const std::string& objectName, const std::string& method, const std::string& text) {
+                // The frame's stage is the main thread's to read.
+                auto stage = Engine::StageQueue::IsMainThread() ? RunningStage() : std::nullopt;
+                messages.push_back({objectName, method, text, std::this_thread::get_id(), stage});
+            });
     }
     void TearDown() override {
         AndroidDevice::Reset();

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 
 namespace ApplicationOpenUrlTest {
 
@@ -28,12 +28,12 @@ TEST_F(OpenUrl, OpensWebPages) {
 
 TEST_F(OpenUrl, RefusesEveryOtherTargetWithAWarning) {
     for (const std::string url : {"file:///data/data/app/shared_prefs/prefs.xml", "javascript:alert('http://x')",
-                                  "intent://scan/#Intent;scheme=zxing;end", "mygame://reward?gems=100",
-                                  "https://", "http:///etc/passwd", " https://example.com", "example.com", ""}) {
+                                  "intent://scan/#Intent;scheme=zxing;end", "mygame://reward?gems=100", "https://",
+                                  "http:///etc/passwd", " https://example.com", "example.com", ""}) {
         Engine::Console::Capture console;
         Application::OpenURL(url);
-        EXPECT_TRUE(console.Contains("OpenURL refused a URL that is not http or https: " + url,
-                                     Engine::LogType::Warning))
+        EXPECT_TRUE(
+            console.Contains("OpenURL refused a URL that is not http or https: " + url, Engine::LogType::Warning))
             << url;
     }
     EXPECT_TRUE(opened.empty());

@@ -63,15 +63,31 @@ TEST(AudioMixer, MalformedDocumentsAreRefused) {
 // A 16-bit mono AIFF file: the decoders' path other than the engine's own WAV reader.
 std::vector<std::uint8_t> Aiff(const std::vector<std::int16_t>& samples) {
     std::vector<std::uint8_t> out;
-    auto be32 = [&](std::uint32_t v) { for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s)); };
-    auto be16 = [&](std::uint16_t v) { out.push_back(std::uint8_t(v >> 8)); out.push_back(std::uint8_t(v)); };
-    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(t[i])); };
+    auto be32 = [&](std::uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s));
+    };
+    auto be16 = [&](std::uint16_t v) {
+        out.push_back(std::uint8_t(v >> 8));
+        out.push_back(std::uint8_t(v));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(t[i]));
+    };
     const std::uint32_t dataSize = std::uint32_t(samples.size() * 2);
-    tag("FORM"); be32(4 + 26 + 16 + dataSize); tag("AIFF");
-    tag("COMM"); be32(18); be16(1); be32(std::uint32_t(samples.size())); be16(16);
+    tag("FORM");
+    be32(4 + 26 + 16 + dataSize);
+    tag("AIFF");
+    tag("COMM");
+    be32(18);
+    be16(1);
+    be32(std::uint32_t(samples.size()));
+    be16(16);
     const std::uint8_t rate44100[10] = {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};
     for (std::uint8_t b : rate44100) out.push_back(b);
-    tag("SSND"); be32(8 + dataSize); be32(0); be32(0);
+    tag("SSND");
+    be32(8 + dataSize);
+    be32(0);
+    be32(0);
     for (std::int16_t s : samples) be16(std::uint16_t(s));
     return out;
 }

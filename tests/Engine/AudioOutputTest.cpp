@@ -1,8 +1,8 @@
 // The audio layer against SDL's real drivers: the disk driver captures the
 // mix to a file, so levels are measured on what was actually mixed.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,8 +14,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "Engine/App/Application.h"
 #include "Engine/Audio/AudioDevice.h"

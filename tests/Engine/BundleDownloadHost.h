@@ -36,9 +36,8 @@ public:
     };
 
     explicit ContentHost(fs::path folder) : _folder(std::move(folder)) {
-        _server.Http.Get(R"(/(main|fallback)/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-            Serve(req, res);
-        });
+        _server.Http.Get(R"(/(main|fallback)/([^/]+))",
+                         [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
         _server.Start();
     }
 
@@ -53,19 +52,31 @@ public:
     std::string Base(const std::string& prefix) const { return _server.Url("/" + prefix); }
 
     // Answers 500 to this many requests of the file, then serves it.
-    void FailTimes(const std::string& file, int times) { Locked([&] { _failures[file] = times; }); }
+    void FailTimes(const std::string& file, int times) {
+        Locked([&] { _failures[file] = times; });
+    }
     void FailAlways(const std::string& file) { FailTimes(file, 1 << 30); }
     // Answers a ranged request with the whole file (200).
-    void IgnoreRange(const std::string& file) { Locked([&] { _ignoreRange.insert(file); }); }
+    void IgnoreRange(const std::string& file) {
+        Locked([&] { _ignoreRange.insert(file); });
+    }
     // Serves the file with one byte altered.
-    void Corrupt(const std::string& file) { Locked([&] { _corrupt.insert(file); }); }
+    void Corrupt(const std::string& file) {
+        Locked([&] { _corrupt.insert(file); });
+    }
     // Streams the file a few bytes at a time until the client goes away.
-    void Trickle(const std::string& file) { Locked([&] { _trickle.insert(file); }); }
+    void Trickle(const std::string& file) {
+        Locked([&] { _trickle.insert(file); });
+    }
     // Holds every request until this many are in flight (bounded by a few seconds).
-    void GateAt(int count) { Locked([&] { _gate = count; }); }
+    void GateAt(int count) {
+        Locked([&] { _gate = count; });
+    }
     // Sends the file, then filler without end (chunked) until the client goes
     // away; Overflow() counts the filler bytes sent.
-    void Endless(const std::string& file) { Locked([&] { _answers[file] = {Scripted::Endless, 0, 0, {}}; }); }
+    void Endless(const std::string& file) {
+        Locked([&] { _answers[file] = {Scripted::Endless, 0, 0, {}}; });
+    }
     // Serves the file under this Content-Length (cut short, or padded with zeros).
     void Misstate(const std::string& file, std::size_t length) {
         Locked([&] { _answers[file] = {Scripted::Misstated, length, 0, {}}; });
@@ -75,8 +86,12 @@ public:
         Locked([&] { _answers[file] = {Scripted::Status, 0, status, location}; });
     }
     // Serves the file as it is again.
-    void Clear(const std::string& file) { Locked([&] { _answers.erase(file); }); }
-    std::size_t Overflow() const { return Locked([&] { return _overflow; }); }
+    void Clear(const std::string& file) {
+        Locked([&] { _answers.erase(file); });
+    }
+    std::size_t Overflow() const {
+        return Locked([&] { return _overflow; });
+    }
 
     std::vector<Seen> Requests() const {
         std::lock_guard lock(_mutex);
@@ -88,10 +103,18 @@ public:
             if (seen.File == file) of.push_back(seen);
         return of;
     }
-    int MaxInFlight() const { return Locked([&] { return _maxInFlight; }); }
-    int MaxInFlightOfOneFile() const { return Locked([&] { return _maxInFlightOfOneFile; }); }
-    bool TrickleStarted() const { return Locked([&] { return _trickleStarted; }); }
-    bool TrickleClientGone() const { return Locked([&] { return _trickleClientGone; }); }
+    int MaxInFlight() const {
+        return Locked([&] { return _maxInFlight; });
+    }
+    int MaxInFlightOfOneFile() const {
+        return Locked([&] { return _maxInFlightOfOneFile; });
+    }
+    bool TrickleStarted() const {
+        return Locked([&] { return _trickleStarted; });
+    }
+    bool TrickleClientGone() const {
+        return Locked([&] { return _trickleClientGone; });
+    }
 
 private:
     void Serve(const httplib::Request& req, httplib::Response& res) {
@@ -106,9 +129,8 @@ private:
         // The arrival that reaches the gate lets every waiting request go.
         const int generation = _inFlight >= _gate ? ++_gateGeneration : _gateGeneration;
         _changed.notify_all();
-        _changed.wait_for(lock, std::chrono::seconds(5), [&] {
-            return _stopping || _gateGeneration != generation || _inFlight >= _gate;
-        });
+        _changed.wait_for(lock, std::chrono::seconds(5),
+                          [&] { return _stopping || _gateGeneration != generation || _inFlight >= _gate; });
         Answer(req, res, file, lock);
         --_inFlight;
         --_inFlightByFile[file];
@@ -138,15 +160,15 @@ private:
             return;
         }
         lock.unlock();
-        res.set_content_provider(body.size(), "application/octet-stream",
-                                 [this, body](size_t offset, size_t, httplib::DataSink& sink) {
-                                     Locked([&] { _trickleStarted = true; });
-                                     const bool written = sink.write(body.data() + offset, std::min<size_t>(8, body.size() - offset));
-                                     std::unique_lock wait(_mutex);
-                                     if (!written || !sink.is_writable()) _trickleClientGone = true;
-                                     _changed.wait_for(wait, std::chrono::milliseconds(20), [this] { return _stopping; });
-                                     return written && !_stopping;
-                                 });
+        res.set_content_provider(
+            body.size(), "application/octet-stream", [this, body](size_t offset, size_t, httplib::DataSink& sink) {
+                Locked([&] { _trickleStarted = true; });
+                const bool written = sink.write(body.data() + offset, std::min<size_t>(8, body.size() - offset));
+                std::unique_lock wait(_mutex);
+                if (!written || !sink.is_writable()) _trickleClientGone = true;
+                _changed.wait_for(wait, std::chrono::milliseconds(20), [this] { return _stopping; });
+                return written && !_stopping;
+            });
         lock.lock();
     }
 
@@ -165,19 +187,20 @@ private:
             res.set_content(body, "application/octet-stream");
         } else if (scripted.kind == Scripted::Misstated) {
             body.resize(scripted.length, '\0');
-            res.set_content_provider(body.size(), "application/octet-stream",
-                                     [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         return sink.write(body.data() + offset, std::min(length, body.size() - offset));
-                                     });
+            res.set_content_provider(
+                body.size(), "application/octet-stream", [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                    return sink.write(body.data() + offset, std::min(length, body.size() - offset));
+                });
         } else {
             // Bounded all the same, so a client that never stops cannot fill the disk.
-            res.set_chunked_content_provider("application/octet-stream", [this, body](size_t offset, httplib::DataSink& sink) {
-                const std::string chunk = offset < body.size() ? body.substr(offset) : std::string(64 * 1024, 'z');
-                if (!sink.write(chunk.data(), chunk.size())) return false;
-                std::lock_guard lock(_mutex);
-                if (offset >= body.size()) _overflow += chunk.size();
-                return !_stopping && _overflow < 256u * 1024u * 1024u;
-            });
+            res.set_chunked_content_provider(
+                "application/octet-stream", [this, body](size_t offset, httplib::DataSink& sink) {
+                    const std::string chunk = offset < body.size() ? body.substr(offset) : std::string(64 * 1024, 'z');
+                    if (!sink.write(chunk.data(), chunk.size())) return false;
+                    std::lock_guard lock(_mutex);
+                    if (offset >= body.size()) _overflow += chunk.size();
+                    return !_stopping && _overflow < 256u * 1024u * 1024u;
+                });
         }
     }
 

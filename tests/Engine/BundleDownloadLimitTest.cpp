@@ -18,8 +18,7 @@ TEST_F(BundleDownloadLimits, AnAnswerThatDoesNotFitTheListedSizeIsStoppedAndLeav
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"endless", [&] { host->Endless("texts.bundle"); },
-         "The answer's body exceeds the " + size + " bytes allowed"},
+        {"endless", [&] { host->Endless("texts.bundle"); }, "The answer's body exceeds the " + size + " bytes allowed"},
         {"announces more", [&] { host->Misstate("texts.bundle", texts.Size + 1); },
          "The answer's Content-Length " + std::to_string(texts.Size + 1) + " disagrees with the " + size +
              " bytes expected from the manifest"},
@@ -65,8 +64,8 @@ TEST_F(BundleDownloadLimits, VersionAndManifestAnswersAreCappedAndAnUnfollowedRe
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"version redirect without a location", "Mirrowen.version",
-         [&] { host->Answer("Mirrowen.version", 302, ""); }, "HTTP 302 answer without a usable Location"},
+        {"version redirect without a location", "Mirrowen.version", [&] { host->Answer("Mirrowen.version", 302, ""); },
+         "HTTP 302 answer without a usable Location"},
         {"endless version", "Mirrowen.version", [&] { host->Endless("Mirrowen.version"); },
          "The answer's body exceeds the 512 bytes allowed"},
         {"endless manifest", "Mirrowen_v14.manifest", [&] { host->Endless("Mirrowen_v14.manifest"); },

@@ -147,8 +147,8 @@ TEST_F(BundleDownload, PartialFilesResumeOnlyWhenTheHostSendsTheRange) {
     auto package = HostPackage();
     const auto texts = BundleOnHost("texts"), ui = BundleOnHost("ui");
     const std::string textsBytes = ReadText(HostDir() / "texts.bundle");
-    WriteText(Partial(texts), textsBytes.substr(0, 100));  // a true prefix, resumed
-    WriteText(Partial(ui), std::string(100, 'x'));         // a stale one, which a 200 answer replaces
+    WriteText(Partial(texts), textsBytes.substr(0, 100));                  // a true prefix, resumed
+    WriteText(Partial(ui), std::string(100, 'x'));                         // a stale one, which a 200 answer replaces
     auto downloader = package->CreateResourceDownloader("BuildIn", 4, 0);  // no retry to spare
     downloader->BeginDownload();
     Wait(downloader);

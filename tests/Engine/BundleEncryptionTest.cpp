@@ -1,9 +1,9 @@
 #include <unistd.h>
 
 #include "BundleTestSupport.h"
-#include "Engine/Resources/TextAsset.h"
 #include "Engine/Bundles/Services/EncryptionServices.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Resources/TextAsset.h"
 
 namespace BundleTests {
 

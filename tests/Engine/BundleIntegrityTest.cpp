@@ -1,11 +1,11 @@
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "BundleTestSupport.h"
-#include "Engine/Resources/TextAsset.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Crypto/Signature.h"
-
-#include <nlohmann/json.hpp>
+#include "Engine/Resources/TextAsset.h"
 
 namespace BundleTests {
 namespace {
@@ -112,7 +112,9 @@ TEST(BundleFileFormat, MalformedBundleDataIsRefusedWithAReason) {
         for (int i = 0; i < 4; ++i) out += static_cast<char>(index.size() >> (8 * i));
         return out + index + "data";
     }();
-    auto load = [](const std::string& bytes) { return BundleFile::LoadFromMemory(Bytes(bytes.begin(), bytes.end()), "b"); };
+    auto load = [](const std::string& bytes) {
+        return BundleFile::LoadFromMemory(Bytes(bytes.begin(), bytes.end()), "b");
+    };
     EXPECT_EQ(load(good)->ReadAsset("a"), (Bytes{'d', 'a', 't', 'a'}));
 
     const std::pair<std::string, const char*> cases[] = {

@@ -3,10 +3,10 @@
 #include "BundleTestSupport.h"
 #include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Scene/ObjectTemplate.h"
 #include "Engine/Bundles/Assets/SceneAsset.h"
 #include "Engine/Bundles/Assets/Sprite.h"
 #include "Engine/Resources/TextAsset.h"
+#include "Engine/Scene/ObjectTemplate.h"
 
 namespace BundleTests {
 namespace {
@@ -37,7 +37,8 @@ TEST_F(BundleLoad, EveryAssetKindDecodes) {
     EXPECT_EQ(clip->Channels(), 1);
     EXPECT_EQ(clip->Frequency(), 8000);
     EXPECT_EQ(clip->Samples(), 80u);
-    auto window = package->LoadAssetSync<Engine::ObjectTemplate>("UILoadUpdate")->GetAssetObject<Engine::ObjectTemplate>();
+    auto window =
+        package->LoadAssetSync<Engine::ObjectTemplate>("UILoadUpdate")->GetAssetObject<Engine::ObjectTemplate>();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->Document().at("name"), "UILoadUpdate");
     auto glow = package->LoadAssetSync<Engine::Material>("Glow")->GetAssetObject<Engine::Material>();
@@ -127,8 +128,14 @@ TEST_F(BundleLoad, SceneHandlesHandOverSuspendActivateAndUnload) {
         [&](const Engine::SceneAsset& scene, LoadSceneMode mode) {
             events.push_back("load " + scene.Name() + (mode == LoadSceneMode::Additive ? " additive" : " single"));
         },
-        [&](const std::string& name) { events.push_back("activate " + name); return true; },
-        [&](const std::string& name) { events.push_back("unload " + name); return true; },
+        [&](const std::string& name) {
+            events.push_back("activate " + name);
+            return true;
+        },
+        [&](const std::string& name) {
+            events.push_back("unload " + name);
+            return true;
+        },
     });
     auto package = OfflinePackage();
     auto scene = package->LoadSceneAsync("Main", LoadSceneMode::Additive, true);

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "BundleTestSupport.h"
@@ -110,9 +109,9 @@ TEST_F(BundlePackIntegrity, ThePackerTakesOnlyVersionsAndNamesTheLoaderFetches) 
         std::string version;
         bool valid;
     };
-    const Case cases[] = {{"v 13", false}, {"v#13", false}, {"v?13", false}, {"v%2013", false},
-                          {"v13+1", false}, {longest + "v", false}, {"..", false}, {longest, true},
-                          {"1.0.2_rc-1", true}};
+    const Case cases[] = {{"v 13", false},   {"v#13", false},  {"v?13", false},
+                          {"v%2013", false}, {"v13+1", false}, {longest + "v", false},
+                          {"..", false},     {longest, true},  {"1.0.2_rc-1", true}};
     Pack("v13", BuiltinDir());  // the version the package is set up with
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);

@@ -103,7 +103,8 @@ TEST_F(BundlePlayMode, HostServesBuiltinBundlesAndCachedOnesAndReportsWhatIsMiss
     auto package = BundleSystem::CreatePackage("Mirrowen");
     HostPlayModeParameters parameters;
     auto remote = std::make_shared<StaticRemote>();
-    parameters.BuildinFileSystemParameters.AddParameter(FileSystemParametersDefine::COPY_BUILDIN_PACKAGE_MANIFEST, true);
+    parameters.BuildinFileSystemParameters.AddParameter(FileSystemParametersDefine::COPY_BUILDIN_PACKAGE_MANIFEST,
+                                                        true);
     parameters.BuildinFileSystemParameters.AddParameter(FileSystemParametersDefine::APPEND_FILE_EXTENSION, true);
     parameters.CacheFileSystemParameters = FileSystemParameters::CreateDefaultCacheFileSystemParameters(remote);
     parameters.CacheFileSystemParameters.AddParameter(FileSystemParametersDefine::INSTALL_CLEAR_MODE,

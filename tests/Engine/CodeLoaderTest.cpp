@@ -1,16 +1,15 @@
-#include "Engine/Code/CodeLoader.h"
-
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <any>
 #include <cstring>
-#include <elf.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 
+#include "Engine/Code/CodeLoader.h"
 #include "Engine/Code/StaticMethod.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Crypto/Signature.h"
@@ -111,8 +110,7 @@ TEST(CodeLoader, ListsEveryModuleInLoadOrderWithTheRuntimeFirst) {
     EXPECT_EQ(modules.front().Name(), Engine::TypeRegistry::RuntimeModuleName());
     std::vector<std::string> ours;
     for (const CodeModule& m : modules)
-        if (std::find(LoadOrder().begin(), LoadOrder().end(), m.Name()) != LoadOrder().end())
-            ours.push_back(m.Name());
+        if (std::find(LoadOrder().begin(), LoadOrder().end(), m.Name()) != LoadOrder().end()) ours.push_back(m.Name());
     EXPECT_EQ(ours, LoadOrder());
 }
 
@@ -125,8 +123,7 @@ TEST(CodeLoader, RefusesUnsignedOrAlteredModulesBeforeAnyOfThemRuns) {
         CodeLoadFailure expected;
     } cases[] = {
         {"no signature", [](ModuleFile& f) { f.signature.clear(); }, CodeLoadFailure::Unsigned},
-        {"one byte altered", [](ModuleFile& f) { f.bytes[f.bytes.size() / 2] ^= 0x01; },
-         CodeLoadFailure::BadSignature},
+        {"one byte altered", [](ModuleFile& f) { f.bytes[f.bytes.size() / 2] ^= 0x01; }, CodeLoadFailure::BadSignature},
         {"another module's signature", [&](ModuleFile& f) { f.signature = other.signature; },
          CodeLoadFailure::BadSignature},
         {"truncated signature", [](ModuleFile& f) { f.signature.pop_back(); }, CodeLoadFailure::BadSignature},

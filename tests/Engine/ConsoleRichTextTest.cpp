@@ -1,11 +1,10 @@
 // How the console shows the log helper's rich-text markup on a terminal and
 // elsewhere, and that a throwing listener is reported.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -31,7 +30,8 @@ TEST(ConsoleRichText, MarkupIsRemovedForPlainOutput) {
     };
     for (const Case& c : {
              Case{"no markup", "no markup"},
-             Case{"<color=#CFCFCF><b>[INFO] \u25BA </b></color> - <color=#CFCFCF>ready</color>", "[INFO] \u25BA  - ready"},
+             Case{"<color=#CFCFCF><b>[INFO] \u25BA </b></color> - <color=#CFCFCF>ready</color>",
+                  "[INFO] \u25BA  - ready"},
              Case{"<color=red>a</color><i>b</i><size=20>c</size><color=\"#00FF18AA\">d</color>", "abcd"},
              Case{"<color=nosuch>kept colour</color>", "kept colour"},
              Case{"1 < 2 and <div> and </b> and <b", "1 < 2 and <div> and </b> and <b"},
@@ -48,7 +48,8 @@ TEST(ConsoleRichText, MarkupBecomesAnsiStylesForATerminal) {
     EXPECT_EQ(RichText::ToAnsi("<b><color=red>r<color=lime>g</color>r</color></b>"),
               kReset + kBold + kReset + kBold + "\x1b[38;2;255;0;0m" + "r" + kReset + kBold + "\x1b[38;2;0;255;0m" +
                   "g" + kReset + kBold + "\x1b[38;2;255;0;0m" + "r" + kReset + kBold + kReset);
-    EXPECT_EQ(RichText::ToAnsi("<b>left open"), kReset + kBold + "left open" + kReset) << "never bleeds into the next line";
+    EXPECT_EQ(RichText::ToAnsi("<b>left open"), kReset + kBold + "left open" + kReset)
+        << "never bleeds into the next line";
     EXPECT_EQ(RichText::ToAnsi("a < b </i>"), "a < b </i>");
 }
 

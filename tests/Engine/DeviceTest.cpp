@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "Engine/Console/Console.h"
@@ -19,12 +17,8 @@ namespace {
 
 class DeviceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DeviceProfile::ResetForTests();
-    }
-    void TearDown() override {
-        DeviceProfile::ResetForTests();
-    }
+    void SetUp() override { DeviceProfile::ResetForTests(); }
+    void TearDown() override { DeviceProfile::ResetForTests(); }
     void WriteProfile(const std::string& json) { std::ofstream(file) << json; }
 
     TestSupport::ScratchDir scratch{"device"};
@@ -92,8 +86,8 @@ TEST_F(DeviceTest, ScriptedFactsReachEveryReader) {
 }
 
 TEST_F(DeviceTest, TheRegionIsTheCulturesTwoLetterPart) {
-    for (auto [culture, region] : {std::pair{"en-US", "US"}, {"zh-Hant-TW", "TW"}, {"de_de", "DE"}, {"en", ""},
-                                   {"", ""}, {"es-419", ""}}) {
+    for (auto [culture, region] :
+         {std::pair{"en-US", "US"}, {"zh-Hant-TW", "TW"}, {"de_de", "DE"}, {"en", ""}, {"", ""}, {"es-419", ""}}) {
         DeviceProfile::Update([culture = culture](DeviceProfile& profile) { profile.locale.culture = culture; });
         EXPECT_EQ(SystemInfo::RegionName(), region) << culture;
     }

@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         Engine::Application::ResetForTests();
         Engine::GuiSystem::ResetForTests();
-        Engine::DeviceProfile::Update([](Engine::DeviceProfile& p) { p.screen.width = Width, p.screen.height = Height; });
+        Engine::DeviceProfile::Update(
+            [](Engine::DeviceProfile& p) { p.screen.width = Width, p.screen.height = Height; });
     }
     void TearDown() override {
         Engine::GuiSystem::ResetForTests();
@@ -34,9 +35,7 @@ protected:
         Engine::DeviceProfile::ResetForTests();
     }
     void Draw(std::function<void()> content) {
-        Engine::GuiSystem::AddDrawer([this, content] {
-            rect = Gui::Window(0, rect, content, "<b>TEST</b>");
-        });
+        Engine::GuiSystem::AddDrawer([this, content] { rect = Gui::Window(0, rect, content, "<b>TEST</b>"); });
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Engine::Application::StepFrame(1.0f / 30);
@@ -101,10 +100,13 @@ TEST_F(GuiPass, DraggingTheStripMovesTheWindow) {
 
 TEST_F(GuiPass, ADrawerThatThrowsInsideAWindowIsLoggedAndTheNextPassStillRuns) {
     Engine::GuiSystem::AddDrawer([&] {
-        rect = Gui::Window(0, rect, [] {
-            Gui::BeginHorizontal();
-            throw std::runtime_error("broken");
-        }, "x");
+        rect = Gui::Window(
+            0, rect,
+            [] {
+                Gui::BeginHorizontal();
+                throw std::runtime_error("broken");
+            },
+            "x");
     });
     Frames(2);
     EXPECT_EQ(Engine::GuiSystem::PassCount(), 2);

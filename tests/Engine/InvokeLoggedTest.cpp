@@ -1,9 +1,9 @@
-#include "Engine/Core/InvokeLogged.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+
+#include "Engine/Core/InvokeLogged.h"
 
 namespace {
 

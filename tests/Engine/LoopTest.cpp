@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/Behaviour.h"
@@ -18,7 +18,9 @@ std::vector<std::string> events;
 
 // Writes every hook it receives as "<tag>.<Hook>@<frame>".
 struct Recorder : Engine::Behaviour {
-    void Note(const std::string& hook) { events.push_back("r." + hook + "@" + std::to_string(Engine::Time::frameCount())); }
+    void Note(const std::string& hook) {
+        events.push_back("r." + hook + "@" + std::to_string(Engine::Time::frameCount()));
+    }
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -61,11 +63,12 @@ TEST_F(Loop, StagesRunInFrameOrder) {
     Engine::Application::StepFrame(0.02f);  // starts it; fixed steps reach started components only
     for (auto stage : {Engine::FrameStage::EarlyUpdate, Engine::FrameStage::FixedUpdate, Engine::FrameStage::Update,
                        Engine::FrameStage::LateUpdate, Engine::FrameStage::EndOfFrame})
-        Engine::StageQueue::Post(stage, [stage] { events.push_back("queue" + std::to_string(static_cast<int>(stage))); });
+        Engine::StageQueue::Post(stage,
+                                 [stage] { events.push_back("queue" + std::to_string(static_cast<int>(stage))); });
     events.clear();
     Engine::Application::StepFrame(0.02f);
-    std::vector<std::string> expected = {"queue0", "r.FixedUpdate@2", "queue1", "queue2",
-                                         "r.Update@2", "r.LateUpdate@2", "queue3", "queue4"};
+    std::vector<std::string> expected = {"queue0",     "r.FixedUpdate@2", "queue1", "queue2",
+                                         "r.Update@2", "r.LateUpdate@2",  "queue3", "queue4"};
     EXPECT_EQ(events, expected);
 }
 
@@ -86,7 +89,8 @@ TEST_F(Loop, AwakeAndOnEnableAtOnceStartBeforeFirstUpdate) {
     Engine::Application::StepFrame(0.016f);
     Engine::Application::StepFrame(0.016f);
     EXPECT_EQ(std::count_if(events.begin(), events.end(), [](auto& e) { return e.starts_with("r.Start"); }), 1);
-    EXPECT_LT(std::find(events.begin(), events.end(), "r.Start@1"), std::find(events.begin(), events.end(), "r.Update@1"));
+    EXPECT_LT(std::find(events.begin(), events.end(), "r.Start@1"),
+              std::find(events.begin(), events.end(), "r.Update@1"));
 }
 
 TEST_F(Loop, ComponentAddedDuringUpdateStartsNextFrame) {
@@ -178,7 +182,8 @@ TEST_F(Loop, PauseAndQuitReachComponents) {
     EXPECT_TRUE(Engine::Application::IsQuitRequested());
     Engine::Application::Shutdown();
     std::vector<std::string> tail(events.end() - 5, events.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"r.Pause@0", "r.Resume@0", "r.Quit@0", "r.OnDisable@0", "r.OnDestroy@0"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"r.Pause@0", "r.Resume@0", "r.Quit@0", "r.OnDisable@0", "r.OnDestroy@0"}));
     EXPECT_FALSE(go);
 }
 

@@ -58,13 +58,13 @@ TEST_F(WebRequestBodyLimit, AnAnswerPastTheLimitIsStoppedThereWithAClearError) {
     };
     const std::string over = "The answer announces a body of 1001 bytes, more than the 1000 allowed";
     const std::string endless = "The answer's body exceeds the 1000 bytes allowed";
-    for (const Case& c : {Case{"/sized/200/1000", false, WebRequestResult::Success, ""},
-                          Case{"/sized/200/1001", false, WebRequestResult::DataProcessingError, over},
-                          Case{"/sized/200/1001", true, WebRequestResult::DataProcessingError, over},
-                          Case{"/endless", false, WebRequestResult::DataProcessingError, endless},
-                          Case{"/endless", true, WebRequestResult::DataProcessingError, endless},
-                          Case{"/sized/500/5000", false, WebRequestResult::ProtocolError,
-                               "HTTP/1.1 500 Internal Server Error"}}) {
+    for (const Case& c :
+         {Case{"/sized/200/1000", false, WebRequestResult::Success, ""},
+          Case{"/sized/200/1001", false, WebRequestResult::DataProcessingError, over},
+          Case{"/sized/200/1001", true, WebRequestResult::DataProcessingError, over},
+          Case{"/endless", false, WebRequestResult::DataProcessingError, endless},
+          Case{"/endless", true, WebRequestResult::DataProcessingError, endless},
+          Case{"/sized/500/5000", false, WebRequestResult::ProtocolError, "HTTP/1.1 500 Internal Server Error"}}) {
         const std::string name = c.path + (c.toFile ? " to a file" : " to memory");
         WebRequest request(_server.Url(c.path));
         request.SetMaxBodyBytes(Limit);

@@ -3,8 +3,8 @@
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Net/PumpStageQueue.h"
 #include "Engine/Net/WebRequest.h"
-#include "tests/Support/LocalHttpServer.h"
 #include "RawHttpServer.h"
+#include "tests/Support/LocalHttpServer.h"
 
 using Engine::WebRequest;
 using Engine::WebRequestResult;

@@ -67,8 +67,8 @@ protected:
         http.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/status/200"); });
         auto echo = [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("X-Method", req.method);
-            res.set_header("X-Content-Type", req.has_header("Content-Type") ? req.get_header_value("Content-Type")
-                                                                             : "(none)");
+            res.set_header("X-Content-Type",
+                           req.has_header("Content-Type") ? req.get_header_value("Content-Type") : "(none)");
             res.set_header("X-Custom-Count", std::to_string(req.get_header_value_count("X-Custom")));
             res.set_header("X-Custom-Value", req.get_header_value("X-Custom"));
             res.set_header("X-Range", req.get_header_value("Range"));

@@ -1,9 +1,9 @@
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
-
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +15,6 @@
 #include <sstream>
 #include <thread>
 #include <vector>
-
-#include <SQLiteCpp/Database.h>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Prefs/Prefs.h"
@@ -33,9 +31,7 @@ protected:
         Prefs::ResetForTests();
         file = dir / "data" / "prefs.db";
     }
-    void TearDown() override {
-        Prefs::ResetForTests();
-    }
+    void TearDown() override { Prefs::ResetForTests(); }
     // Closes the store and opens it again, as a new process would.
     void Reopen() {
         Prefs::ResetForTests();
@@ -186,8 +182,10 @@ TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesEveryKeyFromOneSave) {
                     Prefs::SetFloat("float." + key, static_cast<float>(generation) + 0.5f);
                     Prefs::SetString("text." + key, std::to_string(generation));
                 }
-                if (generation % 2) Prefs::SetInt("odd", generation);
-                else Prefs::DeleteKey("odd");
+                if (generation % 2)
+                    Prefs::SetInt("odd", generation);
+                else
+                    Prefs::DeleteKey("odd");
                 Prefs::SetInt("generation", generation);
                 if (!Prefs::Save()) _exit(3);
                 if (write(report[1], &generation, sizeof generation) != sizeof generation) _exit(4);
@@ -241,8 +239,8 @@ const BadStore badStores[] = {
              db.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
              db.exec("BEGIN");
              for (int i = 0; i < 500; ++i)
-                 db.exec("INSERT INTO prefs VALUES ('key" + std::to_string(i) + "', 2, '" +
-                         std::string(100, 'x') + "')");
+                 db.exec("INSERT INTO prefs VALUES ('key" + std::to_string(i) + "', 2, '" + std::string(100, 'x') +
+                         "')");
              db.exec("COMMIT");
          }
          WriteAll(file, std::string(4096, '\xff'), 4096);
@@ -335,7 +333,7 @@ const FailingOpen failingOpens[] = {
      [](const fs::path& file) {
          fs::permissions(file, fs::perms::none);
          fs::permissions(file.parent_path(), fs::perms::all);  // a rename aside would succeed
-         if (seteuid(Nobody) != 0) _exit(10);  // drops the rights that root's access checks skip
+         if (seteuid(Nobody) != 0) _exit(10);                  // drops the rights that root's access checks skip
      },
      [] {
          if (seteuid(0) != 0) _exit(11);
@@ -388,8 +386,8 @@ TEST_P(PrefsFailingOpenTest, LeavesTheFileAloneAndRunsFromMemory) {
             failing.takeAway(file);
             Engine::Console::Capture capture;
             Prefs::Open(file);
-            out << "error " << capture.Contains("Prefs: cannot open the store", Engine::LogType::Error)
-                << ", file '" << Prefs::File().string() << "', coins " << Prefs::GetInt("coins");
+            out << "error " << capture.Contains("Prefs: cannot open the store", Engine::LogType::Error) << ", file '"
+                << Prefs::File().string() << "', coins " << Prefs::GetInt("coins");
             Prefs::SetInt("coins", 8);
             out << ", save " << Prefs::Save();
             if (failing.giveBack) failing.giveBack();

@@ -91,7 +91,8 @@ private:
             while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos)
                 if (!Receive(connection, buffer)) return;
             std::size_t bodyBytes = 0;
-            if (const auto at = Lowered(buffer.substr(0, headerEnd)).find("\r\ncontent-length:"); at != std::string::npos)
+            if (const auto at = Lowered(buffer.substr(0, headerEnd)).find("\r\ncontent-length:");
+                at != std::string::npos)
                 bodyBytes = std::strtoul(buffer.c_str() + at + 17, nullptr, 10);
             const std::size_t total = headerEnd + 4 + bodyBytes;
             while (buffer.size() < total)

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "Engine/App/Application.h"
 #include "Engine/Device/DeviceProfile.h"
@@ -27,7 +27,8 @@ protected:
 
     void SetUp() override {
         Engine::Application::ResetForTests();
-        Engine::DeviceProfile::Update([](Engine::DeviceProfile& p) { p.screen.width = Width, p.screen.height = Height; });
+        Engine::DeviceProfile::Update(
+            [](Engine::DeviceProfile& p) { p.screen.width = Width, p.screen.height = Height; });
         canvas = Engine::GameObject::Create("Canvas")->AddComponent<Engine::Canvas>();
         renderer = std::make_unique<FrameRenderer>(FrameRenderer::Target::Offscreen, Width, Height);
     }
@@ -71,7 +72,8 @@ TEST_F(Frame, AFilledBarShowsItsFillAmountOfItsWidth) {
         bar->SetFillAmount(amount);
         renderer->DrawFrame();
         EXPECT_EQ(RedPixelsInRow(Height - 110), static_cast<int>(200 * amount)) << "fill " << amount;
-        EXPECT_TRUE(renderer->SavePng(ScreenshotPath("fill-" + std::to_string(static_cast<int>(amount * 100)) + ".png")));
+        EXPECT_TRUE(
+            renderer->SavePng(ScreenshotPath("fill-" + std::to_string(static_cast<int>(amount * 100)) + ".png")));
     }
     EXPECT_EQ(RedPixelsInRow(Height - 130), 0);  // above the bar
 }
@@ -91,7 +93,8 @@ TEST_F(Frame, DrawsHigherSortingOrdersOverLowerOnes) {
 
 TEST_F(Frame, DrawsLatinAndChineseTextInTheirFonts) {
     Engine::FontLibrary::Match match;
-    ASSERT_TRUE(Engine::FontLibrary::FindFamily(Engine::FontLibrary::CjkFamily, match)) << "scripts/setup installs the CJK font";
+    ASSERT_TRUE(Engine::FontLibrary::FindFamily(Engine::FontLibrary::CjkFamily, match))
+        << "scripts/setup installs the CJK font";
     auto object = Engine::GameObject::Create("Label");
     object->transform().SetParent(&canvas->transform());
     auto text = object->AddComponent<Engine::Text>();

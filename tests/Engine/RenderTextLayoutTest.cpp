@@ -25,7 +25,8 @@ protected:
 
     void SetUp() override {
         Engine::Application::ResetForTests();
-        Engine::DeviceProfile::Update([](Engine::DeviceProfile& p) { p.screen.width = Width, p.screen.height = Height; });
+        Engine::DeviceProfile::Update(
+            [](Engine::DeviceProfile& p) { p.screen.width = Width, p.screen.height = Height; });
         auto canvas = Engine::GameObject::Create("Canvas")->AddComponent<Engine::Canvas>();
         renderer = std::make_unique<FrameRenderer>(FrameRenderer::Target::Offscreen, Width, Height);
         auto object = Engine::GameObject::Create("Label");
@@ -62,8 +63,9 @@ protected:
 TEST_F(DrawnText, AClickOnTheDrawnLinkFindsItAndOnTheNextWordDoesNot) {
     ASSERT_NE(Engine::TextMeasure::Current(), nullptr) << "scripts/setup installs the fonts";
     // Wide letters first: monospace cells would break the lines elsewhere and drift away from the glyphs.
-    text->SetText("Tap MMMM and WWWW to read <color=#00FF00><link=x>terms</link></color> mmm of the game, then "
-                  "go on.");
+    text->SetText(
+        "Tap MMMM and WWWW to read <color=#00FF00><link=x>terms</link></color> mmm of the game, then "
+        "go on.");
     renderer->DrawFrame();
     EXPECT_TRUE(renderer->SavePng(std::filesystem::path(SHELL_BINARY_DIR) / "test-screenshots" / "text-link.png"));
 
@@ -86,15 +88,16 @@ TEST_F(DrawnText, AClickOnTheDrawnLinkFindsItAndOnTheNextWordDoesNot) {
     EXPECT_EQ(onLink, green) << "every drawn pixel of the link finds it";
 
     // The word drawn right after it ("mmm", white), past the space, is no link.
-    const auto next = Find([&](int x, int y) { return x > right && y >= top && y <= bottom && White(renderer->ReadPixel(x, y)); });
+    const auto next =
+        Find([&](int x, int y) { return x > right && y >= top && y <= bottom && White(renderer->ReadPixel(x, y)); });
     ASSERT_TRUE(next);
     EXPECT_EQ(LinkAt(*next), -1);
     EXPECT_LT(next->first - right, 20) << "the next word follows the link";
 }
 
 TEST_F(DrawnText, DrawnGlyphsLieInTheirCharacterBoxesWhateverTheAlignment) {
-    for (Engine::TextAnchor anchor : {Engine::TextAnchor::UpperLeft, Engine::TextAnchor::MiddleCenter,
-                                      Engine::TextAnchor::LowerRight}) {
+    for (Engine::TextAnchor anchor :
+         {Engine::TextAnchor::UpperLeft, Engine::TextAnchor::MiddleCenter, Engine::TextAnchor::LowerRight}) {
         text->SetAlignment(anchor);
         text->SetText("iiii WWWW 版本 iiii WWWW iiii WWWW iiii WWWW iiii");
         renderer->DrawFrame();

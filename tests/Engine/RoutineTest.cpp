@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/Behaviour.h"
@@ -95,10 +95,22 @@ struct WaitCase {
     int resumesInFrame;
 };
 
-Engine::Routine WaitThen(Engine::WaitForSeconds wait, bool& done) { co_yield wait; done = true; }
-Engine::Routine WaitThen(Engine::WaitForSecondsRealtime wait, bool& done) { co_yield wait; done = true; }
-Engine::Routine WaitThen(Engine::WaitUntil wait, bool& done) { co_yield std::move(wait); done = true; }
-Engine::Routine WaitThen(Engine::AsyncOperationPtr wait, bool& done) { co_yield std::move(wait); done = true; }
+Engine::Routine WaitThen(Engine::WaitForSeconds wait, bool& done) {
+    co_yield wait;
+    done = true;
+}
+Engine::Routine WaitThen(Engine::WaitForSecondsRealtime wait, bool& done) {
+    co_yield wait;
+    done = true;
+}
+Engine::Routine WaitThen(Engine::WaitUntil wait, bool& done) {
+    co_yield std::move(wait);
+    done = true;
+}
+Engine::Routine WaitThen(Engine::AsyncOperationPtr wait, bool& done) {
+    co_yield std::move(wait);
+    done = true;
+}
 
 TEST_F(Routines, EachWaitKindResumesWhenItsConditionHolds) {
     Engine::Time::SetTimeScale(0.5f);  // scaled time runs at half speed
@@ -106,7 +118,8 @@ TEST_F(Routines, EachWaitKindResumesWhenItsConditionHolds) {
     std::vector<WaitCase> cases = {
         {"scaled seconds", [](bool& d) { return WaitThen(Engine::WaitForSeconds(0.2f), d); }, 4},
         {"unscaled seconds", [](bool& d) { return WaitThen(Engine::WaitForSecondsRealtime(0.2f), d); }, 2},
-        {"wait until", [](bool& d) { return WaitThen(Engine::WaitUntil([] { return Engine::Time::frameCount() >= 3; }), d); }, 3},
+        {"wait until",
+         [](bool& d) { return WaitThen(Engine::WaitUntil([] { return Engine::Time::frameCount() >= 3; }), d); }, 3},
         {"async operation", [operation](bool& d) { return WaitThen(operation, d); }, 5},
     };
     bool results[4] = {false, false, false, false};
@@ -139,7 +152,8 @@ TEST_F(Routines, NestedRoutineRunsAtOnceAndParentGoesOnWhenItEnds) {
     host->StartRoutine(host->Parent());
     EXPECT_EQ(steps, (std::vector<std::string>{"parent-begin@1", "child-begin@1"}));
     Frames(1);
-    EXPECT_EQ(steps, (std::vector<std::string>{"parent-begin@1", "child-begin@1", "child-end@2", "parent-end@2", "late@2"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"parent-begin@1", "child-begin@1", "child-end@2", "parent-end@2", "late@2"}));
 }
 
 Engine::Routine WaitFor(Engine::RoutineHandle other) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -36,7 +35,8 @@ protected:
     void TearDown() override { Engine::Application::ResetForTests(); }
 
     static Engine::Scene Load(const json& document) {
-        return Engine::SceneManager::LoadSceneFromDocument("Test", "Test.json", document, Engine::LoadSceneMode::Single);
+        return Engine::SceneManager::LoadSceneFromDocument("Test", "Test.json", document,
+                                                           Engine::LoadSceneMode::Single);
     }
     // The message of the FormatException that loading `document` throws.
     static std::string LoadError(const json& document) {
@@ -52,7 +52,8 @@ protected:
 // A scene of one chain of objects, `depth` objects deep.
 json Chain(int depth) {
     json object = {{"name", "n"}};
-    for (int level = 1; level < depth; ++level) object = {{"name", "n"}, {"children", json::array({std::move(object)})}};
+    for (int level = 1; level < depth; ++level)
+        object = {{"name", "n"}, {"children", json::array({std::move(object)})}};
     return {{"objects", json::array({std::move(object)})}};
 }
 
@@ -90,7 +91,8 @@ TEST_F(SceneReadLimits, FilesNestingJsonDeeperThanTheLimitAreFormatErrors) {
         } catch (const Engine::FormatException& e) {
             EXPECT_FALSE(c.reads) << c.depth;
             EXPECT_EQ(std::string(e.what()),
-                      "'" + file.string() + "' is not valid JSON: it nests deeper than 256 levels.") << c.depth;
+                      "'" + file.string() + "' is not valid JSON: it nests deeper than 256 levels.")
+                << c.depth;
         }
     }
     std::filesystem::remove(file);
@@ -122,7 +124,8 @@ TEST_F(SceneReadLimits, ErrorsQuoteAWrongValueCutShort) {
         {"a long value", SceneWith("name", numbers), "Test.json: '?' has a 'name' of the wrong type: " + cut + "."},
         {"a deep value", SceneWith("name", NestedArrays(100000)),
          "Test.json: '?' has a 'name' of the wrong type: " + std::string(80, '[') + "...."},
-        {"a field", SceneWith("components", {{{"type", "SceneReadLimitsTest.Counter"}, {"fields", {{"count", numbers}}}}}),
+        {"a field",
+         SceneWith("components", {{{"type", "SceneReadLimitsTest.Counter"}, {"fields", {{"count", numbers}}}}}),
          "Test.json: Field 'count' of SceneReadLimitsTest.Counter on 'c' must be an integer, not " + cut + "."},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadError(c.document), c.message) << c.name;

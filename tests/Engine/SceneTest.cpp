@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Scene/GameObject.h"
@@ -96,8 +96,8 @@ TEST_F(Scenes, FileTreeBecomesObjectsWithFieldsAndDefaults) {
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->frameRate, 60);
     EXPECT_EQ(settings->label, "canvas");
-    EXPECT_FLOAT_EQ(settings->gameSpeed, 1);          // missing: default kept
-    EXPECT_EQ(settings->limits.maxCount, 9);          // nested struct
+    EXPECT_FLOAT_EQ(settings->gameSpeed, 1);  // missing: default kept
+    EXPECT_EQ(settings->limits.maxCount, 9);  // nested struct
     EXPECT_EQ(settings->limits.names, std::vector<std::string>{"default"});
 
     auto hidden = canvas->transform().parent()->Find("Hidden");
@@ -109,7 +109,8 @@ TEST_F(Scenes, FileTreeBecomesObjectsWithFieldsAndDefaults) {
 }
 
 TEST_F(Scenes, WrongFieldTypeFailsTheLoadAndLeavesEverythingAsItWas) {
-    Engine::Scene before = Load(json::parse(R"({"objects": [{"name": "Kept"}]})"), Engine::LoadSceneMode::Single, "Before");
+    Engine::Scene before =
+        Load(json::parse(R"({"objects": [{"name": "Kept"}]})"), Engine::LoadSceneMode::Single, "Before");
     struct Case {
         const char* fields;
         const char* message;
@@ -119,8 +120,9 @@ TEST_F(Scenes, WrongFieldTypeFailsTheLoadAndLeavesEverythingAsItWas) {
                                            {R"({"neverSleep": 1})", "'neverSleep'"},
                                            {R"({"limits": {"maxCount": true}})", "'limits.maxCount'"},
                                            {R"({"label": 3})", "'label'"}}) {
-        json document = {{"objects", {{{"name", "Bad"}, {"components", {{{"type", "SceneTest.Settings"},
-                                                                         {"fields", json::parse(c.fields)}}}}}}}};
+        json document = {{"objects",
+                          {{{"name", "Bad"},
+                            {"components", {{{"type", "SceneTest.Settings"}, {"fields", json::parse(c.fields)}}}}}}}};
         try {
             Load(document);
             ADD_FAILURE() << c.fields << " loaded";
@@ -172,7 +174,8 @@ TEST_F(Scenes, InstantiateCopiesTheTreeAndWakesTheCopies) {
     EXPECT_EQ(awakened, std::vector<std::string>{"UICanvas:canvas"});
     EXPECT_TRUE(copy->GetComponent<Marker>());
 
-    auto child = Engine::Instantiate(Engine::ObjectTemplate(json::parse(R"({"name": "Row"})"), "row"), &copy->transform());
+    auto child =
+        Engine::Instantiate(Engine::ObjectTemplate(json::parse(R"({"name": "Row"})"), "row"), &copy->transform());
     EXPECT_EQ(&child->transform().parent()->gameObject(), copy.Get());
 }
 
@@ -187,11 +190,13 @@ TEST_F(Scenes, SingleLoadKeepsOnlyDontDestroyOnLoadObjects) {
     Engine::DontDestroyOnLoad(Engine::GameObject::Find("UIRoot/UICanvas"));  // a child: refused
     EXPECT_TRUE(capture.Contains("only works for root GameObjects", Engine::LogType::Warning));
 
-    Engine::Scene additive = Load(json::parse(R"({"objects": [{"name": "Extra"}]})"), Engine::LoadSceneMode::Additive, "Extra");
+    Engine::Scene additive =
+        Load(json::parse(R"({"objects": [{"name": "Extra"}]})"), Engine::LoadSceneMode::Additive, "Extra");
     EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "First");
     EXPECT_EQ(Engine::SceneManager::sceneCount(), 2);
 
-    Engine::Scene next = Load(json::parse(R"({"objects": [{"name": "Fresh"}]})"), Engine::LoadSceneMode::Single, "Next");
+    Engine::Scene next =
+        Load(json::parse(R"({"objects": [{"name": "Fresh"}]})"), Engine::LoadSceneMode::Single, "Next");
     EXPECT_TRUE(kept);
     EXPECT_FALSE(dropped);
     EXPECT_FALSE(additive.IsValid());
@@ -210,7 +215,8 @@ TEST_F(Scenes, BuildScenesLoadFromFilesByIndexNameOrPath) {
     std::filesystem::create_directories(folder / "Scenes");
     std::ofstream(folder / "Scenes/Boot.json") << R"({"objects": [{"name": "BootRoot"}]})";
     std::ofstream(folder / "Scenes/Broken.json") << "{ not json";
-    Engine::SceneManager::SetBuildScenes(folder.string(), {"Scenes/Boot.json", "Scenes/Broken.json", "Scenes/Gone.json"});
+    Engine::SceneManager::SetBuildScenes(folder.string(),
+                                         {"Scenes/Boot.json", "Scenes/Broken.json", "Scenes/Gone.json"});
 
     EXPECT_EQ(Engine::SceneManager::GetSceneNameByBuildIndex(0), "Boot");
     Engine::Scene boot = Engine::SceneManager::LoadScene(0);

@@ -37,8 +37,7 @@ TEST(Signature, SignedBytesVerifyAndAnyChangeIsRefused) {
 TEST(Signature, Sha256AndHex) {
     std::string abc = "abc";
     Engine::Crypto::Bytes bytes(abc.begin(), abc.end());
-    EXPECT_EQ(Engine::Crypto::Sha256Hex(bytes),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Engine::Crypto::Sha256Hex(bytes), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(Engine::Crypto::FromHex("00fFa1"), (Engine::Crypto::Bytes{0x00, 0xff, 0xa1}));
     EXPECT_FALSE(Engine::Crypto::FromHex("abc").has_value());
     EXPECT_FALSE(Engine::Crypto::FromHex("zz").has_value());

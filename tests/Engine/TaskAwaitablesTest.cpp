@@ -48,8 +48,7 @@ Task<int> FrameWhenDone(AsyncOperationPtr operation) {
 
 }  // namespace
 
-class NextFrameStage : public TaskFrameTest,
-                       public ::testing::WithParamInterface<std::pair<FrameStage, FrameStage>> {};
+class NextFrameStage : public TaskFrameTest, public ::testing::WithParamInterface<std::pair<FrameStage, FrameStage>> {};
 
 // Waiting from any stage resumes at the requested stage of the following
 // frame, also when that stage is still to come in the current one.
@@ -67,14 +66,15 @@ TEST_P(NextFrameStage, ResumesAtTheRequestedStageOfTheFollowingFrame) {
     EXPECT_EQ(task->Result().stage, targetStage);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, NextFrameStage,
-    ::testing::Values(std::pair{FrameStage::Update, FrameStage::Update},
-                      std::pair{FrameStage::EarlyUpdate, FrameStage::LateUpdate},
-                      std::pair{FrameStage::Update, FrameStage::EndOfFrame},
-                      std::pair{FrameStage::LateUpdate, FrameStage::EarlyUpdate},
-                      std::pair{FrameStage::EarlyUpdate, FrameStage::FixedUpdate}),
-    [](const auto& info) { return "From" + StageName(info.param.first) + "To" + StageName(info.param.second); });
+INSTANTIATE_TEST_SUITE_P(Stages, NextFrameStage,
+                         ::testing::Values(std::pair{FrameStage::Update, FrameStage::Update},
+                                           std::pair{FrameStage::EarlyUpdate, FrameStage::LateUpdate},
+                                           std::pair{FrameStage::Update, FrameStage::EndOfFrame},
+                                           std::pair{FrameStage::LateUpdate, FrameStage::EarlyUpdate},
+                                           std::pair{FrameStage::EarlyUpdate, FrameStage::FixedUpdate}),
+                         [](const auto& info) {
+                             return "From" + StageName(info.param.first) + "To" + StageName(info.param.second);
+                         });
 
 using FrameAwaitables = TaskFrameTest;
 

@@ -62,7 +62,8 @@ TEST_F(WhenAllTest, CollectsValuesInOrderOnceTheLastCompletes) {
 
 TEST_F(WhenAllTest, FaultsOnlyAfterAllFinishWithTheFirstFaultInOrder) {
     Task<> slow = Frames(3);
-    Task<> all = WhenAll(std::vector{CancelAfterFrames(1), FailAfterFrames("first", 2), FailAfterFrames("second", 1), slow});
+    Task<> all =
+        WhenAll(std::vector{CancelAfterFrames(1), FailAfterFrames("first", 2), FailAfterFrames("second", 1), slow});
     StepFrames(2);
     EXPECT_FALSE(all.IsCompleted());  // one failure does not end it early
 

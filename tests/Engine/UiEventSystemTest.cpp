@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Ui/Canvas.h"

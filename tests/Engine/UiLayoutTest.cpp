@@ -30,14 +30,25 @@ TEST_P(RectLayout, PlacesTheRectangleInItsParent) {
 INSTANTIATE_TEST_SUITE_P(
     Anchors, RectLayout,
     ::testing::Values(
-        LayoutCase{"stretched over the whole parent", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {100, 50, 1000, 500}},
-        LayoutCase{"stretched with a margin of 20", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}}, {120, 70, 960, 460}},
+        LayoutCase{
+            "stretched over the whole parent", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {100, 50, 1000, 500}},
+        LayoutCase{
+            "stretched with a margin of 20", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}}, {120, 70, 960, 460}},
         LayoutCase{"stretched and moved", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {10, -5}, {0, 0}}, {110, 45, 1000, 500}},
-        LayoutCase{"pinned to the centre", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}}, {500, 250, 200, 100}},
-        LayoutCase{"pinned bottom left, pivot bottom left", {{0, 0}, {0, 0}, {0, 0}, {30, 40}, {200, 100}}, {130, 90, 200, 100}},
-        LayoutCase{"pinned top right, pivot top right", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}}, {890, 440, 200, 100}},
-        LayoutCase{"stretched across, pinned to the bottom", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {-100, 80}}, {150, 110, 900, 80}},
-        LayoutCase{"stretched down the left half", {{0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0}, {0, 0}}, {100, 50, 500, 500}}));
+        LayoutCase{"pinned to the centre",
+                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}},
+                   {500, 250, 200, 100}},
+        LayoutCase{"pinned bottom left, pivot bottom left",
+                   {{0, 0}, {0, 0}, {0, 0}, {30, 40}, {200, 100}},
+                   {130, 90, 200, 100}},
+        LayoutCase{"pinned top right, pivot top right",
+                   {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}},
+                   {890, 440, 200, 100}},
+        LayoutCase{"stretched across, pinned to the bottom",
+                   {{0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {-100, 80}},
+                   {150, 110, 900, 80}},
+        LayoutCase{
+            "stretched down the left half", {{0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0}, {0, 0}}, {100, 50, 500, 500}}));
 
 class CanvasLayout : public ::testing::Test {
 protected:

@@ -63,7 +63,8 @@ TEST(MeasuredLayout, PlacesCharactersByTheirWidthsAlignedAndScaled) {
     settings.VerticalAlign = 2;
     // 100 units wide (200 pixels); one line of 80 pixels, centred: it starts 60 pixels (30 units) in.
     const TextLayout layout = TextLayout::Build("aWa", settings, {0, 0, 100, 50}, &measure);
-    EXPECT_EQ(layout.CharacterBox(1), (Engine::ScreenRect{40, 0, 20, 15}));  // bottom aligned: the line is 15 units high
+    EXPECT_EQ(layout.CharacterBox(1),
+              (Engine::ScreenRect{40, 0, 20, 15}));  // bottom aligned: the line is 15 units high
     EXPECT_FLOAT_EQ(layout.Baseline(1), 5);
     EXPECT_EQ(layout.CharacterAt({41, 1}), 1);
     EXPECT_EQ(layout.CharacterAt({39, 1}), 0);

@@ -35,7 +35,11 @@ TEST_P(TextMarkup, ReadsLinksOverVisibleCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextMarkup,
     ::testing::Values(
-        MarkupCase{"LinkInsideText", R"(Go <link="https://a.example">here</link> now)", true, 11, {{"https://a.example", 3, 4}}},
+        MarkupCase{"LinkInsideText",
+                   R"(Go <link="https://a.example">here</link> now)",
+                   true,
+                   11,
+                   {{"https://a.example", 3, 4}}},
         MarkupCase{"TwoLinksQuotedAndBare", "<link='x'>a</link><link=y>bc</link>", true, 3, {{"x", 0, 1}, {"y", 1, 2}}},
         MarkupCase{"OtherTagsInsideALink", "<link=x>a<b>b</b><color=#ff0000>c</color></link>", true, 3, {{"x", 0, 3}}},
         MarkupCase{"LinkOpenToTheEnd", "ab<link=x>cd", true, 4, {{"x", 2, 2}}},

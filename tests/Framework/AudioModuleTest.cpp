@@ -29,8 +29,11 @@ const VolumeCase kStoredVolumes[] = {
 TEST_F(AudioModuleTest, VolumesAreClampedSetInDecibelsAndStoredForTheNextStart) {
     struct {
         float given, stored, decibels;
-    } const values[] = {{0.0f, 0.0001f, -80.0f}, {-3.0f, 0.0001f, -80.0f}, {2.0f, 1.0f, 0.0f},
-                        {0.5f, 0.5f, -6.0206f}, {0.0001f, 0.0001f, -80.0f}};
+    } const values[] = {{0.0f, 0.0001f, -80.0f},
+                        {-3.0f, 0.0001f, -80.0f},
+                        {2.0f, 1.0f, 0.0f},
+                        {0.5f, 0.5f, -6.0206f},
+                        {0.0001f, 0.0001f, -80.0f}};
     for (const VolumeCase& c : kStoredVolumes) {
         for (const auto& v : values) {
             (audio->*c.set)(v.given);
@@ -70,10 +73,8 @@ TEST_F(AudioModuleTest, SwitchesAreStoredAsEnableFlagsOneMeaningOn) {
     } const switches[] = {
         {"Setting.MusicMuted", [&](bool on) { audio->SetMusicEnable(on); }, [&] { return audio->MusicEnable(); }},
         {"Setting.SoundMuted", [&](bool on) { audio->SetSoundEnable(on); }, [&] { return audio->SoundEnable(); }},
-        {"Setting.UISoundMuted", [&](bool on) { audio->SetUISoundEnable(on); },
-         [&] { return audio->UISoundEnable(); }},
-        {"Setting.VibrateMuted", [&](bool on) { audio->SetVibrateEnable(on); },
-         [&] { return audio->VibrateEnable(); }},
+        {"Setting.UISoundMuted", [&](bool on) { audio->SetUISoundEnable(on); }, [&] { return audio->UISoundEnable(); }},
+        {"Setting.VibrateMuted", [&](bool on) { audio->SetVibrateEnable(on); }, [&] { return audio->VibrateEnable(); }},
     };
     for (const auto& s : switches) {
         for (bool on : {false, true}) {

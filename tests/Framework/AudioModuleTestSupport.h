@@ -16,10 +16,10 @@
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/ObjectTemplate.h"
 #include "Engine/Scene/Objects.h"
+#include "ResourceTestSupport.h"
 #include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioData.h"
 #include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioModule.h"
 #include "RovuzoVurozarur/Runtime/Module/Settings/Settings.h"
-#include "ResourceTestSupport.h"
 
 namespace AudioTesting {
 

@@ -69,7 +69,9 @@ TEST(Converter, Texts) {
     Bytes utf16 = Converter::GetBytes("h\xC3\xA9\xF0\x9F\x98\x80", &TextEncoding::Unicode());
     EXPECT_EQ(utf16, (Bytes{'h', 0, 0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE}));
     EXPECT_EQ(Converter::GetString(utf16, &TextEncoding::Unicode()), "h\xC3\xA9\xF0\x9F\x98\x80");
-    EXPECT_EQ(Converter::GetString(Bytes{'a', 0xFF, 'b', 'c'}, 1, 2), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Converter::GetString(Bytes{'a', 0xFF, 'b', 'c'}, 1, 2),
+              "\xEF\xBF\xBD"
+              "b");
     EXPECT_THROW(Converter::GetString(Bytes{'a'}, 1, INT_MAX), Engine::ArgumentOutOfRangeException);
 
     EXPECT_EQ(FrameworkMessageOf([] { Converter::GetBytes(std::string_view(), nullptr); }), "Value is invalid.");
@@ -130,7 +132,8 @@ TEST_F(MarshalBlock, StructuresRoundTripAndChecksComeInOrder) {
               "Structure size is invalid.");
     EXPECT_EQ(FrameworkMessageOf([] { Marshal::BytesToStructure<Twelve>(12, std::span<const std::uint8_t>(), -1); }),
               "Buffer is invalid.");
-    EXPECT_EQ(FrameworkMessageOf([&] { Marshal::BytesToStructure<Twelve>(12, result, -1); }), "Start index is invalid.");
+    EXPECT_EQ(FrameworkMessageOf([&] { Marshal::BytesToStructure<Twelve>(12, result, -1); }),
+              "Start index is invalid.");
     EXPECT_EQ(FrameworkMessageOf([&] { Marshal::BytesToStructure<Twelve>(12, result, 5); }),
               "Buffer length is not enough.");
     EXPECT_EQ(FrameworkMessageOf([&] { Marshal::StructureToBytes(value, -1, std::span<std::uint8_t>(), -1); }),

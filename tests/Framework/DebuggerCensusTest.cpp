@@ -119,7 +119,8 @@ TEST_F(Census, TheSummaryGroupsEveryObjectByTypeAndTheAllWindowListsThem) {
     Click("Take Sample");
     const std::string objects = std::to_string(Engine::ObjectRegistry::Count()) + " Objects (";
     const auto labels = Labels();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.starts_with("<b>" + objects); }));
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [&](const std::string& l) { return l.starts_with("<b>" + objects); }));
     EXPECT_TRUE(Shows("Texture2D"));
     EXPECT_TRUE(Shows("Object"));  // the classes that do not describe themselves
 
@@ -141,9 +142,10 @@ public:
 TEST_F(Census, WithoutItsModuleTheOverlayStaysInertAndTheFrameGoesOn) {
     ModuleSystem::RegisterModule<IDebuggerModule>(std::make_shared<NotADebugger>());
     std::vector<std::string> errors;
-    const int id = Engine::Console::AddLogMessageCallback([&](const std::string& message, const std::string&, Engine::LogType type) {
-        if (type == Engine::LogType::Error) errors.push_back(message);
-    });
+    const int id = Engine::Console::AddLogMessageCallback(
+        [&](const std::string& message, const std::string&, Engine::LogType type) {
+            if (type == Engine::LogType::Error) errors.push_back(message);
+        });
     Debugger* debugger = nullptr;
     EXPECT_NO_THROW({
         debugger = &Start();

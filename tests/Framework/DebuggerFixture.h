@@ -33,9 +33,8 @@ protected:
         Engine::GuiSystem::ResetForTests();
         Engine::Prefs::ResetForTests();
         Engine::Console::SetEcho(false);
-        Engine::DeviceProfile::Update([](Engine::DeviceProfile& p) {
-            p.screen.width = 1080, p.screen.height = 1920, p.screen.dpi = 440;
-        });
+        Engine::DeviceProfile::Update(
+            [](Engine::DeviceProfile& p) { p.screen.width = 1080, p.screen.height = 1920, p.screen.dpi = 440; });
     }
     void TearDown() override {
         Engine::Application::ResetForTests();

@@ -65,8 +65,9 @@ TEST_F(Information, TouchesAndAccelerationAreListed) {
     });
     Show("Information/Input/Touch");
     EXPECT_EQ(Text("Touch Count"), "2");
-    EXPECT_EQ(Text("Touches"), "(10.00, 20.00), (1.00, -1.00), (10.00, 20.00), 0.5, Moved; "
-                               "(3.00, 4.00), (0.00, 0.00), (3.00, 4.00), 1, Began");
+    EXPECT_EQ(Text("Touches"),
+              "(10.00, 20.00), (1.00, -1.00), (10.00, 20.00), 0.5, Moved; "
+              "(3.00, 4.00), (0.00, 0.00), (3.00, 4.00), 1, Began");
     Debugger::Instance()->SelectDebuggerWindow("Information/Input/Acceleration");
     Frames(2);
     EXPECT_EQ(Text("Acceleration"), "(0.00, 0.00, -1.00)");

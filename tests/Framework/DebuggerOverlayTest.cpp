@@ -39,9 +39,8 @@ protected:
         Engine::GuiSystem::ResetForTests();
         Engine::Prefs::ResetForTests();
         Engine::Console::SetEcho(false);
-        Engine::DeviceProfile::Update([](Engine::DeviceProfile& p) {
-            p.screen.width = Width, p.screen.height = Height, p.screen.dpi = 440;
-        });
+        Engine::DeviceProfile::Update(
+            [](Engine::DeviceProfile& p) { p.screen.width = Width, p.screen.height = Height, p.screen.dpi = 440; });
         Debugger::ClearAllGameLogicDebugButtons();
     }
     void TearDown() override {
@@ -78,7 +77,9 @@ protected:
 };
 
 TEST(DebuggerWindowScale, FollowsTheScreen) {
-    struct Case { float w, h, dpi, scale; };
+    struct Case {
+        float w, h, dpi, scale;
+    };
     for (const Case& c : {Case{1080, 1920, 440, 2.5f}, Case{768, 1536, 96, 1.4f}, Case{720, 1280, 0, 1.2f},
                           Case{480, 800, 240, 1.8f}, Case{1920, 1080, 96, 1.2f}})
         EXPECT_NEAR(Debugger::ComputeWindowScale(c.w, c.h, c.dpi), c.scale, 1e-4) << c.w << "x" << c.h;

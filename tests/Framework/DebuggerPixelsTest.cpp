@@ -40,7 +40,8 @@ TEST_F(Pixels, TheWindowBackgroundBlendsOverTheFrameAcrossItsWholeArea) {
         EXPECT_TRUE(near(pixel.r, blended(200, 24)) && near(pixel.g, blended(100, 16)) && near(pixel.b, blended(0, 8)))
             << "at " << x << ", " << y << ": " << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
     }
-    const auto outside = renderer.ReadPixel(static_cast<int>(rect.x * scale) - 3, static_cast<int>((rect.y + 100) * scale));
+    const auto outside =
+        renderer.ReadPixel(static_cast<int>(rect.x * scale) - 3, static_cast<int>((rect.y + 100) * scale));
     EXPECT_EQ(outside, (Engine::FrameRenderer::Pixel{200, 100, 0, 255}));
 }
 

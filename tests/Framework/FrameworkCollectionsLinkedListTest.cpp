@@ -1,13 +1,13 @@
 // The framework linked list: order and links after each operation, the node
 // cache handing out the same nodes again oldest first, and refused misuse.
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "RovuzoVurozarur/Runtime/Core/DataStruct/FrameworkLinkedList.h"
 

@@ -2,13 +2,13 @@
 // end node after each operation, reuse of the shared list's cached nodes, and
 // lookups of absent keys.
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "RovuzoVurozarur/Runtime/Core/DataStruct/FrameworkMultiDictionary.h"
 
@@ -59,14 +59,18 @@ TEST(FrameworkMultiDictionaryTest, SharedListAfterEachOperation) {
         {"second value", [](Dictionary& d) { d.Add("k", 2); }, {"1", "2", "end k"}, 1},
         {"another key", [](Dictionary& d) { d.Add("j", 3); }, {"1", "2", "end k", "3", "end j"}, 2},
         {"earlier key again", [](Dictionary& d) { d.Add("k", 4); }, {"1", "2", "4", "end k", "3", "end j"}, 2},
-        {"remove the oldest", [](Dictionary& d) { EXPECT_TRUE(d.Remove("k", 1)); },
-         {"2", "4", "end k", "3", "end j"}, 2},
+        {"remove the oldest",
+         [](Dictionary& d) { EXPECT_TRUE(d.Remove("k", 1)); },
+         {"2", "4", "end k", "3", "end j"},
+         2},
         {"remove the newest", [](Dictionary& d) { EXPECT_TRUE(d.Remove("k", 4)); }, {"2", "end k", "3", "end j"}, 2},
         {"remove the only value", [](Dictionary& d) { EXPECT_TRUE(d.Remove("k", 2)); }, {"3", "end j"}, 1},
         {"key back after removal", [](Dictionary& d) { d.Add("k", 5); }, {"3", "end j", "5", "end k"}, 2},
         {"case-sensitive key", [](Dictionary& d) { d.Add("K", 6); }, {"3", "end j", "5", "end k", "6", "end K"}, 3},
-        {"remove all of a middle key", [](Dictionary& d) { EXPECT_TRUE(d.RemoveAll("k")); },
-         {"3", "end j", "6", "end K"}, 2},
+        {"remove all of a middle key",
+         [](Dictionary& d) { EXPECT_TRUE(d.RemoveAll("k")); },
+         {"3", "end j", "6", "end K"},
+         2},
         {"clear", [](Dictionary& d) { d.Clear(); }, {}, 0},
     };
     Dictionary dictionary;

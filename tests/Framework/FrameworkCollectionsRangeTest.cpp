@@ -1,10 +1,10 @@
 // The framework linked-list range: which nodes it covers, and the invalid range.
 
-#include <functional>
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "RovuzoVurozarur/Runtime/Core/DataStruct/FrameworkLinkedList.h"
 #include "RovuzoVurozarur/Runtime/Core/DataStruct/FrameworkLinkedListRange.h"

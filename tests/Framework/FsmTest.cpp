@@ -49,14 +49,27 @@ TEST_F(Fsms, AFailedCreateDestroysTheStatesItInitialisedAndLeavesNothing) {
     const std::vector<CreateCase> cases = {
         {"no owner", false, [] { return States{std::make_shared<StateA>()}; }, "FSM owner is invalid.", {}},
         {"no states", true, [] { return States{}; }, "FSM states is invalid.", {}},
-        {"a null state", true, [] { return States{std::make_shared<StateA>(), nullptr}; }, "FSM states is invalid.",
+        {"a null state",
+         true,
+         [] {
+             return States{std::make_shared<StateA>(), nullptr};
+         },
+         "FSM states is invalid.",
          {"A init", "A destroy"}},
-        {"two of a class", true,
-         [] { return States{std::make_shared<StateA>(), std::make_shared<StateB>(), std::make_shared<StateA>("2")}; },
+        {"two of a class",
+         true,
+         [] {
+             return States{std::make_shared<StateA>(), std::make_shared<StateB>(), std::make_shared<StateA>("2")};
+         },
          "FSM 'FsmTest.Owner.walker' state 'FsmTest.StateA' is already exist.",
          {"A init", "B init", "A destroy", "B destroy"}},
-        {"a failing OnInit", true, [] { return States{std::make_shared<StateA>(), std::make_shared<ThrowingInit>()}; },
-         "init failed", {"A init", "X init", "A destroy"}},
+        {"a failing OnInit",
+         true,
+         [] {
+             return States{std::make_shared<StateA>(), std::make_shared<ThrowingInit>()};
+         },
+         "init failed",
+         {"A init", "X init", "A destroy"}},
     };
     for (const CreateCase& c : cases) {
         events.clear();

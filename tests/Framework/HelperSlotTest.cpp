@@ -1,10 +1,10 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/HelperSlot.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
+
+#include "RovuzoVurozarur/Runtime/Core/Utility/HelperSlot.h"
 
 namespace {
 

@@ -159,7 +159,8 @@ TEST_F(JsonFacade, WhatTheDefaultHelperCannotDoComesWrapped) {
         {"missing field", [] { Json::ToObject<Point>(R"({"x":1})"); }, toObject},
         {"type without a reader", [] { Json::ToObject(&Engine::TypeOf<JsonTest::Unreadable>(), "{}"); }, toObject},
         {"unreadable text for a type", [] { Json::ToObject(&Engine::TypeOf<Point>(), "[1,"); }, toObject},
-        {"text that is not UTF-8", [] { Json::ToJson(std::string("\xFF")); }, "Can not convert to JSON with exception '"},
+        {"text that is not UTF-8", [] { Json::ToJson(std::string("\xFF")); },
+         "Can not convert to JSON with exception '"},
     };
     for (const Case& c : cases) {
         try {
@@ -176,8 +177,9 @@ TEST_F(JsonFacade, WhatTheDefaultHelperCannotDoComesWrapped) {
 std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 TEST_F(JsonFacade, TextNestedDeeperThanTheLimitFailsWhileItIsParsed) {
-    const std::string tooDeep = "Can not convert to object with exception 'Engine.FormatException: JSON text nests deeper "
-                                "than 256 levels.'.";
+    const std::string tooDeep =
+        "Can not convert to object with exception 'Engine.FormatException: JSON text nests deeper "
+        "than 256 levels.'.";
     EXPECT_EQ(MessageOf([] { Json::ToObject<nlohmann::json>(Nested(257)); }), tooDeep);
     EXPECT_EQ(MessageOf([] { Json::ToObject<nlohmann::json>(Nested(100000)); }), tooDeep);
     EXPECT_EQ(MessageOf([] { Json::ToObject(&Engine::TypeOf<Point>(), Nested(100000)); }), tooDeep);

@@ -46,13 +46,12 @@ protected:
 
     // The boot scene's component, awake (the module registered), not started.
     Engine::Handle<LocalizationManager> Place() {
-        nlohmann::json object = {
-            {"name", "LocalizationManager"},
-            {"components",
-             {{{"type", "RovuzoVurozarur.LocalizationManager"},
-               {"fields", {{"innerLocalizationCsv", "InnerLocalization"}}}}}}};
-        manager = Engine::Instantiate(Engine::ObjectTemplate(object, "localization"))
-                      ->GetComponent<LocalizationManager>();
+        nlohmann::json object = {{"name", "LocalizationManager"},
+                                 {"components",
+                                  {{{"type", "RovuzoVurozarur.LocalizationManager"},
+                                    {"fields", {{"innerLocalizationCsv", "InnerLocalization"}}}}}}};
+        manager =
+            Engine::Instantiate(Engine::ObjectTemplate(object, "localization"))->GetComponent<LocalizationManager>();
         module = ModuleSystem::GetModule<ILocalizationModule>();
         return manager;
     }
@@ -61,8 +60,8 @@ protected:
         Frame();
     }
     static Engine::Handle<Engine::Localize> Label(const std::string& term) {
-        nlohmann::json object = {
-            {"name", "Label"}, {"components", {{{"type", "Engine.Localize"}, {"fields", {{"term", term}}}}}}};
+        nlohmann::json object = {{"name", "Label"},
+                                 {"components", {{{"type", "Engine.Localize"}, {"fields", {{"term", term}}}}}}};
         return Engine::Instantiate(Engine::ObjectTemplate(object, "label"))->GetComponent<Engine::Localize>();
     }
 

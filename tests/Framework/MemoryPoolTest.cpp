@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,8 +67,8 @@ protected:
     static Counters CountersOf() {
         for (const MemoryPoolInfo& info : MemoryPool::GetAllMemoryPoolInfos())
             if (info.Type() == &Engine::TypeOf<T>())
-                return {info.UnusedMemoryCount(), info.UsingMemoryCount(), info.AcquireMemoryCount(),
-                        info.ReleaseMemoryCount(), info.AddMemoryCount(), info.RemoveMemoryCount()};
+                return {info.UnusedMemoryCount(),  info.UsingMemoryCount(), info.AcquireMemoryCount(),
+                        info.ReleaseMemoryCount(), info.AddMemoryCount(),   info.RemoveMemoryCount()};
         ADD_FAILURE() << "no collection";
         return {};
     }

@@ -61,7 +61,7 @@ using TestSupport::CaseName;
 
 // Table cases print as their description.
 template <class Case>
-requires requires(const Case& c) { c.what; }
+    requires requires(const Case& c) { c.what; }
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 // Runs `call` and expects a FrameworkException with exactly `message`.

@@ -6,10 +6,10 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Resources/SettingsReader.h"
+#include "Engine/Tasks/Forget.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Module/ProcedureModule/ProcedureModule.h"
 #include "RovuzoVurozarur/Runtime/Module/ProcedureModule/ProcedureSetting.h"
-#include "Engine/Tasks/Forget.h"
 #include "tests/Engine/TaskFrameFixture.h"
 
 using namespace RovuzoVurozarur;
@@ -77,8 +77,7 @@ protected:
     static ProcedureSetting Setting(std::vector<std::string> names, std::string entrance) {
         ProcedureSetting setting;
         Engine::Settings::Read(
-            nlohmann::json{{"availableProcedureTypeNames", names}, {"entranceProcedureTypeName", entrance}},
-            setting);
+            nlohmann::json{{"availableProcedureTypeNames", names}, {"entranceProcedureTypeName", entrance}}, setting);
         return setting;
     }
 
@@ -142,10 +141,14 @@ TEST_F(Procedures, AStartUpThatCannotBuildItsProceduresLogsAndInitialisesNothing
         Events events;
     };
     const std::vector<Case> cases = {
-        {{"ProcedureTest.Launch", "ProcedureTest.Missing"}, "ProcedureTest.Launch",
-         "Can not find procedure type 'ProcedureTest.Missing'.", {}},
-        {{"ProcedureTest.NotAProcedure"}, "ProcedureTest.NotAProcedure",
-         "Can not create procedure instance 'ProcedureTest.NotAProcedure'.", {}},
+        {{"ProcedureTest.Launch", "ProcedureTest.Missing"},
+         "ProcedureTest.Launch",
+         "Can not find procedure type 'ProcedureTest.Missing'.",
+         {}},
+        {{"ProcedureTest.NotAProcedure"},
+         "ProcedureTest.NotAProcedure",
+         "Can not create procedure instance 'ProcedureTest.NotAProcedure'.",
+         {}},
         {{"ProcedureTest.Launch", "ProcedureTest.Splash"}, "ProcedureTest.Other", "Entrance procedure is invalid.", {}},
     };
     Engine::Console::SetEcho(false);

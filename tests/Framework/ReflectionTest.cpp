@@ -51,15 +51,14 @@ ENGINE_REGISTER_MEMBER(Animal, [] { return Reflection::Field("guarded", &Animal:
 ENGINE_REGISTER_MEMBER(Animal, [] { return Reflection::StaticField("population", &Animal::population); });
 ENGINE_REGISTER_MEMBER(Animal, [] { return Reflection::Field("mass", &Animal::mass, Access::Protected); });
 ENGINE_REGISTER_MEMBER(Animal, [] { return Reflection::Property("Name", &Animal::GetName, &Animal::SetName); });
-ENGINE_REGISTER_MEMBER(Animal, [] {
-    return Reflection::StaticProperty("Count", &Animal::Count, nullptr, Access::Private);
-});
+ENGINE_REGISTER_MEMBER(Animal,
+                       [] { return Reflection::StaticProperty("Count", &Animal::Count, nullptr, Access::Private); });
 ENGINE_REGISTER_MEMBER(Animal, [] { return Reflection::Method("Speak", &Animal::Speak); });
 ENGINE_REGISTER_MEMBER(Animal, [] { return Reflection::Method("Hidden", &Animal::Hidden, Access::Private); });
-ENGINE_REGISTER_MEMBER(Animal, [] {
-    return Reflection::Method("Add", static_cast<int (Animal::*)(int, int)>(&Animal::Add));
-});
-ENGINE_REGISTER_MEMBER(Animal, [] { return Reflection::Method("Add", static_cast<int (Animal::*)(int)>(&Animal::Add)); });
+ENGINE_REGISTER_MEMBER(Animal,
+                       [] { return Reflection::Method("Add", static_cast<int (Animal::*)(int, int)>(&Animal::Add)); });
+ENGINE_REGISTER_MEMBER(Animal,
+                       [] { return Reflection::Method("Add", static_cast<int (Animal::*)(int)>(&Animal::Add)); });
 
 ENGINE_REGISTER_CLASS(Dog, Animal);
 ENGINE_REGISTER_MEMBER(Dog, [] { return Reflection::Field("mass", &Dog::mass); });
@@ -87,7 +86,7 @@ T As(const std::any& value) {
 
 TEST(Reflection, InvokeMethodOnAnObjectSearchesTheBaseOfItsType) {
     Dog dog;
-    EXPECT_EQ(As<int>(Reflection::InvokeMethod(&dog, "Hidden")), 7);  // private to the direct base
+    EXPECT_EQ(As<int>(Reflection::InvokeMethod(&dog, "Hidden")), 7);              // private to the direct base
     EXPECT_EQ(As<std::string>(Reflection::InvokeMethod(&dog, "Speak")), "woof");  // the override runs
 }
 
@@ -142,12 +141,12 @@ Engine::Object root;
 const FailureCase kFailures[] = {
     {"method of the object's own class", [] { Reflection::InvokeMethod(&dog, "Fetch"); },
      Is<Engine::NullReferenceException>, "Type : ReflectionTest.Dog can not find method : Fetch !"},
-    {"object of the root type", [] { Reflection::InvokeMethod(&root, "ToString"); },
-     Is<Engine::ArgumentNullException>, "BaseType is invalid !"},
-    {"null type first", [] { Reflection::SetPropertyValue(nullptr, noDog, "", 1); },
-     Is<Engine::ArgumentNullException>, "Type is invalid !"},
-    {"then null object", [] { Reflection::SetPropertyValue(kDog, noDog, "", 1); },
-     Is<Engine::NullReferenceException>, "Obj is invalid !"},
+    {"object of the root type", [] { Reflection::InvokeMethod(&root, "ToString"); }, Is<Engine::ArgumentNullException>,
+     "BaseType is invalid !"},
+    {"null type first", [] { Reflection::SetPropertyValue(nullptr, noDog, "", 1); }, Is<Engine::ArgumentNullException>,
+     "Type is invalid !"},
+    {"then null object", [] { Reflection::SetPropertyValue(kDog, noDog, "", 1); }, Is<Engine::NullReferenceException>,
+     "Obj is invalid !"},
     {"object before name", [] { Reflection::InvokeMethod(noDog, ""); }, Is<Engine::NullReferenceException>,
      "Obj is invalid !"},
     {"object required for a static member", [] { Reflection::InvokeMethod(kAnimal, noDog, "Hidden"); },
@@ -164,8 +163,8 @@ const FailureCase kFailures[] = {
      "Type : ReflectionTest.Dog can not find property: name !"},
     {"property to write not found", [] { Reflection::SetPropertyValue(&dog, "Age", 1); },
      Is<Engine::NullReferenceException>, "Type : ReflectionTest.Dog can not find prop: Age !"},
-    {"private field of the base", [] { Reflection::GetFieldValue(&dog, "secret"); },
-     Is<Engine::NullReferenceException>, "Type : ReflectionTest.Dog can not find field: secret !"},
+    {"private field of the base", [] { Reflection::GetFieldValue(&dog, "secret"); }, Is<Engine::NullReferenceException>,
+     "Type : ReflectionTest.Dog can not find field: secret !"},
     {"static field of the base", [] { Reflection::GetFieldValue(&dog, "population"); },
      Is<Engine::NullReferenceException>, "Type : ReflectionTest.Dog can not find field: population !"},
     {"static property of the base", [] { Reflection::GetNonInstancePropertyValue(kDog, "Count"); },

@@ -19,8 +19,8 @@ class ResourceEncryption : public ResourceTest {
 protected:
     fs::path WriteBytes(const std::string& name, const Bytes& bytes) {
         const fs::path path = root / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     static Bytes Counting(std::size_t size) {
@@ -45,7 +45,10 @@ TEST_F(ResourceEncryption, OffsetKeyIsTheConfiguredTextReversedAndMustBeSixteenB
     EXPECT_EQ(std::string(key.begin(), key.end()), "fedcba9876543210");
     EXPECT_THROW(BundleCipher::OffsetKey("fifteen-bytes!!"), Engine::Exception);
     EXPECT_THROW(BundleCipher::OffsetKey("seventeen-bytes!!"), Engine::Exception);
-    EXPECT_EQ(BundleCipher::OffsetKey("\xc3\xa9" "abcdefghijklmn").size(), 16u);  // 15 characters, 16 bytes
+    EXPECT_EQ(BundleCipher::OffsetKey("\xc3\xa9"
+                                      "abcdefghijklmn")
+                  .size(),
+              16u);  // 15 characters, 16 bytes
 }
 
 TEST_F(ResourceEncryption, OffsetDecryptionRefusesAWrongKeyAndDamagedData) {
@@ -115,10 +118,10 @@ TEST_P(ResourceEncryptedPackage, LoadsThroughTheChosenServices) {
     module.UnloadAsset(text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ResourceEncryptedPackage,
-                         ::testing::Values(SchemeCase{"RovuzoVurozarur.FileOffsetEncryption", EncryptionType::FileOffSet},
-                                           SchemeCase{"RovuzoVurozarur.FileStreamEncryption",
-                                                      EncryptionType::FileStream}));
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, ResourceEncryptedPackage,
+    ::testing::Values(SchemeCase{"RovuzoVurozarur.FileOffsetEncryption", EncryptionType::FileOffSet},
+                      SchemeCase{"RovuzoVurozarur.FileStreamEncryption", EncryptionType::FileStream}));
 
 TEST_F(ResourceEncryption, NoneCreatesNoServices) {
     ResourceModule& module = Module();

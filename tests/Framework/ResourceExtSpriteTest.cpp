@@ -52,7 +52,8 @@ protected:
         return uses;
     }
     static int SetAssetSpawnCount(const std::string& location) {
-        for (const auto& info : dynamic_cast<ObjectPoolBase*>(ResourceExtComponent::Instance()->AssetItemPool())->GetAllObjectInfos())
+        for (const auto& info :
+             dynamic_cast<ObjectPoolBase*>(ResourceExtComponent::Instance()->AssetItemPool())->GetAllObjectInfos())
             if (info.Name() == location) return info.SpawnCount();
         return -1;
     }

@@ -16,8 +16,6 @@
 #include <string>
 #include <thread>
 
-#include "tools/devhost/DevHost.h"
-#include "tools/devhost/DevHostConfig.h"
 #include "Engine/App/Application.h"
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Bundles/BundleSystem.h"
@@ -33,6 +31,8 @@
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
+#include "tools/devhost/DevHost.h"
+#include "tools/devhost/DevHostConfig.h"
 
 namespace ResourceTesting {
 
@@ -67,9 +67,8 @@ protected:
         BundleSystem::Destroy();
         AssetsReference::ResetForTests();
         DadodeZOZ::Core::GlobalSetting::ResetForTests();
-        root = fs::temp_directory_path() /
-               ("resource-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("resource-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "data");
         Engine::Prefs::Open(root / "data" / "prefs.db");
@@ -95,9 +94,9 @@ protected:
     // The SDK configuration the module and the encryption services read: the
     // test key and the content host's base URL.
     void Configure(const std::string& resServerUrl) {
-        WriteText(root / "resources" / "SDKConfiguration.json",
-                  "{\"version\": 1, \"Res_Server_URL_Beta\": \"" + resServerUrl + "\", \"_AesKey\": \"" +
-                      TestAesKey + "\"}");
+        WriteText(
+            root / "resources" / "SDKConfiguration.json",
+            "{\"version\": 1, \"Res_Server_URL_Beta\": \"" + resServerUrl + "\", \"_AesKey\": \"" + TestAesKey + "\"}");
         Engine::Resources::SetRoot(root / "resources");
         DadodeZOZ::Core::SDKConfiguration::ClearCache();
     }

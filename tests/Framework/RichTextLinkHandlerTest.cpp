@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Ui/Canvas.h"
@@ -75,9 +75,8 @@ TEST_F(RichTextLinks, LinkThatIsNoWebPageIsLoggedAndRefused) {
     EventSystem::Click({5, 10});
     EventSystem::Click({45, 10});
 
-    EXPECT_EQ(console.Messages(LogType::Log),
-              (std::vector<std::string>{"正在跳转至: javascript:alert(document.cookie)",
-                                        "正在跳转至: file:///sdcard/save.dat"}));
+    EXPECT_EQ(console.Messages(LogType::Log), (std::vector<std::string>{"正在跳转至: javascript:alert(document.cookie)",
+                                                                        "正在跳转至: file:///sdcard/save.dat"}));
     EXPECT_EQ(console.Messages(LogType::Warning).size(), 2u);
     EXPECT_TRUE(opened.empty());
 }

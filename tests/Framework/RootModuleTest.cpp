@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Device/DeviceProfile.h"
-#include "Engine/App/Application.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/ObjectTemplate.h"
@@ -158,10 +157,19 @@ TEST_F(RootModuleFixture, StartAppliesItsSettingsToTheEngine) {
          Engine::SleepTimeout::NeverSleep, Language::Unspecified},
         {"a negative density counts as none", -1, nlohmann::json::object(), 96, 120, 1, true,
          Engine::SleepTimeout::NeverSleep, Language::Unspecified},
-        {"scene values on a 320 dpi device", 320,
-         {{"frameRate", 45}, {"gameSpeed", 0.5}, {"runInBackground", false}, {"neverSleep", false},
+        {"scene values on a 320 dpi device",
+         320,
+         {{"frameRate", 45},
+          {"gameSpeed", 0.5},
+          {"runInBackground", false},
+          {"neverSleep", false},
           {"editorLanguage", 14}},
-         320, 45, 0.5f, false, Engine::SleepTimeout::SystemSetting, Language::English},
+         320,
+         45,
+         0.5f,
+         false,
+         Engine::SleepTimeout::SystemSetting,
+         Language::English},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,26 +213,45 @@ struct HelperCase {
     nlohmann::json fields;
     std::vector<LogLine> logged;
     bool jsonHelperReplaced;
-    bool startFinished;         // the density was recorded, and what follows it
-    const char* consoleError;   // what stopped the start, when something did
+    bool startFinished;        // the density was recorded, and what follows it
+    const char* consoleError;  // what stopped the start, when something did
 };
 
 TEST_F(RootModuleFixture, HelpersAreInstalledByClassName) {
     const auto error = FrameworkLogLevel::Error;
     const HelperCase cases[] = {
         {"the default helpers", nlohmann::json::object(), {}, true, true, nullptr},
-        {"a text helper naming no class", {{"textHelperTypeName", "No.Such.TextHelper"}},
-         {{error, "Can not find text helper type 'No.Such.TextHelper'."}}, true, true, nullptr},
-        {"a text helper that can not be created", {{"textHelperTypeName", "RootModuleTest.TextHelperWithArgument"}},
-         {{error, "Can not create text helper instance 'RootModuleTest.TextHelperWithArgument'."}}, true, true,
+        {"a text helper naming no class",
+         {{"textHelperTypeName", "No.Such.TextHelper"}},
+         {{error, "Can not find text helper type 'No.Such.TextHelper'."}},
+         true,
+         true,
          nullptr},
-        {"a JSON helper naming no class", {{"jsonHelperTypeName", "No.Such.JsonHelper"}},
-         {{error, "Can not find JSON helper type 'No.Such.JsonHelper'."}}, false, true, nullptr},
+        {"a text helper that can not be created",
+         {{"textHelperTypeName", "RootModuleTest.TextHelperWithArgument"}},
+         {{error, "Can not create text helper instance 'RootModuleTest.TextHelperWithArgument'."}},
+         true,
+         true,
+         nullptr},
+        {"a JSON helper naming no class",
+         {{"jsonHelperTypeName", "No.Such.JsonHelper"}},
+         {{error, "Can not find JSON helper type 'No.Such.JsonHelper'."}},
+         false,
+         true,
+         nullptr},
         {"an empty JSON helper name", {{"jsonHelperTypeName", ""}}, {}, false, true, nullptr},
-        {"a log helper naming no class", {{"logHelperTypeName", "No.Such.LogHelper"}}, {}, false, false,
+        {"a log helper naming no class",
+         {{"logHelperTypeName", "No.Such.LogHelper"}},
+         {},
+         false,
+         false,
          "Can not find log helper type 'No.Such.LogHelper'."},
-        {"a log helper class that is no log helper", {{"logHelperTypeName", "RovuzoVurozarur.DefaultTextHelper"}}, {},
-         false, false, "Unable to cast object of type 'RovuzoVurozarur.DefaultTextHelper'"},
+        {"a log helper class that is no log helper",
+         {{"logHelperTypeName", "RovuzoVurozarur.DefaultTextHelper"}},
+         {},
+         false,
+         false,
+         "Unable to cast object of type 'RovuzoVurozarur.DefaultTextHelper'"},
     };
     for (const HelperCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,18 +294,51 @@ TEST_F(RootModuleFixture, GameSpeedStates) {
     const SpeedCase cases[] = {
         {"a negative speed is stored as 0 and pauses", [](RootModule& r) { r.SetGameSpeed(-2); }, 0, true},
         {"pausing twice remembers the first speed",
-         [](RootModule& r) { r.SetGameSpeed(1.5f); r.PauseGame(); r.PauseGame(); }, 0, true},
+         [](RootModule& r) {
+             r.SetGameSpeed(1.5f);
+             r.PauseGame();
+             r.PauseGame();
+         },
+         0, true},
         {"resuming restores the speed before the pause",
-         [](RootModule& r) { r.SetGameSpeed(1.5f); r.PauseGame(); r.PauseGame(); r.ResumeGame(); }, 1.5f, false},
-        {"resuming while running changes nothing", [](RootModule& r) { r.SetGameSpeed(1.5f); r.ResumeGame(); }, 1.5f,
-         false},
+         [](RootModule& r) {
+             r.SetGameSpeed(1.5f);
+             r.PauseGame();
+             r.PauseGame();
+             r.ResumeGame();
+         },
+         1.5f, false},
+        {"resuming while running changes nothing",
+         [](RootModule& r) {
+             r.SetGameSpeed(1.5f);
+             r.ResumeGame();
+         },
+         1.5f, false},
         {"speed 0 pauses without remembering",
-         [](RootModule& r) { r.SetGameSpeed(2); r.SetGameSpeed(0); r.ResumeGame(); }, 1, false},
-        {"1.005 counts as normal speed", [](RootModule& r) { r.SetGameSpeed(1.005f); r.ResetNormalGameSpeed(); },
+         [](RootModule& r) {
+             r.SetGameSpeed(2);
+             r.SetGameSpeed(0);
+             r.ResumeGame();
+         },
+         1, false},
+        {"1.005 counts as normal speed",
+         [](RootModule& r) {
+             r.SetGameSpeed(1.005f);
+             r.ResetNormalGameSpeed();
+         },
          1.005f, false},
-        {"reset to normal speed", [](RootModule& r) { r.SetGameSpeed(2); r.ResetNormalGameSpeed(); }, 1, false},
-        {"reset to normal speed while paused", [](RootModule& r) { r.PauseGame(); r.ResetNormalGameSpeed(); }, 1,
-         false},
+        {"reset to normal speed",
+         [](RootModule& r) {
+             r.SetGameSpeed(2);
+             r.ResetNormalGameSpeed();
+         },
+         1, false},
+        {"reset to normal speed while paused",
+         [](RootModule& r) {
+             r.PauseGame();
+             r.ResetNormalGameSpeed();
+         },
+         1, false},
     };
     for (const SpeedCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "Engine/Core/Exception.h"
 #include "Engine/App/Application.h"
+#include "Engine/Core/Exception.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/ObjectTemplate.h"

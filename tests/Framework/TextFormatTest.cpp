@@ -17,8 +17,8 @@ namespace TextTest {
 enum class Colour { Red = 0, Green = 1 };
 std::string_view EnumName(Colour c) {
     switch (c) {
-    case Colour::Red: return "Red";
-    case Colour::Green: return "Green";
+        case Colour::Red: return "Red";
+        case Colour::Green: return "Green";
     }
     return {};
 }

@@ -164,7 +164,8 @@ TEST_F(Timers, ResetWithANewCallbackFromInsideTheOldOne) {
     int id = 0;
     id = timers.AddTimer(
         [&, label](const auto&) {
-            timers.ResetTimer(id, [&](const auto&) { log += "new;"; }, 0.1f, true, false);
+            timers.ResetTimer(
+                id, [&](const auto&) { log += "new;"; }, 0.1f, true, false);
             log += label.substr(0, 3) + ";";  // the old callback's state is still alive here
         },
         0.1f, true, false);
@@ -244,7 +245,8 @@ TEST_P(EdgePeriod, LoopEndsEachFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Timers, EdgePeriod,
-                         ::testing::Values(PeriodCase{"Zero", 0.0f, 0.5f, 3, 3}, PeriodCase{"Negative", -1.0f, 0.5f, 3, 3},
+                         ::testing::Values(PeriodCase{"Zero", 0.0f, 0.5f, 3, 3},
+                                           PeriodCase{"Negative", -1.0f, 0.5f, 3, 3},
                                            // the period is lost in float precision against the frame
                                            PeriodCase{"LostInPrecision", 0.001f, 1e6f, 1, 1}),
                          [](const auto& info) { return std::string(info.param.name); });

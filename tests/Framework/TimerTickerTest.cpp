@@ -106,7 +106,8 @@ TEST(SystemTicker, AFailingHandlerIsLoggedAndTickingGoesOn) {
     EXPECT_TRUE(log.WaitBegun(2));
     ticker.Stop();
     Engine::Console::SetEcho(true);
-    EXPECT_TRUE(capture.Contains("System ticker callback failed: std.runtime_error: tick failed", Engine::LogType::Error));
+    EXPECT_TRUE(
+        capture.Contains("System ticker callback failed: std.runtime_error: tick failed", Engine::LogType::Error));
 }
 
 TEST(SystemTicker, RefusesANonPositiveInterval) {

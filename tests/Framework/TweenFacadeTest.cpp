@@ -64,11 +64,11 @@ public:
     ROVUZO_TWEEN_OPERATIONS(RECORD)
 #undef RECORD
 
-#define RECORD_CUSTOM(Value)                                                                                    \
-    std::int64_t Custom(void* target, Value startValue, Value endValue, float duration,                        \
-                        std::function<void(void*, Value)> onValueChange, ROVUZO_TWEEN_TUNING) override {       \
-        return Record<std::int64_t>("Custom", target, startValue, endValue, duration, onValueChange,            \
-                                    ROVUZO_TWEEN_TUNING_ARGS);                                                  \
+#define RECORD_CUSTOM(Value)                                                                             \
+    std::int64_t Custom(void* target, Value startValue, Value endValue, float duration,                  \
+                        std::function<void(void*, Value)> onValueChange, ROVUZO_TWEEN_TUNING) override { \
+        return Record<std::int64_t>("Custom", target, startValue, endValue, duration, onValueChange,     \
+                                    ROVUZO_TWEEN_TUNING_ARGS);                                           \
     }
     ROVUZO_TWEEN_CUSTOM_KINDS(RECORD_CUSTOM)
 #undef RECORD_CUSTOM
@@ -117,7 +117,8 @@ std::vector<std::string> Join(std::vector<std::string> head, const std::vector<s
 TEST_F(TweenFacade, DelayReachesTheHelperWithItsDefaults) {
     EXPECT_EQ(Tween::Delay(1.5f), 41);
     EXPECT_EQ(Last(), (Call{"Delay", {"1.5", "null", "false", "true"}, {}}));
-    Tween::Delay(transform, 2.0f, [] {}, true, false);
+    Tween::Delay(
+        transform, 2.0f, [] {}, true, false);
     EXPECT_EQ(Last(), (Call{"Delay", {"@", "2", "fn", "true", "false"}, {transform}}));
 }
 

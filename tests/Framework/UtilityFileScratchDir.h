@@ -11,9 +11,7 @@
 
 class ScratchDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Engine::Console::SetEcho(false);
-    }
+    void SetUp() override { Engine::Console::SetEcho(false); }
     void TearDown() override { Engine::Console::SetEcho(true); }
 
     std::string PathOf(const std::string& relative) const { return (root / relative).string(); }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/File.h"
 #include "UtilityFileScratchDir.h"
 
@@ -26,27 +26,27 @@ struct SizeCase {
 
 TEST(UtilityFileSizeText, LengthStringHasFourUnits) {
     const SizeCase cases[] = {
-        {-5, "-5 Bytes"},         {0, "0 Bytes"},           {1023, "1023 Bytes"},    {1024, "1.00 KB"},
-        {1536, "1.50 KB"},        {MiB - 1, "1024.00 KB"},  {MiB, "1.00 MB"},        {GiB - 1, "1024.00 MB"},
-        {GiB, "1.00 GB"},         {5 * TiB, "5120.00 GB"},
+        {-5, "-5 Bytes"},        {0, "0 Bytes"},   {1023, "1023 Bytes"},    {1024, "1.00 KB"}, {1536, "1.50 KB"},
+        {MiB - 1, "1024.00 KB"}, {MiB, "1.00 MB"}, {GiB - 1, "1024.00 MB"}, {GiB, "1.00 GB"},  {5 * TiB, "5120.00 GB"},
     };
     for (const SizeCase& c : cases) EXPECT_EQ(File::GetLengthString(c.bytes), c.expected) << c.bytes;
 }
 
 TEST(UtilityFileSizeText, ByteLengthStringGoesUpToExabytes) {
     const SizeCase cases[] = {
-        {-7, "-7 Bytes"},  {1023, "1023 Bytes"}, {1536, "1.50 KB"}, {MiB, "1.00 MB"},
-        {GiB, "1.00 GB"},  {TiB, "1.00 TB"},     {TiB - 1, "1024.00 GB"}, {PiB, "1.00 PB"},
-        {EiB, "1.00 EB"},  {std::numeric_limits<std::int64_t>::max(), "8.00 EB"},
+        {-7, "-7 Bytes"},        {1023, "1023 Bytes"},
+        {1536, "1.50 KB"},       {MiB, "1.00 MB"},
+        {GiB, "1.00 GB"},        {TiB, "1.00 TB"},
+        {TiB - 1, "1024.00 GB"}, {PiB, "1.00 PB"},
+        {EiB, "1.00 EB"},        {std::numeric_limits<std::int64_t>::max(), "8.00 EB"},
     };
     for (const SizeCase& c : cases) EXPECT_EQ(File::GetByteLengthString(c.bytes), c.expected) << c.bytes;
 }
 
 TEST(UtilityFileSizeText, FormatDataUsesWholeUnits) {
     const SizeCase cases[] = {
-        {-5, "0B"},        {0, "0B"},         {1024, "1024B"},    {1025, "1KB"},
-        {MiB, "1024KB"},   {MiB + 1, "1MB"},  {5000000, "4MB"},
-        {2 * PiB, "2147483648MB"},  // past what a 32-bit count holds
+        {-5, "0B"},       {0, "0B"},        {1024, "1024B"},           {1025, "1KB"}, {MiB, "1024KB"},
+        {MiB + 1, "1MB"}, {5000000, "4MB"}, {2 * PiB, "2147483648MB"},  // past what a 32-bit count holds
     };
     for (const SizeCase& c : cases) EXPECT_EQ(File::FormatData(c.bytes), c.expected) << c.bytes;
 }
@@ -57,11 +57,9 @@ TEST(UtilityFileText, BinToUtf8DropsOnlyALeadingByteOrderMark) {
         std::string expected;
     };
     const Case cases[] = {
-        {{0xEF, 0xBB, 0xBF, 0x41}, "A"},
-        {{0xEF, 0xBB, 0xBF}, ""},
+        {{0xEF, 0xBB, 0xBF, 0x41}, "A"},       {{0xEF, 0xBB, 0xBF}, ""},
         {{0xEF, 0xBB}, "\uFFFD\uFFFD"},  // too short to be a mark: decoded as it is
-        {{0x41, 0xEF, 0xBB, 0xBF}, "A\uFEFF"},
-        {{}, ""},
+        {{0x41, 0xEF, 0xBB, 0xBF}, "A\uFEFF"}, {{}, ""},
         {{0xE6, 0x96, 0x87}, "\u6587"},
     };
     for (const Case& c : cases) EXPECT_EQ(File::BinToUtf8(c.bytes), c.expected);
@@ -76,7 +74,8 @@ TEST(UtilityFileText, PersistentDataPlatformPathJoinsWithoutSeparators) {
     Engine::ApplicationInfo info;
     info.DataPath = "/data/app/game/base.apk";
     Engine::Application::ResetForTests(info);
-    EXPECT_EQ(File::GetPersistentDataPlatformPath("bundles/a.bundle"), "/data/app/game/base.apk!assets/bundles/a.bundle");
+    EXPECT_EQ(File::GetPersistentDataPlatformPath("bundles/a.bundle"),
+              "/data/app/game/base.apk!assets/bundles/a.bundle");
     Engine::Application::ResetForTests();
 }
 

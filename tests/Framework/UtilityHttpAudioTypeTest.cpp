@@ -19,10 +19,19 @@ std::string Aiff(std::uint32_t frames) {
     auto be = [&](std::uint32_t v, int bytes) {
         for (int s = 8 * (bytes - 1); s >= 0; s -= 8) out.push_back(char((v >> s) & 0xff));
     };
-    out += "FORM"; be(4 + 26 + 16 + frames * 2, 4); out += "AIFF";
-    out += "COMM"; be(18, 4); be(1, 2); be(frames, 4); be(16, 2);
+    out += "FORM";
+    be(4 + 26 + 16 + frames * 2, 4);
+    out += "AIFF";
+    out += "COMM";
+    be(18, 4);
+    be(1, 2);
+    be(frames, 4);
+    be(16, 2);
     out += std::string("\x40\x0E\xAC\x44\0\0\0\0\0\0", 10);  // 44100 as an 80-bit float
-    out += "SSND"; be(8 + frames * 2, 4); be(0, 4); be(0, 4);
+    out += "SSND";
+    be(8 + frames * 2, 4);
+    be(0, 4);
+    be(0, 4);
     for (std::uint32_t i = 0; i < frames; ++i) be(0x4000, 2);
     return out;
 }
@@ -45,10 +54,20 @@ protected:
 TEST_F(UtilityHttpAudioType, DecodesTheTypeAskedForAndRefusesAnother) {
     std::shared_ptr<Engine::AudioClip> aiff, unknown;
     int calls = 0;
-    Http::GetAudioClip(Url("/sound.aiff"), [&](std::shared_ptr<Engine::AudioClip> c) { ++calls; aiff = c; },
-                       AudioFileType::Aiff);
-    Http::GetAudioClip(Url("/sound.aiff"), [&](std::shared_ptr<Engine::AudioClip> c) { ++calls; unknown = c; },
-                       AudioFileType::Unknown);
+    Http::GetAudioClip(
+        Url("/sound.aiff"),
+        [&](std::shared_ptr<Engine::AudioClip> c) {
+            ++calls;
+            aiff = c;
+        },
+        AudioFileType::Aiff);
+    Http::GetAudioClip(
+        Url("/sound.aiff"),
+        [&](std::shared_ptr<Engine::AudioClip> c) {
+            ++calls;
+            unknown = c;
+        },
+        AudioFileType::Unknown);
     Http::GetAudioClip(Url("/sound.aiff"), [&](std::shared_ptr<Engine::AudioClip>) { ++calls; });  // WAV asked
     ASSERT_TRUE(FramesUntil([&] { return aiff && unknown; }));
     Frames(20);

@@ -99,9 +99,9 @@ private:
             if (req.is_multipart_form_data())
                 res.set_content("multipart|" + req.get_file_value("field").content, "text/plain");
             else
-                res.set_content((req.has_header("Content-Type") ? req.get_header_value("Content-Type") : "(none)") +
-                                    "|" + req.body,
-                                "text/plain");
+                res.set_content(
+                    (req.has_header("Content-Type") ? req.get_header_value("Content-Type") : "(none)") + "|" + req.body,
+                    "text/plain");
         };
         http.Post("/echo", echo).Put("/echo", echo);
         // Honours a range only while the If-Range tag (when sent) matches.

@@ -84,11 +84,12 @@ TEST_F(UtilityHttpRequest, PostFormsSendTheirBodyUnderTheirContentType) {
         std::string body;
     };
     std::vector<Case> cases;
-    cases.push_back({"text", Http::Post(Url("/echo"), std::string("tile game&x=1"), 60), "application/x-www-form-urlencoded|tile%20game%26x%3D1"});
-    cases.push_back({"fields",
-                     Http::Post(Url("/echo"), std::map<std::string, std::string>{{"name", "tile game"}, {"level", "3"}},
-                                60),
-                     "application/x-www-form-urlencoded|level=3&name=tile%20game"});
+    cases.push_back({"text", Http::Post(Url("/echo"), std::string("tile game&x=1"), 60),
+                     "application/x-www-form-urlencoded|tile%20game%26x%3D1"});
+    cases.push_back(
+        {"fields",
+         Http::Post(Url("/echo"), std::map<std::string, std::string>{{"name", "tile game"}, {"level", "3"}}, 60),
+         "application/x-www-form-urlencoded|level=3&name=tile%20game"});
     cases.push_back({"multipart", Http::Post(Url("/echo"), multipart, 60), "multipart|from a form"});
     for (const Case& c : cases) {
         Complete(c.post);

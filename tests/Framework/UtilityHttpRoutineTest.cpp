@@ -48,7 +48,8 @@ protected:
         });
         server.Http.Put("/upload", [this](const httplib::Request& req, httplib::Response&) {
             std::lock_guard lock(uploadMutex);
-            upload = (req.has_header("Content-Type") ? req.get_header_value("Content-Type") : "(none)") + "|" + req.body;
+            upload =
+                (req.has_header("Content-Type") ? req.get_header_value("Content-Type") : "(none)") + "|" + req.body;
         });
     }
     std::string Upload() {

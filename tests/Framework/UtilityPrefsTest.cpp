@@ -56,11 +56,13 @@ TEST_F(UtilityPrefs, WritesFlushExactlyWhenTheyShould) {
         {"SetUserFloat", [] { Prefs::SetUserFloat("k", 1.5f); }, "_k", true},
         {"SetUserString", [] { Prefs::SetUserString("k", "v"); }, "_k", true},
         {"SetUserBool", [] { Prefs::SetUserBool("k", true); }, "_k", true},
-        {"three writes and one Save", [] {
+        {"three writes and one Save",
+         [] {
              Prefs::SetInt("a", 1, false);
              Prefs::SetString("k", "v", false);
              EXPECT_TRUE(Prefs::Save());
-         }, "k", true},
+         },
+         "k", true},
     };
     for (const Case& c : cases) {
         Engine::Prefs::DeleteAll();

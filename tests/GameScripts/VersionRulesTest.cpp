@@ -18,9 +18,9 @@ TEST(VersionRules, ParseVersionCodeReadsThePrefixedDecimalAndZeroForAnythingElse
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"v13", "v", 13},    {"V13", "v", 13},  {"  v20 ", "v", 20}, {"rv13", "rv", 13}, {"RV14", "rv", 14},
-        {"13", "v", 13},     {"", "v", 0},      {"v", "v", 0},       {"vx1", "v", 0},    {"v1.2", "v", 0},
-        {"v-3", "v", -3},    {"v+4", "v", 4},   {"abc", "", 0},      {"rv13", "v", 0},
+        {"v13", "v", 13}, {"V13", "v", 13}, {"  v20 ", "v", 20}, {"rv13", "rv", 13}, {"RV14", "rv", 14},
+        {"13", "v", 13},  {"", "v", 0},     {"v", "v", 0},       {"vx1", "v", 0},    {"v1.2", "v", 0},
+        {"v-3", "v", -3}, {"v+4", "v", 4},  {"abc", "", 0},      {"rv13", "v", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Rules::ParseVersionCode(c.text, c.prefix), c.expected) << '"' << c.text << "\" / " << c.prefix;
@@ -80,9 +80,9 @@ TEST(VersionRules, DecideByTheRootVersionOfTheFile) {
 }
 
 TEST(VersionRules, AFileThatDoesNotReadIsRefusedWithAReason) {
-    for (const char* file : {"{not json", "[1,2]", "42", R"({"IOSVersion":{"rv":13,"v":20}})",
-                             R"({"AndroidVersion":"rv13"})", R"({"AndroidVersion":{"rv":"13","v":20}})",
-                             R"({"AndroidVersion":{"rv":13,"v":20.5}})"}) {
+    for (const char* file :
+         {"{not json", "[1,2]", "42", R"({"IOSVersion":{"rv":13,"v":20}})", R"({"AndroidVersion":"rv13"})",
+          R"({"AndroidVersion":{"rv":"13","v":20}})", R"({"AndroidVersion":{"rv":13,"v":20.5}})"}) {
         std::string error;
         EXPECT_FALSE(Rules::Decide(13, 13, file, &error)) << file;
         EXPECT_FALSE(error.empty()) << file;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -13,8 +13,8 @@
 
 namespace LauncherTextsTest {
 
-using Launcher::LoadText;
 using Launcher::LoadingTipManager;
+using Launcher::LoadText;
 
 TEST(LoadText, HasEveryLabelWithTheBuiltInChineseTexts) {
     LoadText::ResetForTests();
@@ -32,7 +32,8 @@ TEST(LoadText, HasEveryLabelWithTheBuiltInChineseTexts) {
 
 TEST(LoadText, AResourceReplacesOnlyWhatItHoldsAndNeverTheKeptLabels) {
     LoadText::ResetForTests();
-    Engine::TextAsset asset("LoadText_xx", R"({"Label_Btn_Update": "OK", "Label_Had_Update": "new", "Label_Res_id": null})");
+    Engine::TextAsset asset("LoadText_xx",
+                            R"({"Label_Btn_Update": "OK", "Label_Had_Update": "new", "Label_Res_id": null})");
     LoadText::Instance().InitConfigData(&asset);
     const LoadText& texts = LoadText::Instance();
     EXPECT_EQ(texts.Label_Btn_Update, "OK");
@@ -99,7 +100,8 @@ TEST_F(Tips, GoRoundInIdOrderAndNameTheGaps) {
     WriteTips(R"([{"Id": 1, "Key": "a"}, {"Id": 2, "Key": "b"}, {"Id": 4, "Key": "d"}])");
     Engine::Console::Capture capture;
     EXPECT_EQ(NextIds(6), (std::vector<int>{1, 2, 4, 1, 2, 4}));
-    EXPECT_EQ(capture.Messages(Engine::LogType::Warning), std::vector<std::string>{"[LoadingTipManager] Missing Id: 3"});
+    EXPECT_EQ(capture.Messages(Engine::LogType::Warning),
+              std::vector<std::string>{"[LoadingTipManager] Missing Id: 3"});
 }
 
 TEST_F(Tips, WithoutIdOneStartAtTheFirstAndKeepTheFirstOfTwins) {

@@ -58,7 +58,8 @@ protected:
 
 TEST_F(Windows, AOneButtonMessageBoxShowsOnlyItsOkButtonAndClosesOnIt) {
     int ok = 0;
-    LauncherMgr::ShowMessageBox("网络错误", MessageShowType::OneButton, Style::Style_Default, [&ok] { ++ok; }, [] {});
+    LauncherMgr::ShowMessageBox(
+        "网络错误", MessageShowType::OneButton, Style::Style_Default, [&ok] { ++ok; }, [] {});
     Frame();  // the box starts: its buttons are bound and captioned
     EXPECT_TRUE(Button("BtnUpdate")->gameObject().activeSelf());
     EXPECT_FALSE(Button("BtnIgnore")->gameObject().activeSelf());
@@ -76,7 +77,8 @@ TEST_F(Windows, AOneButtonMessageBoxShowsOnlyItsOkButtonAndClosesOnIt) {
 
 TEST_F(Windows, AnOkThatOpensAnotherBoxLeavesTheNewOneOpen) {
     LauncherMgr::ShowMessageBox("first", MessageShowType::OneButton, Style::Style_Retry, [] {
-        LauncherMgr::ShowMessageBox("second", MessageShowType::TwoButton, Style::Style_Retry, [] {}, [] {});
+        LauncherMgr::ShowMessageBox(
+            "second", MessageShowType::TwoButton, Style::Style_Retry, [] {}, [] {});
     });
     Frame();
     Box()->OnOk();  // as the button would, through the box
@@ -85,7 +87,8 @@ TEST_F(Windows, AnOkThatOpensAnotherBoxLeavesTheNewOneOpen) {
 }
 
 TEST_F(Windows, TheRetryStyleCaptionsAndPlacesTheButtons) {
-    LauncherMgr::ShowMessageBox("retry?", MessageShowType::TwoButton, Style::Style_Retry, [] {}, [] {});
+    LauncherMgr::ShowMessageBox(
+        "retry?", MessageShowType::TwoButton, Style::Style_Retry, [] {}, [] {});
     Frame();
     EXPECT_EQ(Button("BtnUpdate")->Find("Label")->gameObject().GetComponent<Engine::Text>()->text(), "重试");
     EXPECT_EQ(Button("BtnIgnore")->Find("Label")->gameObject().GetComponent<Engine::Text>()->text(), "退出");
@@ -95,7 +98,8 @@ TEST_F(Windows, TheRetryStyleCaptionsAndPlacesTheButtons) {
 
 TEST_F(Windows, HideAllLeavesNoActiveWindow) {
     LauncherMgr::Show(UIDefine::UILoadUpdate, "loading");
-    LauncherMgr::ShowMessageBox("x", MessageShowType::TwoButton, Style::Style_Default, [] {}, [] {});
+    LauncherMgr::ShowMessageBox(
+        "x", MessageShowType::TwoButton, Style::Style_Default, [] {}, [] {});
     LauncherMgr::HideAll();
     for (const std::string* name : {&UIDefine::UILoadUpdate, &UIDefine::UILoadTip, &UIDefine::UIPolicy,
                                     &UIDefine::UITipUpdate, &UIDefine::UIForeUpdate})
@@ -106,9 +110,15 @@ TEST_F(Windows, ProgressIsClampedAndRoundedHalvesToEven) {
     LauncherMgr::Show(UIDefine::UILoadUpdate, "loading");
     Frame();
     auto* window = dynamic_cast<Launcher::UILoadUpdate*>(LauncherMgr::GetActiveUI(UIDefine::UILoadUpdate));
-    Engine::Text* percent = window->transform().Find("Progress/Percent")->gameObject().GetComponent<Engine::Text>().Get();
-    struct Case { float progress; float fill; const char* text; };
-    for (Case c : {Case{1.5f, 1, "100%"}, Case{-1, 0, "0%"}, Case{0.125f, 0.125f, "12%"}, Case{0.135f, 0.135f, "14%"}}) {
+    Engine::Text* percent =
+        window->transform().Find("Progress/Percent")->gameObject().GetComponent<Engine::Text>().Get();
+    struct Case {
+        float progress;
+        float fill;
+        const char* text;
+    };
+    for (Case c :
+         {Case{1.5f, 1, "100%"}, Case{-1, 0, "0%"}, Case{0.125f, 0.125f, "12%"}, Case{0.135f, 0.135f, "14%"}}) {
         LauncherMgr::UpdateUIProgress(c.progress);
         EXPECT_FLOAT_EQ(LauncherMgr::GetCurrenSize(), c.fill) << c.progress;
         EXPECT_EQ(percent->text(), c.text) << c.progress;
@@ -122,7 +132,8 @@ TEST_F(Windows, SortingOrdersAndVersionsFollowTheWindow) {
     EXPECT_EQ(window->gameObject().GetComponent<Engine::Canvas>()->EffectiveSortingOrder(), 9999);
     EXPECT_EQ(window->transform().Find("AppId")->gameObject().GetComponent<Engine::Text>()->text(), "游戏版本号:1.2.3");
     LauncherMgr::Show(UIDefine::UIPolicy);
-    EXPECT_EQ(LauncherMgr::GetActiveUI(UIDefine::UIPolicy)->gameObject().GetComponent<Engine::Canvas>()->SortingOrder(), 30000);
+    EXPECT_EQ(LauncherMgr::GetActiveUI(UIDefine::UIPolicy)->gameObject().GetComponent<Engine::Canvas>()->SortingOrder(),
+              30000);
 }
 
 TEST_F(Windows, OperationsOnAMissingLoadingWindowWarnOnce) {

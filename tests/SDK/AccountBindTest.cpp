@@ -2,9 +2,9 @@
 // emulated backend and the social SDK stand-in.
 #include <gtest/gtest.h>
 
+#include "AccountTestSupport.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/CredentialStore.h"
-#include "AccountTestSupport.h"
 
 namespace AccountTesting {
 namespace {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "AccountTestSupport.h"
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/CredentialStore.h"
@@ -13,7 +14,6 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/INetwork.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/UserProfile.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/Base64.h"
-#include "AccountTestSupport.h"
 
 ENGINE_REGISTER_CLASS(AccountTesting::LoginFinishProbe, DadodeZOZ::Core::SDKModule);
 ENGINE_REGISTER_CLASS(AccountTesting::RecordPreparer, DadodeZOZ::Core::SDKModule);

@@ -2,12 +2,12 @@
 // platform sign-in stand-ins.
 #include <gtest/gtest.h>
 
+#include "AccountTestSupport.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Provider/AppleAccountProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Provider/AppleGameCenterAccountProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Provider/FacebookAccountProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Provider/GooglePlayGameServiceAccountProvider.h"
-#include "AccountTestSupport.h"
 
 namespace AccountTesting {
 namespace {

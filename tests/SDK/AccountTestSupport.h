@@ -44,10 +44,10 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/KeyFromSecret.h"
 #include "SDKTestSupport.h"
-#include "tests/tools/WireMessages.h"
 #include "Vendors/PlatformSignIn/SignInManager.h"
 #include "Vendors/SocialLogin/SocialSdk.h"
 #include "tests/Support/ScratchDir.h"
+#include "tests/tools/WireMessages.h"
 #include "tools/devhost/DevHost.h"
 #include "tools/devhost/EmulatedBackend.h"
 

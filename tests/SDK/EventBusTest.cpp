@@ -147,9 +147,7 @@ TEST_F(Bus, AHolderDropsItsSubscriptionsOnClearUpAndWhenItGoes) {
     }
     EXPECT_EQ(calls, 1);
 
-    {
-        Holder holder(calls);
-    }
+    { Holder holder(calls); }
     EventBus::Dispatch(Ping());
     EXPECT_EQ(calls, 1);
 }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Engine/Android/AndroidDevice.h"
+#include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Device/DeviceProfile.h"
-#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/LocaleCodes.h"
 
 using namespace DadodeZOZ::Core;
@@ -37,11 +37,11 @@ protected:
 
 TEST_F(LocaleCodes, EverySystemLanguageHasItsCode) {
     const char* expected[Engine::SystemLanguageCount] = {
-        "af", "ar", "eu", "be", "bg", "ca", "zh-CN", "cs", "da", "nl",  // Afrikaans .. Dutch
-        "en", "et", "en", "fi", "fr", "de", "el",    "he", "hu", "is",  // English .. Icelandic
-        "id", "it", "ja", "ko", "lv", "lt", "no",    "pl", "pt", "ro",  // Indonesian .. Romanian
-        "ru", "en", "sk", "sl", "es", "sv", "th",    "tr", "uk", "vi",  // Russian .. Vietnamese
-        "zh-CN", "zh-TW", "en", "en",                                   // simplified, traditional, Hindi, unknown
+        "af",    "ar",    "eu", "be", "bg", "ca", "zh-CN", "cs", "da", "nl",  // Afrikaans .. Dutch
+        "en",    "et",    "en", "fi", "fr", "de", "el",    "he", "hu", "is",  // English .. Icelandic
+        "id",    "it",    "ja", "ko", "lv", "lt", "no",    "pl", "pt", "ro",  // Indonesian .. Romanian
+        "ru",    "en",    "sk", "sl", "es", "sv", "th",    "tr", "uk", "vi",  // Russian .. Vietnamese
+        "zh-CN", "zh-TW", "en", "en",                                         // simplified, traditional, Hindi, unknown
     };
     for (int language = 0; language < Engine::SystemLanguageCount; ++language) {
         Use(static_cast<SystemLanguage>(language));
@@ -58,12 +58,12 @@ TEST_F(LocaleCodes, TheCountryIsTheFirstAnswerOfLocaleRegionLanguageAndUS) {
         const char* expected;
     };
     for (const Case& c : {
-             Case{"gb", "fr-FR", SystemLanguage::French, "GB"},         // the Android locale, upper-cased
-             Case{"", "fr-ca", SystemLanguage::English, "CA"},          // the region of the culture
-             Case{"", "", SystemLanguage::ChineseTraditional, "TW"},    // from the language
-             Case{"", "ja", SystemLanguage::Japanese, "JP"},            // a culture without a region
+             Case{"gb", "fr-FR", SystemLanguage::French, "GB"},       // the Android locale, upper-cased
+             Case{"", "fr-ca", SystemLanguage::English, "CA"},        // the region of the culture
+             Case{"", "", SystemLanguage::ChineseTraditional, "TW"},  // from the language
+             Case{"", "ja", SystemLanguage::Japanese, "JP"},          // a culture without a region
              Case{"", "", SystemLanguage::ChineseSimplified, "CN"},
-             Case{"", "", SystemLanguage::Faroese, "US"},               // no rule for Faroese
+             Case{"", "", SystemLanguage::Faroese, "US"},  // no rule for Faroese
              Case{"", "", SystemLanguage::English, "US"},
          }) {
         UseAndroidCountry(c.androidCountry);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Engine/Device/DeviceProfile.h"
 #include "Engine/App/Application.h"
+#include "Engine/Device/DeviceProfile.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
 
 namespace Device = DadodeZOZ::Core::SDKUtil::Device;
@@ -70,16 +70,14 @@ TEST_F(DeviceFacts, TheOsVersionIsReadFromTheOsName) {
         int secondary;
     };
     using P = Engine::RuntimePlatform;
-    for (const Case& c : {Case{P::Android, "Android OS 14 / API-34 (UP1A.231005.007)", 34, 0},
-                          Case{P::Android, "android os / api-33.1", 33, 1},
-                          Case{P::Android, "Android OS / API-3|4", 0, 0},     // "|" is admitted, but no number
-                          Case{P::Android, "Android OS / API-34.1|2", 0, 0},  // then neither number holds
-                          Case{P::Android, "Android OS / API- 34", 0, 0},
-                          Case{P::Android, "Android OS 14", 0, 0},            // no "API-" at all
-                          Case{P::Android, "API-99999999999", 0, 0},
-                          Case{P::IPhonePlayer, "iOS 17.2.1", 17, 2},
-                          Case{P::LinuxPlayer, "Linux 6", 6, 0},
-                          Case{P::LinuxPlayer, "..5..3", 5, 3}}) {
+    for (const Case& c :
+         {Case{P::Android, "Android OS 14 / API-34 (UP1A.231005.007)", 34, 0},
+          Case{P::Android, "android os / api-33.1", 33, 1},
+          Case{P::Android, "Android OS / API-3|4", 0, 0},     // "|" is admitted, but no number
+          Case{P::Android, "Android OS / API-34.1|2", 0, 0},  // then neither number holds
+          Case{P::Android, "Android OS / API- 34", 0, 0}, Case{P::Android, "Android OS 14", 0, 0},  // no "API-" at all
+          Case{P::Android, "API-99999999999", 0, 0}, Case{P::IPhonePlayer, "iOS 17.2.1", 17, 2},
+          Case{P::LinuxPlayer, "Linux 6", 6, 0}, Case{P::LinuxPlayer, "..5..3", 5, 3}}) {
         UseApp(c.platform);
         DeviceProfile::Update([&](DeviceProfile& p) { p.device.operatingSystem = c.osName; });
         Device::ResetForTests();

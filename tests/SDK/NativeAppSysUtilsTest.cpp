@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,8 +6,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "NativeTestSupport.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/AppSysUtils.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -53,7 +53,8 @@ TEST_F(DeviceId, IsARandomUuidWhenTheSystemHasNoRealAndroidId) {
         EXPECT_TRUE(IsRandomUuid(id)) << id;
         EXPECT_EQ(Prefs::GetString(UniqueDeviceId::PREF_KEY), id);
         EXPECT_EQ(console.Messages(LogType::Warning), std::vector<std::string>{"[DeviceId] 生成了临时的随机 UUID"});
-        EXPECT_EQ(console.Messages(LogType::Log), std::vector<std::string>{"[DeviceId] Final ID: " + id.substr(0, 6) + "…"});
+        EXPECT_EQ(console.Messages(LogType::Log),
+                  std::vector<std::string>{"[DeviceId] Final ID: " + id.substr(0, 6) + "…"});
         ExpectNeverLoggedWhole(id);
     }
 }

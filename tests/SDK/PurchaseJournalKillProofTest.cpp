@@ -34,17 +34,14 @@ JournalCommit Step(UnfulfilledPayments& journal, long long k, const std::functio
     switch (laneStep % 5) {
         case 0:
             return journal.Prepared(product, "pay-" + transaction, "game." + product, "round " + std::to_string(round));
-        case 1:
-            return journal.MarkBeforeVerified(product, transaction, std::string(4096, 'r') + transaction);
+        case 1: return journal.MarkBeforeVerified(product, transaction, std::string(4096, 'r') + transaction);
         case 2:
             return journal.MarkVerified(product, [&] {
                 Engine::Prefs::SetInt(RevenueKey, Engine::Prefs::GetInt(RevenueKey) + 100 + static_cast<int>(round));
                 if (whileStaging) whileStaging();
             });
-        case 3:
-            return journal.MarkFulfilled(product);
-        default:
-            return journal.RemoveConfirmed(product);
+        case 3: return journal.MarkFulfilled(product);
+        default: return journal.RemoveConfirmed(product);
     }
 }
 

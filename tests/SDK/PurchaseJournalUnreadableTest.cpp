@@ -7,9 +7,8 @@
 namespace PurchaseTesting {
 namespace {
 
-const std::string ValidText =
-    R"({"gems":{"PaymentId":"p1","ProductId":"game.gems","TransactionId":"GPA.1","Status":1,)"
-    R"("Receipt":"r1","UserData":"","pending":true}})";
+const std::string ValidText = R"({"gems":{"PaymentId":"p1","ProductId":"game.gems","TransactionId":"GPA.1","Status":1,)"
+                              R"("Receipt":"r1","UserData":"","pending":true}})";
 
 std::string UnderPassword(const std::string& password, const std::string& text) {
     Cipher::SetPassword(password);
@@ -32,7 +31,12 @@ struct UnreadableCase {
 
 const UnreadableCase unreadableCases[] = {
     {"UnderAnotherPassword", [] { return UnderPassword("another build's password", ValidText); }, 0},
-    {"Truncated", [] { const auto s = Cipher::EncryptString(ValidText); return s.substr(0, s.size() / 2); }, 0},
+    {"Truncated",
+     [] {
+         const auto s = Cipher::EncryptString(ValidText);
+         return s.substr(0, s.size() / 2);
+     },
+     0},
     {"Altered", [] { return Altered(Cipher::EncryptString(ValidText)); }, 0},
     {"NotBase64", [] { return std::string("%%% not base64 %%%"); }, 0},
     {"ShorterThanANonce", [] { return std::string("AAAAAAA="); }, 0},

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/Exception.h"
 #include "Engine/App/Application.h"
+#include "Engine/Core/Exception.h"
 #include "Engine/Tasks/NextFrame.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "SDKTestSupport.h"

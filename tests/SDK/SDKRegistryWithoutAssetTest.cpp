@@ -28,8 +28,9 @@ protected:
         std::random_device random;
         root = std::filesystem::temp_directory_path() / ("registry-no-asset-" + std::to_string(random()));
         std::filesystem::create_directories(root);
-        std::filesystem::copy_file(std::filesystem::path(SHELL_SOURCE_DIR) / "app" / "Resources" / "ThirdPartyConfig.txt",
-                                   root / "ThirdPartyConfig.txt");
+        std::filesystem::copy_file(
+            std::filesystem::path(SHELL_SOURCE_DIR) / "app" / "Resources" / "ThirdPartyConfig.txt",
+            root / "ThirdPartyConfig.txt");
         Engine::Console::SetEcho(false);
         Engine::Resources::SetRoot(root);
         SDKConfiguration::ClearCache();

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
-#include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/FilePath.h"
 #include "tests/Framework/UtilityFileScratchDir.h"
 

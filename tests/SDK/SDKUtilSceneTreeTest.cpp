@@ -44,7 +44,7 @@ TEST_F(SDKUtilSceneTree, FindChildSearchesDepthFirstBelowTheObject) {
 
     EXPECT_EQ(SDKUtil::FindChild(root, "Target"), a1);  // A's subtree comes before B
     EXPECT_EQ(SDKUtil::FindChild(a, "Target"), a1);
-    EXPECT_EQ(SDKUtil::FindChild(a1, "Target"), nullptr);  // the object itself is not tested
+    EXPECT_EQ(SDKUtil::FindChild(a1, "Target"), nullptr);    // the object itself is not tested
     EXPECT_EQ(SDKUtil::FindChild(root, "target"), nullptr);  // exact names
     EXPECT_EQ(SDKUtil::FindChild(nullptr, "Target"), nullptr);
 

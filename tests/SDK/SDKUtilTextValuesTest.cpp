@@ -15,7 +15,8 @@ namespace {
 
 TEST(SDKUtilTextValues, EmptyTextsAndBooleans) {
     for (const char* empty : {"", "none"}) EXPECT_TRUE(SDKUtil::IsEmptyString(empty)) << empty;
-    for (const char* notEmpty : {"None", " none", "NONE", "x", " "}) EXPECT_FALSE(SDKUtil::IsEmptyString(notEmpty)) << notEmpty;
+    for (const char* notEmpty : {"None", " none", "NONE", "x", " "})
+        EXPECT_FALSE(SDKUtil::IsEmptyString(notEmpty)) << notEmpty;
 
     struct Case {
         const char* text;
@@ -32,11 +33,32 @@ TEST(SDKUtilTextValues, IntegersReadTheNumberFormAndGiveZeroOtherwise) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {" 1,234 ", 1234},       {"12.5", 0},  {"12.00", 12},  {"12.", 12},  {"-5", -5},        {"5-", -5},
-        {"+7", 7},               {" \t42\n", 42}, {"1,,2", 12}, {",1", 0},   {"1.000,0", 0},    {"(5)", 0},
-        {"- 5", 0},              {"5 -", -5},  {"1e3", 0},     {"0x10", 0},  {"", 0},           {"abc", 0},
-        {"2147483647", 2147483647}, {"2147483648", 0}, {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"-2147483649", 0},      {"--1", 0},   {"+-1", 0},     {".", 0},     {"1 2", 0},
+        {" 1,234 ", 1234},
+        {"12.5", 0},
+        {"12.00", 12},
+        {"12.", 12},
+        {"-5", -5},
+        {"5-", -5},
+        {"+7", 7},
+        {" \t42\n", 42},
+        {"1,,2", 12},
+        {",1", 0},
+        {"1.000,0", 0},
+        {"(5)", 0},
+        {"- 5", 0},
+        {"5 -", -5},
+        {"1e3", 0},
+        {"0x10", 0},
+        {"", 0},
+        {"abc", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 0},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"-2147483649", 0},
+        {"--1", 0},
+        {"+-1", 0},
+        {".", 0},
+        {"1 2", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(SDKUtil::ToInt(c.text), c.value) << '"' << c.text << '"';
 }
@@ -74,14 +96,16 @@ TEST(SDKUtilTextValues, FloatsTakeNoThousandsSeparatorsAndDoublesTakeEveryForm) 
         {"+1.25E-1", 0.125, 0.125},
         {".5", 0.5, 0.5},
         {"5.", 5, 5},
-        {"1,5", 0, 15},                  // a thousands separator for doubles only
-        {"(1,234.5)", 0, -1234.5},       // parentheses: negative
-        {"\xC2\xA4" "12.5", 0, 12.5},    // the invariant currency symbol, before
-        {"12.5 \xC2\xA4", 0, 12.5},      // or after
+        {"1,5", 0, 15},             // a thousands separator for doubles only
+        {"(1,234.5)", 0, -1234.5},  // parentheses: negative
+        {"\xC2\xA4"
+         "12.5",
+         0, 12.5},                   // the invariant currency symbol, before
+        {"12.5 \xC2\xA4", 0, 12.5},  // or after
         {"5-", 0, -5},
-        {"1e", 0, 0},                    // an "e" without digits is left over
-        {"1e39", 0, 1e39},               // beyond the float range
-        {"1e309", 0, 0},                 // beyond the double range
+        {"1e", 0, 0},       // an "e" without digits is left over
+        {"1e39", 0, 1e39},  // beyond the float range
+        {"1e309", 0, 0},    // beyond the double range
         {"3.4e38", 3.4e38, 3.4e38},
         {"1.5.2", 0, 0},
         {"", 0, 0},

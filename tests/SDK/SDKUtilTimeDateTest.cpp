@@ -19,8 +19,8 @@ system_clock::time_point fixedNow;
 system_clock::time_point FixedNow() { return fixedNow; }
 
 system_clock::time_point At(std::int64_t seconds, std::int64_t nanoseconds = 0) {
-    return system_clock::time_point(duration_cast<system_clock::duration>(std::chrono::seconds(seconds) +
-                                                                          std::chrono::nanoseconds(nanoseconds)));
+    return system_clock::time_point(
+        duration_cast<system_clock::duration>(std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds)));
 }
 
 class SDKUtilClock : public ::testing::Test {
@@ -123,8 +123,10 @@ protected:
         fixedNow = At(1721044800);  // 2024-07-15 12:00:00Z, summer time
     }
     void TearDown() override {
-        if (savedZone) ::setenv("TZ", savedZone->c_str(), 1);
-        else ::unsetenv("TZ");
+        if (savedZone)
+            ::setenv("TZ", savedZone->c_str(), 1);
+        else
+            ::unsetenv("TZ");
         ::tzset();
         SDKUtilClock::TearDown();
     }
@@ -140,20 +142,18 @@ TEST_F(SDKUtilLocalTime, TimestampsUseTheOffsetOfTheirOwnMoment) {
     const Case cases[] = {
         {1705320000000, "yyyy-MM-dd HH:mm:ss", "2024-01-15 07:00:00"},  // winter: UTC-5 even in summer
         {1721044800000, "yyyy-MM-dd HH:mm:ss", "2024-07-15 08:00:00"},  // summer: UTC-4
-        {1705320000000.6, "HH:mm:ss.fff", "07:00:00.001"},               // rounded to the millisecond
+        {1705320000000.6, "HH:mm:ss.fff", "07:00:00.001"},              // rounded to the millisecond
         {0, "yyyy-MM-dd HH:mm", "1969-12-31 19:00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeDate::GetTimeStampDateString(c.milliseconds, c.format), c.text) << c.milliseconds;
     EXPECT_EQ(TimeDate::GetTimeStampDateString(1705320000000), "2024-01-15 07:00:00");
 
-    EXPECT_EQ(TimeDate::ToDateTime(1705320000250),
-              local_days{2024y / January / 15} + 7h + 250ms);
+    EXPECT_EQ(TimeDate::ToDateTime(1705320000250), local_days{2024y / January / 15} + 7h + 250ms);
 }
 
 TEST_F(SDKUtilLocalTime, TimestampsOutsideTheCalendarAreRefused) {
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
-                       -1e17})
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300, -1e17})
         EXPECT_THROW(TimeDate::GetTimeStampDateString(bad), Engine::ArgumentOutOfRangeException) << bad;
     EXPECT_THROW(TimeDate::GetTimeStampDateString(0, "'unclosed"), Engine::FormatException);
 }

@@ -124,9 +124,7 @@ TEST_F(SaveCloudCopy, TheEventClearsTheWaitFromConstructionOnAndLeavesTheUploadF
 }
 
 TEST_F(SaveCloudCopy, ADroppedProfileNoLongerHearsTheEvent) {
-    {
-        UserProfile dropped;
-    }
+    { UserProfile dropped; }
     Core::EventBus::Dispatch(Core::EventProfileReplaced());
     EXPECT_FALSE(Logged("EventBus Exception"));
 }

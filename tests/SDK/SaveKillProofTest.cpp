@@ -1,8 +1,7 @@
 // Kill proofs of the player save: the process is killed with SIGKILL at
 // chosen or random moments and started again on the same store file.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>

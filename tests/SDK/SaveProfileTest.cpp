@@ -1,8 +1,7 @@
 // The enciphered local save: its stored form, its schedule, the reset path of
 // an unreadable record and saves that the store did not commit.
-#include <gtest/gtest.h>
-
 #include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
@@ -20,15 +19,54 @@ namespace {
 
 using Save::UserProfile;
 
-const std::vector<std::string> CommonOrder = {
-    "playerId", "deviceId", "email", "facebookId", "facebookName", "facebookEmail", "googlePlayGamesPlayerId",
-    "googlePlayGamesPlayerName", "appleGameCenterPlayerId", "appleGameCenterPlayerName", "googleAccountId",
-    "googleAccountName", "revenueCount", "revenueUSDCents", "lastRevenueTime", "firstOpenAt", "installedAt",
-    "updatedAt", "adid", "idfa", "idfv", "gaid", "platform", "locale", "origLocale", "country", "region", "timeZone",
-    "resVersion", "naviveVersion", "deviceModel", "deviceType", "deviceMemory", "abtests", "firebaseInstanceId",
-    "appleAccountId", "marketing", "adCountResetTime", "adCountStageState", "adRewardWatchedCount",
-    "remoteGroupIdDatas", "campaignTypeCode", "initialNativeVersion", "extensions", "abTestCaseMap", "subscriptions",
-    "trackingId", "activeData"};
+const std::vector<std::string> CommonOrder = {"playerId",
+                                              "deviceId",
+                                              "email",
+                                              "facebookId",
+                                              "facebookName",
+                                              "facebookEmail",
+                                              "googlePlayGamesPlayerId",
+                                              "googlePlayGamesPlayerName",
+                                              "appleGameCenterPlayerId",
+                                              "appleGameCenterPlayerName",
+                                              "googleAccountId",
+                                              "googleAccountName",
+                                              "revenueCount",
+                                              "revenueUSDCents",
+                                              "lastRevenueTime",
+                                              "firstOpenAt",
+                                              "installedAt",
+                                              "updatedAt",
+                                              "adid",
+                                              "idfa",
+                                              "idfv",
+                                              "gaid",
+                                              "platform",
+                                              "locale",
+                                              "origLocale",
+                                              "country",
+                                              "region",
+                                              "timeZone",
+                                              "resVersion",
+                                              "naviveVersion",
+                                              "deviceModel",
+                                              "deviceType",
+                                              "deviceMemory",
+                                              "abtests",
+                                              "firebaseInstanceId",
+                                              "appleAccountId",
+                                              "marketing",
+                                              "adCountResetTime",
+                                              "adCountStageState",
+                                              "adRewardWatchedCount",
+                                              "remoteGroupIdDatas",
+                                              "campaignTypeCode",
+                                              "initialNativeVersion",
+                                              "extensions",
+                                              "abTestCaseMap",
+                                              "subscriptions",
+                                              "trackingId",
+                                              "activeData"};
 
 // Member names of a JSON object in their stored order.
 std::vector<std::string> MemberOrder(const std::string& objectText) {
@@ -62,9 +100,11 @@ TEST_F(SaveProfile, AFreshCommonRecordHasEveryMemberInOrder) {
     common.Subscriptions().WriteJson(subscriptionsWriter);
     EXPECT_EQ(MemberOrder(subscriptions),
               std::vector<std::string>({"details", "amazonDetails", "androidDetails", "iosDetails"}));
-    EXPECT_EQ(json["activeData"],
-              nlohmann::json({{"lastActiveTime", 0}, {"totalActiveMinutes", 0}, {"totalActiveDays", 0},
-                              {"continuousActiveDays", 0}, {"activeRevenueUSDCents", 0}}));
+    EXPECT_EQ(json["activeData"], nlohmann::json({{"lastActiveTime", 0},
+                                                  {"totalActiveMinutes", 0},
+                                                  {"totalActiveDays", 0},
+                                                  {"continuousActiveDays", 0},
+                                                  {"activeRevenueUSDCents", 0}}));
 }
 
 TEST_F(SaveProfile, EverySectionRoundTripsThroughSaveAndLoad) {
@@ -238,8 +278,7 @@ const Unreadable unreadables[] = {
      }},
     {"NotBase64", [](const std::string&) { return std::string("%%%"); }},
     {"MalformedJson", [](const std::string&) { return Seal(R"({"Progress":)", Secret); }},
-    {"ValueDoesNotFit",
-     [](const std::string&) { return Seal(R"({"StorageCommon":{"revenueCount":-1}})", Secret); }},
+    {"ValueDoesNotFit", [](const std::string&) { return Seal(R"({"StorageCommon":{"revenueCount":-1}})", Secret); }},
 };
 
 class SaveProfileUnreadable : public SaveTest, public ::testing::WithParamInterface<Unreadable> {};
@@ -253,8 +292,8 @@ TEST_P(SaveProfileUnreadable, TakesTheResetPathKeepingABackupAndOtherPartsKeys) 
     }
     const std::string damaged = GetParam().make(Record());
     Engine::Prefs::SetString("StorageData", damaged);
-    const std::vector<std::string> others = {"DaZudu_Local_Cached_DeviceId", "token", "refreshToken",
-                                             "loginResponse", "local_bi_event_seq"};
+    const std::vector<std::string> others = {"DaZudu_Local_Cached_DeviceId", "token", "refreshToken", "loginResponse",
+                                             "local_bi_event_seq"};
     for (const std::string& key : others) Engine::Prefs::SetString(key, "kept " + key);
     ASSERT_TRUE(Engine::Prefs::Save());
     Restart();

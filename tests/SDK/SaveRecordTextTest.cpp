@@ -17,11 +17,11 @@ TEST_F(SaveRecordText, TextsThatAreNotValidUtf8AreStoredWithReplacementCharacter
         std::string stored;
     };
     const Case cases[] = {
-        {"caf\xc3", "caf\xef\xbf\xbd"},                         // cut inside a character
-        {"\xff\xfe-x", "\xef\xbf\xbd\xef\xbf\xbd-x"},           // bytes that never start one
-        {"\xe2\x82", "\xef\xbf\xbd"},                           // a three-byte character cut after two
+        {"caf\xc3", "caf\xef\xbf\xbd"},                            // cut inside a character
+        {"\xff\xfe-x", "\xef\xbf\xbd\xef\xbf\xbd-x"},              // bytes that never start one
+        {"\xe2\x82", "\xef\xbf\xbd"},                              // a three-byte character cut after two
         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // an encoded surrogate
-        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},               // an overlong form
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // an overlong form
         {"ok \xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80", "ok \xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80"},  // valid, unchanged
     };
     for (const Case& c : cases) {

@@ -50,8 +50,9 @@ public:
     void SetName(NullableText value) { Store(name, std::move(value), Sync::Save); }
 
     static const Save::FieldTable<Progress>& StoredFields() {
-        static const auto fields = Save::MakeFields<Progress>(Save::Stored("counter", &Progress::counter, &Progress::SetCounter),
-                                                              Save::Stored("name", &Progress::name, &Progress::SetName));
+        static const auto fields =
+            Save::MakeFields<Progress>(Save::Stored("counter", &Progress::counter, &Progress::SetCounter),
+                                       Save::Stored("name", &Progress::name, &Progress::SetName));
         return fields;
     }
 
@@ -90,7 +91,8 @@ inline std::shared_ptr<Save::UserProfile> InstalledProfile() {
 
 // The plain JSON of the stored record.
 inline nlohmann::json StoredDocument() {
-    return nlohmann::json::parse(Save::DecipherText(Engine::Prefs::GetString(std::string(Save::UserProfile::storageKey))));
+    return nlohmann::json::parse(
+        Save::DecipherText(Engine::Prefs::GetString(std::string(Save::UserProfile::storageKey))));
 }
 
 class SaveTest : public SDKTestSupport::SDKCoreTest {

@@ -40,18 +40,18 @@ public:
     void SetFlag(bool v) { Store(flag, v, Sync::Version); }
 
     static const Save::FieldTable<Everything>& StoredFields() {
-        static const auto fields = Save::MakeFields<Everything>(
-            Save::Stored("text", &Everything::text, &Everything::SetText),
-            Save::Stored("i32", &Everything::i32, &Everything::SetI32),
-            Save::Stored("u32", &Everything::u32, &Everything::SetU32),
-            Save::Stored("i64", &Everything::i64, &Everything::SetI64),
-            Save::Stored("u64", &Everything::u64, &Everything::SetU64),
-            Save::Stored("f", &Everything::f, &Everything::SetF),
-            Save::Stored("flag", &Everything::flag, &Everything::SetFlag),
-            Save::Stored("sub", &Everything::sub, Save::Property::ReadOnly),
-            Save::Stored("map", &Everything::map, Save::Property::ReadOnly),
-            Save::Stored("list", &Everything::list, Save::Property::ReadOnly),
-            Save::Stored("kept", &Everything::kept, Save::Property::None));
+        static const auto fields =
+            Save::MakeFields<Everything>(Save::Stored("text", &Everything::text, &Everything::SetText),
+                                         Save::Stored("i32", &Everything::i32, &Everything::SetI32),
+                                         Save::Stored("u32", &Everything::u32, &Everything::SetU32),
+                                         Save::Stored("i64", &Everything::i64, &Everything::SetI64),
+                                         Save::Stored("u64", &Everything::u64, &Everything::SetU64),
+                                         Save::Stored("f", &Everything::f, &Everything::SetF),
+                                         Save::Stored("flag", &Everything::flag, &Everything::SetFlag),
+                                         Save::Stored("sub", &Everything::sub, Save::Property::ReadOnly),
+                                         Save::Stored("map", &Everything::map, Save::Property::ReadOnly),
+                                         Save::Stored("list", &Everything::list, Save::Property::ReadOnly),
+                                         Save::Stored("kept", &Everything::kept, Save::Property::None));
         return fields;
     }
 

@@ -4,12 +4,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "Engine/Core/Exception.h"
 #include "Engine/App/Application.h"
+#include "Engine/Core/Exception.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/CryptographicException.h"
@@ -72,14 +71,11 @@ TEST(ThirdPartyConfigRecords, ConfigNameIsTheMemberNameOfTheKind) {
         std::shared_ptr<IThirdPartyConfigInfo> record;
         const char* name;
     };
-    for (const Case& c : {Case{std::make_shared<AppConfigInfo>(), "App"},
-                          Case{std::make_shared<FacebookConfigInfo>(), "Facebook"},
-                          Case{std::make_shared<AdmobConfigInfo>(), "Admob"},
-                          Case{std::make_shared<FirebaseConfigInfo>(), "FireBase"},
-                          Case{std::make_shared<ApsConfigInfo>(), "Aps"},
-                          Case{std::make_shared<AdjustConfigInfo>(), "Adjust"},
-                          Case{std::make_shared<MaxConfigInfo>(), "MAX"},
-                          Case{std::make_shared<AppsFlyerConfigInfo>(), "AppsFlyer"}}) {
+    for (const Case& c :
+         {Case{std::make_shared<AppConfigInfo>(), "App"}, Case{std::make_shared<FacebookConfigInfo>(), "Facebook"},
+          Case{std::make_shared<AdmobConfigInfo>(), "Admob"}, Case{std::make_shared<FirebaseConfigInfo>(), "FireBase"},
+          Case{std::make_shared<ApsConfigInfo>(), "Aps"}, Case{std::make_shared<AdjustConfigInfo>(), "Adjust"},
+          Case{std::make_shared<MaxConfigInfo>(), "MAX"}, Case{std::make_shared<AppsFlyerConfigInfo>(), "AppsFlyer"}}) {
         EXPECT_EQ(c.record->configName(), c.name);
     }
 }
@@ -112,11 +108,10 @@ TEST_F(ThirdPartyConfig, TextsThatDoNotDecipherOrParseThrow) {
         std::string password;
     };
     const std::string good = R"({"_configInfos": {}})";
-    for (const Case& c : {Case{"wrong password", Encipher(good, "ffffffffffffffff"), Password},
-                          Case{"not Base64", "not*base64!", Password},
-                          Case{"not JSON", Encipher("{\"_configInfos\":"), Password},
-                          Case{"not an object", Encipher("[1]"), Password},
-                          Case{"no password", Encipher(good), ""}}) {
+    for (const Case& c :
+         {Case{"wrong password", Encipher(good, "ffffffffffffffff"), Password},
+          Case{"not Base64", "not*base64!", Password}, Case{"not JSON", Encipher("{\"_configInfos\":"), Password},
+          Case{"not an object", Encipher("[1]"), Password}, Case{"no password", Encipher(good), ""}}) {
         AesGcmCipher::SetPassword(c.password);
         EXPECT_THROW(ThirdPartyConfigProvider::LoadFromEncryptedText(c.text), Engine::Exception) << c.what;
     }

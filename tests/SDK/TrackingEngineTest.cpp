@@ -31,7 +31,8 @@ TEST_F(TrackingEngineTest, AnEnvelopeCarriesANewIdTheServerTimeThePropertiesAndT
     const BiProperties properties{{"level", 3}, {"mode", std::string("classic")}};
     const API::GameEventItem first = tracking->CreateEventEnvelope("level_start", &properties);
     const API::GameEventItem second = tracking->CreateEventEnvelope("level_end", nullptr);
-    EXPECT_TRUE(std::regex_match(first.event_id(), std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(std::regex_match(first.event_id(),
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << first.event_id();
     EXPECT_NE(first.event_id(), second.event_id());
     EXPECT_EQ(first.event_name(), "level_start");
@@ -121,10 +122,18 @@ TEST_F(TrackingEngineTest, ExceptionsBecomeErrorEventsDownAChainOfFiveButNeverFo
                 try {
                     try {
                         throw std::runtime_error("e5");
-                    } catch (...) { std::throw_with_nested(std::runtime_error("e4")); }
-                } catch (...) { std::throw_with_nested(std::runtime_error("e3")); }
-            } catch (...) { std::throw_with_nested(std::runtime_error("e2")); }
-        } catch (...) { std::throw_with_nested(std::runtime_error("e1")); }
+                    } catch (...) {
+                        std::throw_with_nested(std::runtime_error("e4"));
+                    }
+                } catch (...) {
+                    std::throw_with_nested(std::runtime_error("e3"));
+                }
+            } catch (...) {
+                std::throw_with_nested(std::runtime_error("e2"));
+            }
+        } catch (...) {
+            std::throw_with_nested(std::runtime_error("e1"));
+        }
     } catch (...) {
         try {
             std::throw_with_nested(std::logic_error("e0"));
@@ -181,7 +190,8 @@ TEST_F(TrackingEngineTest, ChecksEveryThirtySecondsCutTheSessionOnceAfterSixHour
     }
     Step(0.0f);
     EXPECT_EQ(CountNamed("session_start"), 2);
-    EXPECT_EQ(cutAt - sessionStart, 21600000 + 60000) << "the first check after the one that lay more than 6 h after the start";
+    EXPECT_EQ(cutAt - sessionStart, 21600000 + 60000)
+        << "the first check after the one that lay more than 6 h after the start";
 }
 
 TEST_F(TrackingEngineTest, TheFrameThatAppendedStoresTheQueueInTheStoreFile) {

@@ -132,10 +132,10 @@ TEST_F(TransportFront, RequestAndResponseTypesPairByTheirStem) {
         const char* response;
         bool pair;
     };
-    for (const Case& c : {Case{"LoginRequest", "LoginResponse", true}, Case{"LoginRequest", "BindResponse", false},
-                          Case{"ReportGameBatchRequest", "ReportGameBatchResponse", true},
-                          Case{"Login", "Login", false}, Case{"IdReq", "BaseResp", false},
-                          Case{"RequestXRequest", "XResponse", true}}) {
+    for (const Case& c :
+         {Case{"LoginRequest", "LoginResponse", true}, Case{"LoginRequest", "BindResponse", false},
+          Case{"ReportGameBatchRequest", "ReportGameBatchResponse", true}, Case{"Login", "Login", false},
+          Case{"IdReq", "BaseResp", false}, Case{"RequestXRequest", "XResponse", true}}) {
         EXPECT_EQ(WebRequestNetwork::TypesPair(c.request, c.response), c.pair) << c.request << " " << c.response;
     }
 }
@@ -158,13 +158,13 @@ TEST_F(TransportFront, PlainHttpIsAllowedToLoopbackHostsOnly) {
         const char* url;
         bool allowed;
     };
-    for (const Case& c : {Case{"https://api.example/v1", true}, Case{"HTTPS://api.example", true},
-                          Case{"http://127.0.0.1:8080/v1", true}, Case{"http://127.200.3.4/", true},
-                          Case{"http://localhost/v1", true}, Case{"http://[::1]:9000/v1", true},
-                          Case{"http://api.example/v1", false}, Case{"http://127.0.0.1.example.com/", false},
-                          Case{"http://127.0.0.1@evil.example/", false}, Case{"http://128.0.0.1/", false},
-                          Case{"http://[::2]/", false}, Case{"ftp://127.0.0.1/", false}, Case{"/v1/account/login", false},
-                          Case{"https://", false}}) {
+    for (const Case& c :
+         {Case{"https://api.example/v1", true}, Case{"HTTPS://api.example", true},
+          Case{"http://127.0.0.1:8080/v1", true}, Case{"http://127.200.3.4/", true}, Case{"http://localhost/v1", true},
+          Case{"http://[::1]:9000/v1", true}, Case{"http://api.example/v1", false},
+          Case{"http://127.0.0.1.example.com/", false}, Case{"http://127.0.0.1@evil.example/", false},
+          Case{"http://128.0.0.1/", false}, Case{"http://[::2]/", false}, Case{"ftp://127.0.0.1/", false},
+          Case{"/v1/account/login", false}, Case{"https://", false}}) {
         EXPECT_EQ(Network::BackendUrlPolicy::IsAllowed(c.url), c.allowed) << c.url;
     }
 }

@@ -23,7 +23,7 @@ void Seen(std::size_t size) {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
-                                                          void (*onFree)(const volatile void*));
+                                                         void (*onFree)(const volatile void*));
 namespace {
 void InstallProbe() {
     static const int installed = __sanitizer_install_malloc_and_free_hooks(

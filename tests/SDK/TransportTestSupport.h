@@ -177,7 +177,8 @@ protected:
     std::shared_ptr<Outcome<TReceive>> Send(const TSend& request) {
         auto outcome = std::make_shared<Outcome<TReceive>>();
         network->Send<TSend, TReceive>(
-            request, [outcome](std::shared_ptr<TReceive> response) { ++outcome->responses, outcome->response = response; },
+            request,
+            [outcome](std::shared_ptr<TReceive> response) { ++outcome->responses, outcome->response = response; },
             [outcome](API::Error code, const std::string& message, std::shared_ptr<TReceive> response) {
                 ++outcome->errors, outcome->code = code, outcome->message = message, outcome->response = response;
             },
@@ -189,7 +190,8 @@ protected:
     std::shared_ptr<Outcome<TReceive>> HandleRequest(const TSend& request) {
         auto outcome = std::make_shared<Outcome<TReceive>>();
         network->HandleRequest<TSend, TReceive>(
-            request, [outcome](std::shared_ptr<TReceive> response) { ++outcome->responses, outcome->response = response; },
+            request,
+            [outcome](std::shared_ptr<TReceive> response) { ++outcome->responses, outcome->response = response; },
             [outcome](const std::string& name, const std::string& message, std::shared_ptr<TReceive> response) {
                 ++outcome->errors, outcome->errorName = name, outcome->message = message, outcome->response = response;
             },

@@ -157,7 +157,11 @@ TEST_F(Transport, TheOutcomeComesFromTheErrorCodeHeader) {
         {"abc", "", false, API::Error::UNKNOWN, "unreadable x-err-code: abc", {"callback"}},
         {"12x", "bad", false, API::Error::UNKNOWN, "bad", {"callback"}},
         {"305", "expired receipt", false, API::Error::PAYMENT_EXPIRED_RECEIPT, "expired receipt", {"callback"}},
-        {"101", "token expired", false, API::Error::AUTH_INVALID_TOKEN, "token expired",
+        {"101",
+         "token expired",
+         false,
+         API::Error::AUTH_INVALID_TOKEN,
+         "token expired",
          {"event 16 token expired", "callback"}},
         {"102", "kicked", false, API::Error::AUTH_KICK_OUT, "kicked", {"event 17 kicked", "callback"}},
     };
@@ -170,7 +174,9 @@ TEST_F(Transport, TheOutcomeComesFromTheErrorCodeHeader) {
         auto outcome = std::make_shared<Outcome<API::LoginResponse>>();
         network->Send<API::LoginRequest, API::LoginResponse>(
             Login(),
-            [&, outcome](std::shared_ptr<API::LoginResponse> r) { order.push_back("callback"), ++outcome->responses, outcome->response = r; },
+            [&, outcome](std::shared_ptr<API::LoginResponse> r) {
+                order.push_back("callback"), ++outcome->responses, outcome->response = r;
+            },
             [&, outcome](API::Error code, const std::string& message, std::shared_ptr<API::LoginResponse> r) {
                 order.push_back("callback"), ++outcome->errors, outcome->code = code, outcome->message = message;
                 outcome->response = r;
@@ -206,9 +212,8 @@ TEST_F(Transport, AnAnswerUnderAnotherKeyFailsAsAnExceptionAndLeavesTheClockAlon
     Configure(server.BaseUrl());
     server.Script({{"x-err-code", "0"}, {"x-server-time", "1700000000123"}}, Seal(Encoding(Player(7)), "other-secret"));
     std::vector<std::string> protocols;
-    EventBus::Subscribe<EventExceptionTriggered>([&](const EventExceptionTriggered& e) {
-        protocols.push_back(e.protocol);
-    });
+    EventBus::Subscribe<EventExceptionTriggered>(
+        [&](const EventExceptionTriggered& e) { protocols.push_back(e.protocol); });
 
     auto outcome = Send<API::LoginRequest, API::LoginResponse>(Login());
     Await(outcome);
@@ -241,8 +246,8 @@ TEST_F(Transport, HttpFailuresAndTimeOutsReportUnknownWithTheClientsText) {
         FaultRule fault;
     };
     network->APIServerTimeout = 1;
-    for (const Case& c : {Case{"status 500", Fault("/v1/account/login", 500)},
-                          Case{"time-out", Fault("/v1/account/login", 0, 3000)}}) {
+    for (const Case& c :
+         {Case{"status 500", Fault("/v1/account/login", 500)}, Case{"time-out", Fault("/v1/account/login", 0, 3000)}}) {
         host.Faults().Replace({c.fault});
         console.Clear();
         auto outcome = Send<API::LoginRequest, API::LoginResponse>(Login());
@@ -252,9 +257,8 @@ TEST_F(Transport, HttpFailuresAndTimeOutsReportUnknownWithTheClientsText) {
 
         EXPECT_EQ(outcome->code, API::Error::UNKNOWN) << c.name;
         EXPECT_FALSE(outcome->message.empty()) << c.name;
-        EXPECT_TRUE(console.Contains("Request Error: " + outcome->message + ", URL: " + host.BaseUrl() +
-                                         "/v1/account/login",
-                                     LogType::Error))
+        EXPECT_TRUE(console.Contains(
+            "Request Error: " + outcome->message + ", URL: " + host.BaseUrl() + "/v1/account/login", LogType::Error))
             << c.name;
     }
 }
@@ -340,7 +344,8 @@ TEST_F(Transport, AuthorizesWithTheAccountsTokenOnlyMethodsThatDoNotSkipAuthoriz
 
 TEST_F(Transport, EveryRequestEndsInExactlyOneCallback) {
     AnswerWith([](const WireRequest& request) {
-        return request.path == "/v1/gm/events" ? WireAnswer{5, "not found", {}} : WireAnswer{0, "", Encoding(Player(1))};
+        return request.path == "/v1/gm/events" ? WireAnswer{5, "not found", {}}
+                                               : WireAnswer{0, "", Encoding(Player(1))};
     });
     host.Faults().Replace({Fault("/v1/account/bind", 503)});
     std::vector<std::function<int()>> calls;

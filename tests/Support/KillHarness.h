@@ -68,8 +68,10 @@ public:
     }
 
     Child(Child&& other) noexcept
-        : _pid(std::exchange(other._pid, -1)), _output(std::exchange(other._output, -1)),
-          _captured(std::move(other._captured)), _ended(other._ended) {}
+        : _pid(std::exchange(other._pid, -1)),
+          _output(std::exchange(other._output, -1)),
+          _captured(std::move(other._captured)),
+          _ended(other._ended) {}
     Child& operator=(Child&&) = delete;
     ~Child() {
         if (_pid > 0 && !_ended) {
@@ -179,7 +181,8 @@ public:
 
     // Kills the run once its output shows `marker`; the child's output is
     // kept in `output` when given. Throws if the marker never came.
-    ChildExit KillAtOutput(std::string_view marker, std::chrono::milliseconds limit, std::string* output = nullptr) const {
+    ChildExit KillAtOutput(std::string_view marker, std::chrono::milliseconds limit,
+                           std::string* output = nullptr) const {
         return KillRun([&](Child& child) { return child.WaitForOutput(marker, limit); }, output);
     }
     // Kills the run once `condition` holds. Throws if it never did.
@@ -212,7 +215,8 @@ private:
         child.Kill();
         const ChildExit exit = child.Wait();
         if (output) *output = child.Output();
-        if (!reached) throw std::runtime_error("the child never reached the moment to kill it; its output:\n" + child.Output());
+        if (!reached)
+            throw std::runtime_error("the child never reached the moment to kill it; its output:\n" + child.Output());
         return exit;
     }
 

@@ -24,8 +24,8 @@ protected:
             std::vector<std::uint8_t> rgba(16 * 16 * 4, 255);
             for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 1] = 40, rgba[i + 2] = 40;  // red
             auto texture = std::make_shared<Engine::Texture2D>(name, 16, 16, std::move(rgba));
-            return Engine::NamedSprite{std::make_shared<Engine::Sprite>(name, Engine::Rect{0, 0, 16, 16}, 0.5f, 0.5f, 100),
-                                       texture};
+            return Engine::NamedSprite{
+                std::make_shared<Engine::Sprite>(name, Engine::Rect{0, 0, 16, 16}, 0.5f, 0.5f, 100), texture};
         };
         object = AddRect("Text", {360, 300}, {20, -20});
         text = object->AddComponent<LinkImageText>();
@@ -60,8 +60,7 @@ protected:
 
 TEST_F(LinkText, LinksAreColouredAndAClickReportsOnlyItsOwnTarget) {
     Show("Read <a href=https://a.test/terms>terms</a> and <a href=https://a.test/privacy>privacy</a>.");
-    EXPECT_EQ(text->OutputText(),
-              "Read <color=#3ca74b>terms</color> and <color=#3ca74b>privacy</color>.");
+    EXPECT_EQ(text->OutputText(), "Read <color=#3ca74b>terms</color> and <color=#3ca74b>privacy</color>.");
     ASSERT_EQ(text->HrefInfos().size(), 2u);
     const LinkImageText::HrefInfo& second = text->HrefInfos()[1];
     EXPECT_EQ(second.name, "https://a.test/privacy");
@@ -185,7 +184,8 @@ TEST_F(DrawnLinkText, AClickOnTheDrawnLinkHitsItAndOnTheNextWordMisses) {
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
             if (Green(frame.ReadPixel(x, y)))
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
     ASSERT_GE(right, 0) << "the link is drawn";
     // The last drawn pixel column of the link, and the first of the word after it ("now,").
     int linkX = -1, linkY = -1, nextX = -1, nextY = -1;

@@ -32,7 +32,8 @@ protected:
         scroll->SetHorizontal(false);
 
         itemTemplate = AddRect("Item", {300, 100}, {0, 0}, {0.5f, 0.5f});
-        auto tile = AddRect("Tile", {300, 92}, {0, 0}, {0, 1}, &itemTemplate->transform())->AddComponent<Engine::Image>();
+        auto tile =
+            AddRect("Tile", {300, 92}, {0, 0}, {0, 1}, &itemTemplate->transform())->AddComponent<Engine::Image>();
         tile->SetColor({0.3f, 0.5f, 0.8f, 1});
         auto label = AddRect("Label", {280, 60}, {10, -20}, {0, 1}, &itemTemplate->transform());
         label->AddComponent<Engine::Text>()->SetFontSize(28);

@@ -6,8 +6,8 @@
 
 #include "Engine/Bundles/Assets/Material.h"
 #include "Engine/Loop/Time.h"
-#include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Render/ParticleSystemRenderer.h"
+#include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Scene/MeshRenderer.h"
 #include "Engine/Ui/EventSystem.h"
 #include "Engine/Ui/TextMeshText.h"
@@ -36,8 +36,8 @@ protected:
         auto viewObject = AddRect("View", {400, 400}, {0, 0}, {0, 0});
         view = viewObject->AddComponent<TzScrollView>();
         for (auto* counter : {&lowerClicks, &upperClicks}) {
-            auto button = AddRect("Button", {100, 200}, {0, 0}, {0, 0}, &viewObject->transform())
-                              ->AddComponent<TzEmptyButton>();
+            auto button =
+                AddRect("Button", {100, 200}, {0, 0}, {0, 0}, &viewObject->transform())->AddComponent<TzEmptyButton>();
             button->AddOnPointClick(Engine::Delegate<void()>::FromCallable([counter] { ++*counter; }));
         }
     }
@@ -70,11 +70,9 @@ TEST_F(TapThrough, DurationAndMovementDecide) {
         float moved;
         bool tap;
     } cases[] = {
-        {1030, 0, true},  // the whole 1.03 s counts, not its 30 ms part
-        {2010, 0, true},
-        {30, 0, false},   // too short
-        {300, 119, true},
-        {300, 120, false},  // a drag
+        {1030, 0, true},                      // the whole 1.03 s counts, not its 30 ms part
+        {2010, 0, true},  {30, 0, false},     // too short
+        {300, 119, true}, {300, 120, false},  // a drag
     };
     for (const Case& c : cases) {
         lowerClicks = upperClicks = 0;

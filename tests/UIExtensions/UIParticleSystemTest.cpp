@@ -39,7 +39,8 @@ protected:
         const auto& v = graphic.Mesh().Vertices();
         std::vector<Engine::Vector2> centres;
         for (size_t i = 0; i + 3 < v.size(); i += 4)
-            centres.push_back({(v[i].position.x + v[i + 2].position.x) / 2, (v[i].position.y + v[i + 2].position.y) / 2});
+            centres.push_back(
+                {(v[i].position.x + v[i + 2].position.x) / 2, (v[i].position.y + v[i + 2].position.y) / 2});
         std::sort(centres.begin(), centres.end(), [](auto a, auto b) { return a.y < b.y; });
         return centres;
     }

@@ -27,7 +27,8 @@ protected:
         Engine::Application::ResetForTests();
         Engine::PointerInput::ResetForTests();
         Engine::BuiltinSprites::ResetForTests();
-        Engine::DeviceProfile::Update([](Engine::DeviceProfile& p) { p.screen.width = Width, p.screen.height = Height; });
+        Engine::DeviceProfile::Update(
+            [](Engine::DeviceProfile& p) { p.screen.width = Width, p.screen.height = Height; });
         canvas = Engine::GameObject::Create("Canvas")->AddComponent<Engine::Canvas>();
     }
     void TearDown() override {
@@ -57,7 +58,8 @@ protected:
     static void Frame(float dt = 1.0f / 60) { Engine::Application::StepFrame(dt); }
 
     Engine::FrameRenderer& Renderer() {
-        if (!renderer) renderer = std::make_unique<Engine::FrameRenderer>(Engine::FrameRenderer::Target::Offscreen, Width, Height);
+        if (!renderer)
+            renderer = std::make_unique<Engine::FrameRenderer>(Engine::FrameRenderer::Target::Offscreen, Width, Height);
         return *renderer;
     }
     static std::filesystem::path ScreenshotPath(const std::string& name) {

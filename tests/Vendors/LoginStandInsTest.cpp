@@ -89,7 +89,8 @@ TEST_F(VendorSignIn, UnsupportedOnAndroidAnswersNotHandled) {
     EXPECT_FALSE(SignInManager::IsCurrentPlatformSupported());
     SignInManager manager;
     std::optional<AuthorizationError> error;
-    manager.LoginWithPlatformId({}, [](const Credential&) {}, [&](const AuthorizationError& e) { error = e; });
+    manager.LoginWithPlatformId(
+        {}, [](const Credential&) {}, [&](const AuthorizationError& e) { error = e; });
     StepUntil([&] {
         manager.Update();
         return error.has_value();
@@ -104,12 +105,13 @@ TEST_F(VendorSignIn, AnswersArriveOnlyThroughUpdateOnTheMainThread) {
     manager.Scripted().SetDelay(10ms);
     std::optional<Credential> credential;
     std::thread::id where;
-    manager.LoginWithPlatformId({IncludeEmail | IncludeFullName, std::nullopt, std::nullopt},
-                             [&](const Credential& c) {
-                                 credential = c;
-                                 where = std::this_thread::get_id();
-                             },
-                             nullptr);
+    manager.LoginWithPlatformId(
+        {IncludeEmail | IncludeFullName, std::nullopt, std::nullopt},
+        [&](const Credential& c) {
+            credential = c;
+            where = std::this_thread::get_id();
+        },
+        nullptr);
     StepFor(60ms);  // frames alone deliver nothing: the plugin's Update does
     EXPECT_FALSE(credential);
     manager.Update();
@@ -120,7 +122,8 @@ TEST_F(VendorSignIn, AnswersArriveOnlyThroughUpdateOnTheMainThread) {
     EXPECT_TRUE(credential->email && credential->fullName);
 
     std::optional<CredentialState> state;
-    manager.GetCredentialState(credential->user, [&](CredentialState s) { state = s; }, nullptr);
+    manager.GetCredentialState(
+        credential->user, [&](CredentialState s) { state = s; }, nullptr);
     ASSERT_TRUE(StepUntil([&] {
         manager.Update();
         return state.has_value();

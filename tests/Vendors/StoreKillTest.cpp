@@ -13,8 +13,8 @@ namespace {
 using namespace VendorTests;
 using namespace Vendors::Store;
 
-const std::vector<ProductDefinition> Products{{"coins_a", ProductType::Consumable}, {"coins_b", ProductType::Consumable},
-                                              {"coins_c", ProductType::Consumable}};
+const std::vector<ProductDefinition> Products{
+    {"coins_a", ProductType::Consumable}, {"coins_b", ProductType::Consumable}, {"coins_c", ProductType::Consumable}};
 
 struct Launcher : StoreListener {
     std::function<ProcessingResult(const Product&)> onPurchase;

@@ -87,7 +87,8 @@ TEST_F(VendorStore, APurchaseIsKeptInTheFileBeforeItIsDeliveredOnTheMainThread) 
     const auto receipt = nlohmann::json::parse(product.receipt);
     EXPECT_EQ(receipt["Store"], "TestStore");
     EXPECT_EQ(receipt["TransactionID"], product.transactionId);
-    const auto purchase = nlohmann::json::parse(nlohmann::json::parse(receipt["Payload"].get<std::string>())["json"].get<std::string>());
+    const auto purchase =
+        nlohmann::json::parse(nlohmann::json::parse(receipt["Payload"].get<std::string>())["json"].get<std::string>());
     EXPECT_EQ(purchase["developerPayload"], "payment-gems_small");
     EXPECT_EQ(purchase["purchaseToken"], product.transactionId);
     EXPECT_FALSE(purchase["orderId"].get<std::string>().empty());

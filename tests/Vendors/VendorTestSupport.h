@@ -1,11 +1,11 @@
 #pragma once
 // What the stand-in tests share: a fresh engine whose persistent data path is
 // a scratch folder, and frames stepped until an answer arrived.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "Engine/App/Application.h"
 #include "tests/Support/ScratchDir.h"

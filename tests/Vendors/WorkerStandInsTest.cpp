@@ -98,7 +98,8 @@ TEST_F(VendorWorkers, DependencyStatusAndPushTokensOnTheSdkThread) {
     using namespace Vendors::AnalyticsFamily;
     FamilySdk sdk;
     sdk.Scripted().SetDelay(0ms);
-    sdk.Scripted().Queue("CheckDependencies", Outcome::Fail(static_cast<int>(DependencyStatus::UnavailableUpdating), ""));
+    sdk.Scripted().Queue("CheckDependencies",
+                         Outcome::Fail(static_cast<int>(DependencyStatus::UnavailableUpdating), ""));
     std::atomic<int> status{-1};
     sdk.CheckAndFixDependencies([&](DependencyStatus s) { status = static_cast<int>(s); });
     ASSERT_TRUE(StepUntil([&] { return status >= 0; }));
@@ -166,7 +167,8 @@ TEST_F(VendorWorkers, AdsLoadFailRetryAndShowOnTheSdkThread) {
     AdEvents events;
     sdk.SetCallbacks(AdFormat::Rewarded, events.Callbacks());
     std::atomic<bool> ready{false};
-    sdk.SetInitializedCallback([&](const SdkConfiguration& configuration) { ready = configuration.countryCode == "DE"; });
+    sdk.SetInitializedCallback(
+        [&](const SdkConfiguration& configuration) { ready = configuration.countryCode == "DE"; });
     sdk.SetCountryCode("DE");
     sdk.SetHasUserConsent(true);  // kept from before the start
     sdk.LoadRewardedAd("rv");     // before initialisation: fails
@@ -193,8 +195,8 @@ TEST_F(VendorWorkers, AdsLoadFailRetryAndShowOnTheSdkThread) {
     EXPECT_EQ(events.events,
               (std::vector<std::string>{"load failed " + std::to_string(SdkNotInitialized), "load failed 204", "loaded",
                                         "displayed", "revenue NetA REWARDED level_end", "reward", "hidden",
-                                        "display failed " + std::to_string(FullscreenAdNotReady), "loaded",
-                                        "displayed", "revenue NetA REWARDED ", "hidden"}));
+                                        "display failed " + std::to_string(FullscreenAdNotReady), "loaded", "displayed",
+                                        "revenue NetA REWARDED ", "hidden"}));
     EXPECT_EQ(events.threads.count(std::this_thread::get_id()), 0u);
     EXPECT_EQ(sdk.Log().Count("LoadRewarded"), 4u);
 }

@@ -34,7 +34,8 @@ TEST_F(StoreTest, ServerValuesOverrideTheDefaultAndAServerTopicWithoutValuesFall
     VZ::VizaZizizu& store = Initialized();
     EXPECT_EQ(store.GetParamValue<int>("shop", "price", 5), 100);
 
-    store.ProcessServerConfig(Config({{"params", {{"shop", {{"schema", {{"price", 3}}}, {"values", {{"price", 80}}}}}}}}));
+    store.ProcessServerConfig(
+        Config({{"params", {{"shop", {{"schema", {{"price", 3}}}, {"values", {{"price", 80}}}}}}}}));
     EXPECT_EQ(store.GetParamValue<int>("shop", "price", 5), 80);
 
     store.ProcessServerConfig(Config({{"params", {{"shop", {{"schema", {{"price", 3}}}}}}}}));
@@ -62,11 +63,11 @@ TEST_F(StoreTest, AStringIsStoredEncipheredAsItsJsonFormAndReadBackWithItsQuotes
 
 TEST_F(StoreTest, ALaterLaunchRefreshesDefaultsAndTypesButKeepsServerValuesAndExperiments) {
     VZ::VizaZizizu& store = Initialized();
-    store.ProcessServerConfig(Config(
-        {{"params",
-          {{"shop",
-            {{"values", {{"price", 80}}},
-             {"experiment", {{"topicId", "t-server"}, {"caseId", "c-server"}, {"enterTimeMs", 22}}}}}}}}));
+    store.ProcessServerConfig(
+        Config({{"params",
+                 {{"shop",
+                   {{"values", {{"price", 80}}},
+                    {"experiment", {{"topicId", "t-server"}, {"caseId", "c-server"}, {"enterTimeMs", 22}}}}}}}}));
     EXPECT_EQ(RawText("SELECT param_type FROM dm_param_table WHERE param_name = 'price'"), "3")
         << "a server value without a schema keeps the stored type";
 
@@ -105,7 +106,8 @@ TEST_F(StoreTest, ExposureIsSetOnceAndOnlyForATopicWithACase) {
         {{"params",
           {{"a", {{"experiment", {{"topicId", "ta"}, {"caseId", "ca2"}, {"enterTimeMs", 2}}}}},
            {"seen", {{"experiment", {{"topicId", "ts"}, {"caseId", "cs"}, {"enterTimeMs", 2}, {"exposureTimeMs", 0}}}}},
-           {"zero", {{"experiment", {{"topicId", "tz"}, {"caseId", "cz"}, {"enterTimeMs", 2}, {"exposureTimeMs", 9}}}}}}}}));
+           {"zero",
+            {{"experiment", {{"topicId", "tz"}, {"caseId", "cz"}, {"enterTimeMs", 2}, {"exposureTimeMs", 9}}}}}}}}));
     const auto after = store.BuildExperimentsForRequest();
     EXPECT_EQ(after.at("a").exposureTimeMs, 500);
     EXPECT_EQ(after.at("a").caseId, "ca2");
@@ -117,9 +119,11 @@ TEST_F(StoreTest, NamesHoldingQuotesAndSqlAreStoredAndReadBackIntact) {
     const std::string topic = "it's\"; DROP TABLE dm_param_table; --";
     const std::string param = "p' OR '1'='1";
     const std::string other = "p";  // must not match the injected condition
-    VZ::VizaZizizu& store = Initialized(Config({{"params", {{topic, {{"schema", {{param, 1}, {other, 1}}},
-                                                                     {"values", {{param, "x'y"}, {other, "z"}}},
-                                                                     {"experiment", {{"caseId", "c'"}}}}}}}}));
+    VZ::VizaZizizu& store = Initialized(Config({{"params",
+                                                 {{topic,
+                                                   {{"schema", {{param, 1}, {other, 1}}},
+                                                    {"values", {{param, "x'y"}, {other, "z"}}},
+                                                    {"experiment", {{"caseId", "c'"}}}}}}}}));
     EXPECT_EQ(store.GetParamValue<std::string>(topic, param, ""), "x'y");
     EXPECT_EQ(store.GetParamValue<std::string>(topic, other, ""), "z");
     store.SetTopicExposureTimeMs(topic, 3);
@@ -130,13 +134,15 @@ TEST_F(StoreTest, NamesHoldingQuotesAndSqlAreStoredAndReadBackIntact) {
 TEST_F(StoreTest, AnOldTableWithoutAPrimaryKeyIsRebuilt) {
     {
         SQLite::Database db(DatabaseFile().string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("CREATE TABLE dm_param_table (topic_name TEXT, param_name TEXT, param_type INTEGER, "
-                "default_value TEXT, new_value TEXT)");
+        db.exec(
+            "CREATE TABLE dm_param_table (topic_name TEXT, param_name TEXT, param_type INTEGER, "
+            "default_value TEXT, new_value TEXT)");
         db.exec("INSERT INTO dm_param_table VALUES ('shop', 'price', 3, 'old', 'old')");
     }
     VZ::VizaZizizu& store = Initialized();
-    EXPECT_TRUE(console.Contains("VizaZizizu: 检测到旧表 dm_param_table 缺少 PRIMARY KEY，执行 schema 迁移（DROP + 重建）",
-                                 Engine::LogType::Log));
+    EXPECT_TRUE(
+        console.Contains("VizaZizizu: 检测到旧表 dm_param_table 缺少 PRIMARY KEY，执行 schema 迁移（DROP + 重建）",
+                         Engine::LogType::Log));
     EXPECT_EQ(store.GetParamValue<int>("shop", "price", 0), 100);
     EXPECT_EQ(RawText("SELECT count(*) FROM dm_param_table"), "2");
 }
@@ -192,9 +198,9 @@ TEST_F(StoreTest, OneAlteredCharacterOfAStoredValueResetsTheDatabaseToTheDefault
                       "WHERE param_name = 'price'"),
               0);
     EXPECT_EQ(store.GetParamValueJson("shop", "price"), std::nullopt);
-    EXPECT_TRUE(console.Contains(
-        "VizaZizizu: Tampering or corruption detected! Dropping local database and rebuilding...",
-        Engine::LogType::Error));
+    EXPECT_TRUE(
+        console.Contains("VizaZizizu: Tampering or corruption detected! Dropping local database and rebuilding...",
+                         Engine::LogType::Error));
     EXPECT_TRUE(console.Contains("VizaZizizu: Database completely reset to defaults after tamper detection.",
                                  Engine::LogType::Log));
     EXPECT_FALSE(console.Contains("VizaZizizu: Failed to reset DB: "));

@@ -9,9 +9,9 @@
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/TimeDate.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkCompressionUtil.h"
-#include "VizaZizizu/VizaZizizuCompression.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/KeyFromSecret.h"
+#include "VizaZizizu/VizaZizizuCompression.h"
 #include "VizaZizizuTestSupport.h"
 #include "tests/Support/LocalHttpServer.h"
 #include "tools/devhost/DevHost.h"
@@ -165,8 +165,8 @@ TEST_F(ServiceCallTest, FailedExchangesAndUnreadableAnswersReachOnErrorAndChange
     TestSupport::LocalHttpServer foreign;
     foreign.Http.Post(ParamsPath, [](const httplib::Request&, httplib::Response& response) {
         const std::string json = ServerShop(10).dump();
-        const auto blob = DadodeZOZ::Save::AesGcmCipher::Encrypt(
-            std::vector<std::uint8_t>(json.begin(), json.end()), DadodeZOZ::Save::KeyFromSecret("another-secret"));
+        const auto blob = DadodeZOZ::Save::AesGcmCipher::Encrypt(std::vector<std::uint8_t>(json.begin(), json.end()),
+                                                                 DadodeZOZ::Save::KeyFromSecret("another-secret"));
         response.set_content(std::string(blob.begin(), blob.end()), "application/octet-stream");
     });
     foreign.Start();
@@ -353,7 +353,7 @@ TEST_F(ServiceCallTest, AnEmptyAnswerCallsNoCallbackAndAClockOutOfRangeIsNotLear
     {
         const std::string json = ServerShop(80).dump();
         const auto blob = DadodeZOZ::Save::AesGcmCipher::Encrypt(std::vector<std::uint8_t>(json.begin(), json.end()),
-                                                                  DadodeZOZ::Save::KeyFromSecret(Secret));
+                                                                 DadodeZOZ::Save::KeyFromSecret(Secret));
         std::lock_guard guard(lock);
         body.assign(blob.begin(), blob.end());
     }

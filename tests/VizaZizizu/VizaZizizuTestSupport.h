@@ -3,17 +3,16 @@
 // folder is a scratch folder, a console capture, helpers to build
 // configurations and read the raw database, and (for the service calls) the
 // development host's experiment service on loopback.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
-
-#include <SQLiteCpp/SQLiteCpp.h>
-#include <nlohmann/json.hpp>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"

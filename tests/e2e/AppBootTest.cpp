@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
 #include "tests/Support/ScratchDir.h"
 
 namespace {
@@ -50,14 +51,15 @@ TEST_F(AppBoot, BadArgumentsAndMissingResourcesAreReported) {
     EXPECT_EQ(RunShell("--frames many").exitCode, 2);
     EXPECT_EQ(RunShell("--unknown").exitCode, 2);
     ShellRun missing = RunShell("--headless --frames 1 --data-dir " + _dataDir.string() + " --resources " +
-                           (_dataDir / "nothing-here").string());
+                                (_dataDir / "nothing-here").string());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("can not start"), std::string::npos) << missing.output;
 }
 
 TEST_F(AppBoot, ASettingsOverlayIsReadAndABadOneStopsTheStart) {
     const std::string run = "--headless --frames 2 --data-dir " + _dataDir.string() + " --settings ";
-    const auto good = _scratch.Write("good.json", R"({"SDKConfiguration": {"Res_Server_URL_Beta": "http://127.0.0.1:1/"}})");
+    const auto good =
+        _scratch.Write("good.json", R"({"SDKConfiguration": {"Res_Server_URL_Beta": "http://127.0.0.1:1/"}})");
     EXPECT_EQ(RunShell(run + good.string()).exitCode, 0);
 
     for (const char* bad : {R"({"SDKConfiguration": {"AppId": 5}})", R"({"Nothing": {}})", "[1]"}) {

@@ -2,19 +2,17 @@
 // the PNG it writes: the loading window's bar and texts, and a message box
 // over it. The screenshots stay under the build tree (e2e-screenshots/) for
 // a person, or CI, to look at.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -49,14 +47,15 @@ protected:
     void Shoot(const nlohmann::json& preview, const std::string& file) {
         const auto scenePath = work / "Resources/Scenes/Boot.json";
         nlohmann::json scene = nlohmann::json::parse(std::ifstream(scenePath));
-        scene["objects"].push_back({{"name", "Preview"},
-                                    {"components", {{{"type", "Launcher.LauncherPreview"}, {"fields", preview}}}}});
+        scene["objects"].push_back(
+            {{"name", "Preview"}, {"components", {{{"type", "Launcher.LauncherPreview"}, {"fields", preview}}}}});
         std::ofstream(scenePath) << scene.dump();
         std::string output;
         const auto png = shots / file;
-        const int code = RunShell("--headless --resources " + (work / "Resources").string() + " --data-dir " +
-                                      (work / "data").string() + " --screenshot " + png.string() + " --screenshot-frame 3",
-                                  output);
+        const int code =
+            RunShell("--headless --resources " + (work / "Resources").string() + " --data-dir " +
+                         (work / "data").string() + " --screenshot " + png.string() + " --screenshot-frame 3",
+                     output);
         ASSERT_EQ(code, 0) << output;
         surface = IMG_Load(png.string().c_str());
         ASSERT_NE(surface, nullptr) << IMG_GetError();
@@ -84,7 +83,8 @@ protected:
 // The default 1080 x 2400 screen: one canvas unit is one pixel, the window's
 // bottom rows hold the bar (y 220 from the bottom) and the labels.
 TEST_F(AppScreenshot, TheLoadingWindowShowsItsBarHalfFullAndItsTexts) {
-    Shoot({{"desc", "正在检查版本更新..."}, {"progress", 0.5}, {"appId", "1.0.0"}, {"resId", "7"}}, "loading-window.png");
+    Shoot({{"desc", "正在检查版本更新..."}, {"progress", 0.5}, {"appId", "1.0.0"}, {"resId", "7"}},
+          "loading-window.png");
     ASSERT_EQ(surface->w, 1080);
     const int barRow = 2400 - 203;  // the bar's lowest rows, below its percent text
     int first = -1, last = -1;
@@ -92,15 +92,17 @@ TEST_F(AppScreenshot, TheLoadingWindowShowsItsBarHalfFullAndItsTexts) {
         const SDL_Color c = At(x, barRow);
         if (c.g > 150 && c.r < 120 && c.b < 140) last = x, first = first < 0 ? x : first;
     }
-    EXPECT_EQ(first, 90);  // the 900-unit bar starts at 90
-    EXPECT_NEAR(last - first + 1, 450, 1);  // half full
-    EXPECT_GT(BrightPixels(2400 - 330, 2400 - 270), 200);  // the description above the bar
+    EXPECT_EQ(first, 90);                                       // the 900-unit bar starts at 90
+    EXPECT_NEAR(last - first + 1, 450, 1);                      // half full
+    EXPECT_GT(BrightPixels(2400 - 330, 2400 - 270), 200);       // the description above the bar
     EXPECT_GT(BrightPixels(2400 - 85, 2400 - 35, 0, 540), 50);  // the app version, bottom left
 }
 
 TEST_F(AppScreenshot, AMessageBoxShowsItsTextAndButtonsOverTheLoadingWindow) {
-    Shoot({{"desc", "正在检查版本更新..."}, {"messageBox", "当前网络不可用，请检查本地网络设置后点击确认进行重试"},
-           {"showType", 2}, {"style", 3}},
+    Shoot({{"desc", "正在检查版本更新..."},
+           {"messageBox", "当前网络不可用，请检查本地网络设置后点击确认进行重试"},
+           {"showType", 2},
+           {"style", 3}},
           "message-box.png");
     // The light panel, 900 x 600 around the centre, with dark text in its upper half.
     const SDL_Color panel = At(540, 1200 - 250);

@@ -17,9 +17,9 @@ using namespace std::chrono_literals;
 class AppStop : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dataDir = std::filesystem::temp_directory_path() /
-                   ("tileshell-e2e-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dataDir =
+            std::filesystem::temp_directory_path() / ("tileshell-e2e-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_dataDir);
     }
     void TearDown() override { std::filesystem::remove_all(_dataDir); }

@@ -7,10 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/Support/ScratchDir.h"
 #include "tests/e2e/ShellProcess.h"
@@ -38,15 +37,15 @@ protected:
         _host.Start(DevHostTool::DevHostConfig::FromJson(config, _scratch.Path()));
         const std::string host = _host.BaseUrl();
         _settings = _scratch.Write(
-            "settings.json",
-            nlohmann::json{{"SDKConfiguration", {{"Res_Server_URL_Release", host + "/content/"}}},
-                           {"VersionFile", {{"host", host + "/"}}}}
-                .dump());
+            "settings.json", nlohmann::json{{"SDKConfiguration", {{"Res_Server_URL_Release", host + "/content/"}}},
+                                            {"VersionFile", {{"host", host + "/"}}}}
+                                 .dump());
     }
 
     std::vector<std::string> Arguments(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> arguments{"--headless", "--data-dir", (_scratch / "data").string(), "--settings",
-                                           _settings.string(), "--control", _control.string()};
+        std::vector<std::string> arguments{"--headless",     "--data-dir",       (_scratch / "data").string(),
+                                           "--settings",     _settings.string(), "--control",
+                                           _control.string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return arguments;
     }
@@ -74,17 +73,17 @@ TEST_F(BootChain, DownloadsTheNewerContentAndHandsOverToTheGameLogic) {
     StartHost(R"({"AndroidVersion": {"rv": 13, "v": 14}})");
     const fs::path screenshot = fs::path(SHELL_BINARY_DIR) / "tests" / "e2e-screenshots" / "boot-loading.png";
     fs::create_directories(screenshot.parent_path());
-    ShellProcess shell(Arguments({"--frames", "3000", "--screenshot", screenshot.string(), "--screenshot-frame", "20"}));
+    ShellProcess shell(
+        Arguments({"--frames", "3000", "--screenshot", screenshot.string(), "--screenshot-frame", "20"}));
     ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame", 60s)) << shell.Output();
     shell.Signal(SIGTERM);
     EXPECT_EQ(shell.Wait(20s), 0) << shell.Output();
 
     EXPECT_EQ(States(shell.Output()),
               (std::vector<std::string>{"ProcedureLaunch", "ProcedureSplash", "ProcedureCheckVersion",
-                                        "ProcedureInitPackage", "ProcedureInitResources",
-                                        "ProcedureCreateDownloader", "ProcedureDownloadFile",
-                                        "ProcedureDownloadOver", "ProcedurePreload", "ProcedureLoadAssembly",
-                                        "ProcedureStartGame"}));
+                                        "ProcedureInitPackage", "ProcedureInitResources", "ProcedureCreateDownloader",
+                                        "ProcedureDownloadFile", "ProcedureDownloadOver", "ProcedurePreload",
+                                        "ProcedureLoadAssembly", "ProcedureStartGame"}));
     const std::string& out = shell.Output();
     EXPECT_NE(out.find("content version 14"), std::string::npos);
     EXPECT_NE(out.find("Updating: 1/1 (100%)"), std::string::npos) << "the v14 bundle was downloaded";
@@ -146,7 +145,8 @@ TEST_F(BootChain, AManifestThatFailsThreeTimesCountsItsAttemptsThenOffersRetry) 
     Control("press ok");  // the host answers again: three fresh attempts, the first succeeds
     ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame", 60s)) << shell.Output();
     shell.Signal(SIGTERM);
-    shell.Wait(20s);    EXPECT_NE(shell.Output().find("Updating: 1/1 (100%)"), std::string::npos) << "the v14 manifest was used";
+    shell.Wait(20s);
+    EXPECT_NE(shell.Output().find("Updating: 1/1 (100%)"), std::string::npos) << "the v14 manifest was used";
 }
 
 }  // namespace

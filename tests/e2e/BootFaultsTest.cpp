@@ -7,11 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Resources/Resources.h"
@@ -41,15 +40,14 @@ protected:
         _host.Start(DevHostTool::DevHostConfig::FromJson({{"port", 0}, {"static", statics}}, _scratch.Path()));
         const std::string host = _host.BaseUrl();
         _settings = _scratch.Write(
-            "settings.json",
-            nlohmann::json{{"SDKConfiguration", {{"Res_Server_URL_Release", host + "/content/"}}},
-                           {"VersionFile", {{"host", host + "/"}}}}
-                .dump());
+            "settings.json", nlohmann::json{{"SDKConfiguration", {{"Res_Server_URL_Release", host + "/content/"}}},
+                                            {"VersionFile", {{"host", host + "/"}}}}
+                                 .dump());
     }
 
     std::vector<std::string> Arguments() const {
-        return {"--headless", "--data-dir", (_scratch / "data").string(), "--settings", _settings.string(),
-                "--control", _control.string()};
+        return {"--headless", "--data-dir",     (_scratch / "data").string(), "--settings", _settings.string(),
+                "--control",  _control.string()};
     }
 
     void Control(const std::string& line) { std::ofstream(_control, std::ios::app) << line << "\n"; }

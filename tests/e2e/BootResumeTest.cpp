@@ -13,13 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Resources/Resources.h"
@@ -50,7 +49,8 @@ TEST(BootResume, AKillDuringTheDownloadIsResumedFromThePartialFileOnRestart) {
     for (char& c : random) c = static_cast<char>(generator());
     std::ofstream(source / "Bulk/large.bytes", std::ios::binary) << random;
     nlohmann::json description = nlohmann::json::parse(ReadAll(source / "package.json"));
-    description["bundles"].push_back({{"name", "large"}, {"tags", {"BuildIn"}}, {"assets", {{{"path", "Bulk/large.bytes"}}}}});
+    description["bundles"].push_back(
+        {{"name", "large"}, {"tags", {"BuildIn"}}, {"assets", {{{"path", "Bulk/large.bytes"}}}}});
     std::ofstream(source / "package.json", std::ios::trunc) << description.dump(2);
     Engine::Resources::SetRoot(fs::path(SHELL_SOURCE_DIR) / "app/Resources");
     const fs::path package = scratch / "content-v16";
@@ -68,7 +68,7 @@ TEST(BootResume, AKillDuringTheDownloadIsResumedFromThePartialFileOnRestart) {
         response.set_content(R"({"AndroidVersion": {"rv": 13, "v": 16}})", "application/json");
     });
     server.Http.Get(R"(/content/android/rv13/v16/([A-Za-z0-9_.]+))", [&](const httplib::Request& request,
-                                                                        httplib::Response& response) {
+                                                                         httplib::Response& response) {
         const std::string name = request.matches[1];
         const fs::path file = package / name;
         if (!fs::is_regular_file(file)) {
@@ -82,7 +82,8 @@ TEST(BootResume, AKillDuringTheDownloadIsResumedFromThePartialFileOnRestart) {
         if (name == "large.bundle" && holdAtHalf) {
             response.set_content_provider(large.size(), "application/octet-stream",
                                           [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                              if (offset < half) return sink.write(large.data() + offset, half - offset);
+                                              if (offset < half)
+                                                  return sink.write(large.data() + offset, half - offset);
                                               server.WaitForRelease();
                                               return false;
                                           });
@@ -96,7 +97,8 @@ TEST(BootResume, AKillDuringTheDownloadIsResumedFromThePartialFileOnRestart) {
                                         {"VersionFile", {{"host", server.BaseUrl() + "/"}}}}
                              .dump());
     const fs::path data = scratch / "data";
-    const std::vector<std::string> arguments{"--headless", "--data-dir", data.string(), "--settings", settings.string()};
+    const std::vector<std::string> arguments{"--headless", "--data-dir", data.string(), "--settings",
+                                             settings.string()};
 
     {
         ShellProcess first(arguments);

@@ -26,9 +26,7 @@ protected:
         return answer ? answer->status : -1;
     }
 
-    httplib::Result Control(const std::string& body) {
-        return _client->Post("/__control", body, "application/json");
-    }
+    httplib::Result Control(const std::string& body) { return _client->Post("/__control", body, "application/json"); }
 
     TestSupport::ScratchDir _folder{"devhost-test"};
     DevHost _host;

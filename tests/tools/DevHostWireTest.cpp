@@ -35,8 +35,9 @@ struct Exchange {
 class DevHostWireTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _host.AddWireHandler("backend", "/v1/test/echo",
-                             [](const WireRequest& request) { return WireAnswer{0, "", request.body}; });
+        _host.AddWireHandler("backend", "/v1/test/echo", [](const WireRequest& request) {
+            return WireAnswer{0, "", request.body};
+        });
         _host.AddWireHandler("backend", "/v1/test/fail", [](const WireRequest&) {
             return WireAnswer{101, "令牌失效", WireMessages::Text("partial")};
         });
@@ -46,8 +47,9 @@ protected:
         });
         _host.AddWireHandler("backend", "/v1/test/throw",
                              [](const WireRequest&) -> WireAnswer { throw std::runtime_error("handler bug"); });
-        _host.AddWireHandler("experiment", "/v1/params/evaluate",
-                             [](const WireRequest& request) { return WireAnswer{0, "", request.body}; });
+        _host.AddWireHandler("experiment", "/v1/params/evaluate", [](const WireRequest& request) {
+            return WireAnswer{0, "", request.body};
+        });
         const nlohmann::json config = {{"secrets", {{"backend", BackendSecret}, {"experiment", ExperimentSecret}}}};
         _host.Start(DevHostConfig::FromJson(config, "."));
         _client = std::make_unique<httplib::Client>("127.0.0.1", _host.Port());
@@ -100,9 +102,9 @@ TEST_F(DevHostWireTest, RoundTripCompressesTheAnswerOnlyWhenAskedAndWorthIt) {
         {"incompressible", Random(300), nullptr, "gzip", false},
         {"empty message", Bytes{}, nullptr, "gzip", false},
     };
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     for (const Case& c : cases) {
         httplib::Headers headers{{"x-device-id", "device-1"}};
         Bytes body = c.message;
@@ -166,8 +168,11 @@ TEST_F(DevHostWireTest, UnreadableRequestsAndFailingHandlersAreHttpErrors) {
         {"empty body", "/v1/test/echo", "", {}, 400},
         {"short body", "/v1/test/echo", std::string(27, 'x'), {}, 400},
         {"altered body", "/v1/test/echo", WireMessages::Seal(message, _backendKey).replace(14, 1, "!"), {}, 400},
-        {"flagged, not gzip", "/v1/test/echo", WireMessages::Seal(message, _backendKey),
-         {{"x-content-encoding", "gzip"}}, 400},
+        {"flagged, not gzip",
+         "/v1/test/echo",
+         WireMessages::Seal(message, _backendKey),
+         {{"x-content-encoding", "gzip"}},
+         400},
         {"unknown path", "/v1/test/nothing", WireMessages::Seal(message, _backendKey), {}, 404},
         {"handler throws", "/v1/test/throw", WireMessages::Seal(message, _backendKey), {}, 500},
     };

@@ -97,7 +97,7 @@ private:
     std::int64_t _nextPlayerId;
     std::map<std::int64_t, Player> _players;
     std::map<Identity, std::int64_t> _owners;
-    std::map<std::string, std::int64_t, std::less<>> _liveTokens;  // access token -> player
+    std::map<std::string, std::int64_t, std::less<>> _liveTokens;      // access token -> player
     std::map<std::string, std::int64_t, std::less<>> _replacedTokens;  // access token -> player
     std::map<std::string, std::int64_t, std::less<>> _expiredTokens;   // access token -> player
     std::map<std::string, std::int64_t, std::less<>> _devices;

@@ -32,15 +32,11 @@ std::variant<Caller, Refusal> Identify(const WireRequest& request, const Account
     }
     const TokenCheck check = accounts.CheckToken(authorization.substr(BearerPrefix.size()));
     switch (check.status) {
-        case TokenStatus::Valid:
-            caller.playerId = check.playerId;
-            return caller;
+        case TokenStatus::Valid: caller.playerId = check.playerId; return caller;
         case TokenStatus::KickedOut:
             return Refusal{::common::v1::AUTH_KICK_OUT, "the session was taken over by another login"};
-        case TokenStatus::Expired:
-            return Refusal{::common::v1::AUTH_INVALID_TOKEN, "the access token expired"};
-        case TokenStatus::Invalid:
-            break;
+        case TokenStatus::Expired: return Refusal{::common::v1::AUTH_INVALID_TOKEN, "the access token expired"};
+        case TokenStatus::Invalid: break;
     }
     return Refusal{::common::v1::AUTH_INVALID_TOKEN, "invalid access token"};
 }

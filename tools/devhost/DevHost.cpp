@@ -1,9 +1,8 @@
 #include "tools/devhost/DevHost.h"
 
+#include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-
-#include <httplib.h>
 
 #include <atomic>
 #include <map>
@@ -175,8 +174,7 @@ void DevHost::AddWireHandler(std::string secretName, std::string path, WireHandl
     _impl->registrations.push_back({std::move(secretName), std::move(path), std::move(handler)});
 }
 
-void DevHost::AddStateSection(std::string name, std::function<nlohmann::json()> snapshot,
-                              std::function<void()> reset) {
+void DevHost::AddStateSection(std::string name, std::function<nlohmann::json()> snapshot, std::function<void()> reset) {
     _impl->sections.push_back({std::move(name), std::move(snapshot), std::move(reset)});
 }
 
@@ -202,7 +200,8 @@ void DevHost::Start(const DevHostConfig& config) {
         if (secret == config.secrets.end()) {
             throw std::invalid_argument("no secret named \"" + registration.secretName + "\" for " + registration.path);
         }
-        impl.endpoints.insert_or_assign(registration.path, WireEndpoint{WireCodec(secret->second), registration.handler});
+        impl.endpoints.insert_or_assign(registration.path,
+                                        WireEndpoint{WireCodec(secret->second), registration.handler});
     }
     impl.files.emplace(config.staticMounts);
     impl.faults.Replace(config.faults);

@@ -21,10 +21,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "tools/devhost/DevHostConfig.h"
 #include "tools/devhost/WireHandler.h"

@@ -17,10 +17,9 @@
 // what the payment service sells, each price the decimal text it answers.
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "tools/devhost/FaultRule.h"
 #include "tools/devhost/StaticMount.h"

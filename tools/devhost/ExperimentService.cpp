@@ -34,32 +34,33 @@ void ExperimentService::AddTo(DevHost& host) {
                                        : std::string();
         std::lock_guard guard(_lock);
         _evaluations.push_back(std::move(evaluation));
-        if (const auto scripted = _answers.find(player); scripted != _answers.end()) return AnswerJson(scripted->second);
+        if (const auto scripted = _answers.find(player); scripted != _answers.end())
+            return AnswerJson(scripted->second);
         return AnswerJson({{"environment", API::Environment::ENV_DEV}, {"params", nlohmann::json::object()}});
     });
-    host.AddWireHandler(SecretName, RequestRoute::Path<API::ReportDMBatchRequest>(),
-                        [this](const WireRequest& request) {
-                            const nlohmann::json batch = ReadObject(request);
-                            const auto events = batch.find("events");
-                            if (events == batch.end() || !events->is_array())
-                                throw std::invalid_argument("the batch has no events array");
-                            nlohmann::json seqs = nlohmann::json::array();
-                            for (const auto& event : *events)
-                                seqs.push_back(event.is_object() ? event.value("seq", nlohmann::json()) : nlohmann::json());
-                            const auto user = batch.find("user");
-                            nlohmann::json logged{{"appId", batch.value("appId", nlohmann::json())},
-                                                  {"playerId", user != batch.end() && user->is_object()
-                                                                   ? user->value("playerId", nlohmann::json())
-                                                                   : nlohmann::json()},
-                                                  {"sentAtMs", batch.value("sentAtMs", nlohmann::json())},
-                                                  {"seqs", std::move(seqs)}};
-                            {
-                                std::lock_guard guard(_lock);
-                                for (const auto& event : *events) _events.push_back(event);
-                                _batches.push_back(std::move(logged));
-                            }
-                            return AnswerJson(nlohmann::json::object());
-                        });
+    host.AddWireHandler(
+        SecretName, RequestRoute::Path<API::ReportDMBatchRequest>(), [this](const WireRequest& request) {
+            const nlohmann::json batch = ReadObject(request);
+            const auto events = batch.find("events");
+            if (events == batch.end() || !events->is_array())
+                throw std::invalid_argument("the batch has no events array");
+            nlohmann::json seqs = nlohmann::json::array();
+            for (const auto& event : *events)
+                seqs.push_back(event.is_object() ? event.value("seq", nlohmann::json()) : nlohmann::json());
+            const auto user = batch.find("user");
+            nlohmann::json logged{
+                {"appId", batch.value("appId", nlohmann::json())},
+                {"playerId", user != batch.end() && user->is_object() ? user->value("playerId", nlohmann::json())
+                                                                      : nlohmann::json()},
+                {"sentAtMs", batch.value("sentAtMs", nlohmann::json())},
+                {"seqs", std::move(seqs)}};
+            {
+                std::lock_guard guard(_lock);
+                for (const auto& event : *events) _events.push_back(event);
+                _batches.push_back(std::move(logged));
+            }
+            return AnswerJson(nlohmann::json::object());
+        });
 }
 
 void ExperimentService::ScriptAnswer(const std::string& playerId, nlohmann::json answer) {

@@ -15,8 +15,8 @@
 // Thread safety: any request thread.
 #include <map>
 #include <mutex>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "tools/devhost/DevHost.h"
 

@@ -21,7 +21,8 @@ FaultRule FaultRule::FromJson(const nlohmann::json& json) {
     } catch (const nlohmann::json::exception& error) {
         throw std::invalid_argument(std::string("fault rule: ") + error.what());
     }
-    if (rule.path.empty() || rule.path.front() != '/') throw std::invalid_argument("fault rule: path must start with /");
+    if (rule.path.empty() || rule.path.front() != '/')
+        throw std::invalid_argument("fault rule: path must start with /");
     if (rule.delayMs < 0 || rule.answerDelayMs < 0) {
         throw std::invalid_argument("fault rule: delayMs and answerDelayMs must not be negative");
     }
@@ -32,7 +33,8 @@ FaultRule FaultRule::FromJson(const nlohmann::json& json) {
         throw std::invalid_argument("fault rule: errCode answers the request, it cannot go with drop or status");
     }
     if (rule.dropAfterHandler && (rule.drop || rule.status != 0 || rule.errCode != 0)) {
-        throw std::invalid_argument("fault rule: dropAfterHandler lets the handler run, it cannot go with drop, status or errCode");
+        throw std::invalid_argument(
+            "fault rule: dropAfterHandler lets the handler run, it cannot go with drop, status or errCode");
     }
     if (rule.errCode == 0 && !rule.errMsg.empty()) throw std::invalid_argument("fault rule: errMsg needs an errCode");
     if (rule.times && *rule.times < 1) throw std::invalid_argument("fault rule: times must be at least 1");

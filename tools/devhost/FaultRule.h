@@ -14,10 +14,9 @@
 // next n requests (every request when absent). "answerDelayMs" holds the
 // answer of a request the service has already handled, so a later request
 // can be answered first.
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace DevHostTool {
 

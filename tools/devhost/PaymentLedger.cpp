@@ -93,10 +93,8 @@ PaymentLedger::Outcome PaymentLedger::Fulfill(const std::string& paymentId) {
             payment.set_status(API::OrderStatus::ORDER_STATUS_FULFILLED);
             _grants.push_back(paymentId);
             return payment;
-        case API::OrderStatus::ORDER_STATUS_FULFILLED:
-            return payment;
-        default:
-            return Refusal{::common::v1::FAILED_PRECONDITION, "payment " + paymentId + " is not verified"};
+        case API::OrderStatus::ORDER_STATUS_FULFILLED: return payment;
+        default: return Refusal{::common::v1::FAILED_PRECONDITION, "payment " + paymentId + " is not verified"};
     }
 }
 

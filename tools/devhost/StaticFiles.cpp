@@ -57,8 +57,9 @@ bool IsInside(const fs::path& file, const fs::path& root) {
 }  // namespace
 
 StaticFiles::StaticFiles(std::vector<StaticMount> mounts) : _mounts(std::move(mounts)) {
-    std::stable_sort(_mounts.begin(), _mounts.end(),
-                     [](const StaticMount& a, const StaticMount& b) { return a.urlPrefix.size() > b.urlPrefix.size(); });
+    std::stable_sort(_mounts.begin(), _mounts.end(), [](const StaticMount& a, const StaticMount& b) {
+        return a.urlPrefix.size() > b.urlPrefix.size();
+    });
 }
 
 std::optional<fs::path> StaticFiles::Resolve(const std::string& urlPath) const {
@@ -89,9 +90,8 @@ bool StaticFiles::Serve(const httplib::Request& request, httplib::Response& resp
     response.set_header("Accept-Ranges", "bytes");
     response.set_header("ETag", facts->entityTag);
     response.set_header("Last-Modified", facts->lastModified);
-    const ByteRange range =
-        ByteRange::Decide(request.get_header_value("Range"), request.get_header_value("If-Range"), facts->entityTag,
-                          facts->lastModified, facts->size);
+    const ByteRange range = ByteRange::Decide(request.get_header_value("Range"), request.get_header_value("If-Range"),
+                                              facts->entityTag, facts->lastModified, facts->size);
     if (range.kind == ByteRange::Kind::Unsatisfiable) {
         response.status = 416;
         response.set_header("Content-Range", "bytes */" + std::to_string(facts->size));
@@ -104,15 +104,14 @@ bool StaticFiles::Serve(const httplib::Request& request, httplib::Response& resp
         first = range.first;
         length = range.last - range.first + 1;
         response.status = 206;
-        response.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
-                                                 std::to_string(range.last) + "/" + std::to_string(facts->size));
+        response.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) +
+                                                 "/" + std::to_string(facts->size));
     }
     // Streamed from the file: content packages can be large. A provider with
     // a known length is never compressed by the server, so ranges stay exact.
     auto stream = std::make_shared<std::ifstream>(*file, std::ios::binary);
     response.set_content_provider(
-        length, ContentTypeOf(*file),
-        [stream, first](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
+        length, ContentTypeOf(*file), [stream, first](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
             char buffer[64 * 1024];
             stream->clear();
             stream->seekg(static_cast<std::streamoff>(first + offset));

@@ -8,10 +8,10 @@
 // lead out of the folder, are not found.
 //
 // Thread safety: immutable after construction; Serve may run on any thread.
+#include <httplib.h>
+
 #include <optional>
 #include <vector>
-
-#include <httplib.h>
 
 #include "tools/devhost/StaticMount.h"
 

@@ -2,9 +2,8 @@
 // A folder served under a URL prefix: the version file on the object-storage
 // host and the content packages on the content host are plain files.
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace DevHostTool {
 

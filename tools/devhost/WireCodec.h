@@ -9,11 +9,11 @@
 // service secret's, by the shell's key-from-a-secret rule.
 //
 // Thread safety: immutable after construction.
+#include <httplib.h>
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include <httplib.h>
 
 #include "tools/devhost/WireHandler.h"
 

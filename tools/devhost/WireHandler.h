@@ -5,13 +5,13 @@
 // the ciphering, compression and outcome headers.
 //
 // Handlers run on the server's request threads, possibly several at once.
+#include <httplib.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <httplib.h>
 
 namespace DevHostTool {
 
@@ -22,7 +22,7 @@ struct WireRequest {
 };
 
 struct WireAnswer {
-    int errCode = 0;  // "x-err-code": 0 for success, else a code of the backend's error table
+    int errCode = 0;     // "x-err-code": 0 for success, else a code of the backend's error table
     std::string errMsg;  // "x-err-msg"
     // The response message's encoding; none answers an empty HTTP body, which
     // the shell reads as "no response message" (an empty encoding is still

@@ -35,8 +35,8 @@ std::shared_ptr<ClipChunk> ClipChunk::Of(const std::shared_ptr<const AudioClip>&
     if (found != cache.end() && found->second.clip.lock() == clip)
         if (auto chunk = found->second.chunk.lock()) return chunk;
 
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(AUDIO_F32SYS, Uint8(clip->Channels()), clip->Frequency(), format, Uint8(channels), frequency);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(clip->Channels()), clip->Frequency(), format,
+                                                 Uint8(channels), frequency);
     if (!stream) return nullptr;
     const auto& data = clip->Data();
     SDL_AudioStreamPut(stream, data.data(), int(data.size() * sizeof(float)));

@@ -71,7 +71,8 @@ AudioClip AudioClip::FromWav(const std::string& name, const std::vector<std::uin
     const std::size_t frames = dataSize / (step * channels);
     clip._data.reserve(frames * channels);
     for (std::size_t i = 0; i < frames * channels; ++i) clip._data.push_back(Sample(data + i * step, bits, isFloat));
-    clip.DescribeMemory("AudioClip", "AudioClip", static_cast<std::int64_t>(sizeof(AudioClip) + clip._data.size() * sizeof(float)));
+    clip.DescribeMemory("AudioClip", "AudioClip",
+                        static_cast<std::int64_t>(sizeof(AudioClip) + clip._data.size() * sizeof(float)));
     return clip;
 }
 
@@ -81,7 +82,8 @@ AudioClip AudioClip::FromSamples(const std::string& name, int channels, int freq
     clip._channels = channels;
     clip._frequency = frequency;
     clip._data = std::move(data);
-    clip.DescribeMemory("AudioClip", "AudioClip", static_cast<std::int64_t>(sizeof(AudioClip) + clip._data.size() * sizeof(float)));
+    clip.DescribeMemory("AudioClip", "AudioClip",
+                        static_cast<std::int64_t>(sizeof(AudioClip) + clip._data.size() * sizeof(float)));
     return clip;
 }
 

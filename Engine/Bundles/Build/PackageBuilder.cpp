@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <system_error>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
-#include "Engine/Bundles/BundleFile.h"
 #include "Engine/Bundles/Build/PackageDescription.h"
+#include "Engine/Bundles/BundleFile.h"
 #include "Engine/Bundles/PackageFiles.h"
 #include "Engine/Bundles/Services/EncryptionServices.h"
 #include "Engine/Core/Exception.h"
@@ -31,7 +31,8 @@ Bytes WriteBundle(const std::filesystem::path& sourceDir, const BundleSource& bu
     nlohmann::json assets = nlohmann::json::array();
     for (const auto& asset : bundle.Assets) {
         const Bytes bytes = ReadFileBytes(sourceDir / asset.Path);
-        assets.push_back({{"path", asset.Path}, {"type", asset.Kind}, {"offset", payload.size()}, {"size", bytes.size()}});
+        assets.push_back(
+            {{"path", asset.Path}, {"type", asset.Kind}, {"offset", payload.size()}, {"size", bytes.size()}});
         payload.insert(payload.end(), bytes.begin(), bytes.end());
     }
     const std::string index = nlohmann::json{{"bundle", bundle.Name}, {"assets", assets}}.dump();
@@ -71,8 +72,8 @@ public:
         while (!_names.empty()) {
             std::error_code error;
             std::filesystem::rename(Staged(_names.front()), _folder / _names.front(), error);
-            if (error) throw Exception("Cannot move " + _names.front() + " into " + _folder.string() + ": " +
-                                       error.message());
+            if (error)
+                throw Exception("Cannot move " + _names.front() + " into " + _folder.string() + ": " + error.message());
             _names.erase(_names.begin());
         }
     }

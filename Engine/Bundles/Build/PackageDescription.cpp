@@ -41,8 +41,8 @@ bool StaysInside(const std::filesystem::path& root, const std::filesystem::path&
     if (error) return false;
     const auto resolved = std::filesystem::weakly_canonical(file, error);
     if (error) return false;
-    const auto [rootEnd, fileAt] = std::mismatch(resolvedRoot.begin(), resolvedRoot.end(), resolved.begin(),
-                                                 resolved.end());
+    const auto [rootEnd, fileAt] =
+        std::mismatch(resolvedRoot.begin(), resolvedRoot.end(), resolved.begin(), resolved.end());
     return rootEnd == resolvedRoot.end() && fileAt != resolved.end();
 }
 

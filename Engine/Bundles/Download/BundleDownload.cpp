@@ -101,8 +101,8 @@ void BundleDownload::OnTransferDone() {
     const long code = _request->ResponseCode();
     if (_refusal.empty()) _refusal = LengthDisagreement();
     std::string error = !_refusal.empty() ? _refusal
-                        : _stalled ? "No data arrived for " + std::to_string(StallLimit.count()) + " s"
-                                   : _request->Error();
+                        : _stalled        ? "No data arrived for " + std::to_string(StallLimit.count()) + " s"
+                                          : _request->Error();
     _retired = std::move(_request);
     const bool whole = code >= 200 && code < 300;
     if (result == WebRequestResult::Success && whole && _refusal.empty()) {

@@ -23,8 +23,8 @@ void WriteAtomically(const std::filesystem::path& path, const Bytes& bytes) {
 
 }  // namespace
 
-CacheFileSystem::CacheFileSystem(FileSystemParameters parameters, std::string packageName,
-                                 std::filesystem::path root, std::string publicKeyPem, std::string appVersion)
+CacheFileSystem::CacheFileSystem(FileSystemParameters parameters, std::string packageName, std::filesystem::path root,
+                                 std::string publicKeyPem, std::string appVersion)
     : _parameters(std::move(parameters)),
       _packageName(std::move(packageName)),
       _root(std::move(root)),

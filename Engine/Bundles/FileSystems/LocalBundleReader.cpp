@@ -34,8 +34,8 @@ void LocalBundleReader::Verify(const std::filesystem::path& file, const Manifest
     const auto size = std::filesystem::file_size(file, error);
     if (error) throw Exception("Bundle file not found: " + file.string());
     if (size != bundle.Size)
-        throw Exception("Bundle file " + file.string() + " has " + std::to_string(size) + " bytes; the manifest lists " +
-                        std::to_string(bundle.Size) + ".");
+        throw Exception("Bundle file " + file.string() + " has " + std::to_string(size) +
+                        " bytes; the manifest lists " + std::to_string(bundle.Size) + ".");
     if (Crypto::Sha256Hex(ReadFileBytes(file)) != bundle.Sha256)
         throw Exception("Bundle file " + file.string() + " does not match its SHA-256 in the manifest.");
     _verified.insert(key);

@@ -21,7 +21,8 @@ std::unique_ptr<LoadedBundle> OpenFetched(const ManifestBundle& bundle, Bytes da
                                           IWebDecryptionServices* decryption) {
     if (data.size() != bundle.Size || Crypto::Sha256Hex(data) != bundle.Sha256)
         throw Exception("Bundle file " + source + " does not match its size and SHA-256 in the manifest.");
-    if (!bundle.Encrypted) return std::make_unique<MemoryBundle>(BundleFile::LoadFromMemory(std::move(data), bundle.Name));
+    if (!bundle.Encrypted)
+        return std::make_unique<MemoryBundle>(BundleFile::LoadFromMemory(std::move(data), bundle.Name));
     if (!decryption)
         throw Exception("Bundle '" + bundle.Name + "' is enciphered and the package has no web decryption services.");
     auto loaded = decryption->LoadAssetBundle({bundle.Name, bundle.Crc, std::move(data)});
@@ -33,8 +34,8 @@ std::unique_ptr<LoadedBundle> OpenFetched(const ManifestBundle& bundle, Bytes da
 
 WebServerFileSystem::WebServerFileSystem(FileSystemParameters parameters, std::string packageName,
                                          std::filesystem::path root, std::string publicKeyPem)
-    : BuiltinFileSystem(std::move(parameters), std::move(packageName), std::move(root), std::move(publicKeyPem),
-                        true) {}
+    : BuiltinFileSystem(std::move(parameters), std::move(packageName), std::move(root), std::move(publicKeyPem), true) {
+}
 
 std::unique_ptr<LoadedBundle> WebServerFileSystem::LoadBundle(const ManifestBundle& bundle, bool) {
     const auto file = _root / bundle.FileName;
@@ -66,7 +67,8 @@ bool WebRemoteFileSystem::PrepareBundle(const ManifestBundle& bundle) {
 std::unique_ptr<LoadedBundle> WebRemoteFileSystem::LoadBundle(const ManifestBundle& bundle, bool) {
     auto it = _fetched.find(bundle.Name);
     if (it == _fetched.end())
-        throw Exception("Bundle '" + bundle.Name + "' comes from the content host and can only be loaded asynchronously.");
+        throw Exception("Bundle '" + bundle.Name +
+                        "' comes from the content host and can only be loaded asynchronously.");
     Bytes data = std::move(it->second);
     _fetched.erase(it);
     return OpenFetched(bundle, std::move(data), _parameters.RemoteServices->GetRemoteMainURL(bundle.FileName),

@@ -34,9 +34,9 @@ bool HostFetch::Poll() {
         _finished = true;
         return true;
     }
-    const std::string failure = Describe(
-        _request->Url(),
-        succeeded ? "HTTP " + std::to_string(code) + " answer without a usable Location" : _request->Error());
+    const std::string failure =
+        Describe(_request->Url(),
+                 succeeded ? "HTTP " + std::to_string(code) + " answer without a usable Location" : _request->Error());
     if (!_onFallback && !_target.FallbackUrl.empty()) {
         BundleSystem::LogWarning(failure + "; trying the fallback address.");
         _onFallback = true;

@@ -30,8 +30,8 @@ public:
         std::string FileName;  // names the file in errors
         std::string MainUrl;
         std::string FallbackUrl;
-        int TimeoutSeconds = 60;  // 0 for none
-        bool IsBundle = false;    // bundles are requested through the download request factory
+        int TimeoutSeconds = 60;     // 0 for none
+        bool IsBundle = false;       // bundles are requested through the download request factory
         std::uint64_t MaxBytes = 0;  // the largest answer taken
     };
 

@@ -14,7 +14,7 @@ namespace Engine::Bundles {
 
 struct DecryptFileInfo {
     std::string BundleName;
-    std::string FileLoadPath;      // the local file
+    std::string FileLoadPath;       // the local file
     std::uint32_t FileLoadCRC = 0;  // the manifest's CRC-32 of the plain bundle
 };
 

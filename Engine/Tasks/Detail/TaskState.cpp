@@ -13,13 +13,10 @@ TaskStateBase::~TaskStateBase() {
 
 void TaskStateBase::ThrowIfNotSucceeded() const {
     switch (Status()) {
-        case TaskStatus::Pending:
-            throw InvalidOperationException("The task has not completed yet.");
+        case TaskStatus::Pending: throw InvalidOperationException("The task has not completed yet.");
         case TaskStatus::Faulted:
-        case TaskStatus::Canceled:
-            std::rethrow_exception(_error);
-        case TaskStatus::Succeeded:
-            return;
+        case TaskStatus::Canceled: std::rethrow_exception(_error);
+        case TaskStatus::Succeeded: return;
     }
 }
 
@@ -50,15 +47,12 @@ void TaskStateBase::Dispatch(std::function<void()> continuation) const {
         return;
     }
     // Inline continuations run inside a completing coroutine, which must not throw.
-    InvokeLogged(continuation, [](const std::exception* e) {
-        Console::Error(UnhandledExceptionText("a task continuation", e));
-    });
+    InvokeLogged(continuation,
+                 [](const std::exception* e) { Console::Error(UnhandledExceptionText("a task continuation", e)); });
 }
 
 void LogDetachedFailure(const std::exception_ptr& error) {
-    LogException(error, [](const std::exception* e) {
-        Console::Error(UnhandledExceptionText("a detached task", e));
-    });
+    LogException(error, [](const std::exception* e) { Console::Error(UnhandledExceptionText("a detached task", e)); });
 }
 
 }  // namespace Engine::Detail

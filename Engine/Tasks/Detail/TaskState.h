@@ -94,7 +94,9 @@ public:
     bool TrySetValue(T value) {
         return TryComplete(nullptr, [&] { _value.emplace(std::move(value)); });
     }
-    bool TrySetException(std::exception_ptr error) { return TryComplete(std::move(error), [] {}); }
+    bool TrySetException(std::exception_ptr error) {
+        return TryComplete(std::move(error), [] {});
+    }
 
     // Only once succeeded.
     const T& Value() const { return *_value; }
@@ -109,8 +111,12 @@ class TaskState<void> : public TaskStateBase {
 public:
     using TaskStateBase::TaskStateBase;
 
-    bool TrySetValue() { return TryComplete(nullptr, [] {}); }
-    bool TrySetException(std::exception_ptr error) { return TryComplete(std::move(error), [] {}); }
+    bool TrySetValue() {
+        return TryComplete(nullptr, [] {});
+    }
+    bool TrySetException(std::exception_ptr error) {
+        return TryComplete(std::move(error), [] {});
+    }
 };
 
 // Writes a failure nobody will await to the engine console.

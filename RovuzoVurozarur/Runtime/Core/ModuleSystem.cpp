@@ -76,8 +76,7 @@ const Engine::Type& ImplementationOf(const Engine::Type& interfaceType) {
     Registry& r = State();
     auto cached = r.implementations.find(&interfaceType);
     if (cached != r.implementations.end()) return *cached->second;
-    std::string name =
-        Utility::Text::Format("{0}.{1}", interfaceType.Namespace(), interfaceType.Name().substr(1));
+    std::string name = Utility::Text::Format("{0}.{1}", interfaceType.Namespace(), interfaceType.Name().substr(1));
     const Engine::Type* type = Engine::TypeRegistry::GetType(name);
     if (!type) type = Utility::Assembly::GetType(name);
     if (!type) throw FrameworkException(Utility::Text::Format("Can not find framework module type '{0}'.", name));

@@ -38,9 +38,9 @@ public:
     // Ahead-of-time compiled modules whose supplementary metadata loads
     // first: the platform's core and two base system modules, the shell
     // runtime, the task library and the package system.
-    std::vector<std::string> AOTMetaAssemblies = {"Platform.Core.dll",  "Platform.System.dll",
+    std::vector<std::string> AOTMetaAssemblies = {"Platform.Core.dll",        "Platform.System.dll",
                                                   "Platform.System.Core.dll", "RovuzoVurozarur.Runtime.dll",
-                                                  "Engine.Tasks.dll",   "Engine.Bundles.dll"};
+                                                  "Engine.Tasks.dll",         "Engine.Bundles.dll"};
     // The module whose GameApp type receives control.
     std::string LogicMainDllName = "GameLogic.dll";
     std::string AssemblyTextAssetExtension = ".bytes";

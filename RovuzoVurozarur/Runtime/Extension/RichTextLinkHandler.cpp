@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 #include "Engine/Scene/GameObject.h"
 
 namespace GameLogic {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "Engine/App/Application.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Device/Screen.h"
-#include "Engine/App/Application.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/Objects.h"
 #include "RovuzoVurozarur/Runtime/Core/GameTime/GameTime.h"

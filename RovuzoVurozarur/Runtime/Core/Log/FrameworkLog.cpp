@@ -8,11 +8,11 @@ namespace RovuzoVurozarur {
 
 std::string_view EnumName(FrameworkLogLevel level) {
     switch (level) {
-    case FrameworkLogLevel::Debug: return "Debug";
-    case FrameworkLogLevel::Info: return "Info";
-    case FrameworkLogLevel::Warning: return "Warning";
-    case FrameworkLogLevel::Error: return "Error";
-    case FrameworkLogLevel::Fatal: return "Fatal";
+        case FrameworkLogLevel::Debug: return "Debug";
+        case FrameworkLogLevel::Info: return "Info";
+        case FrameworkLogLevel::Warning: return "Warning";
+        case FrameworkLogLevel::Error: return "Error";
+        case FrameworkLogLevel::Fatal: return "Fatal";
     }
     return {};
 }

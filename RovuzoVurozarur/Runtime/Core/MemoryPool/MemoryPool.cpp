@@ -42,7 +42,8 @@ std::shared_ptr<MemoryCollection> Find(const std::type_info& memoryType, std::ui
     generation = s_generation.load(std::memory_order_relaxed);
     auto found = table.byType.find(std::type_index(memoryType));
     if (found != table.byType.end()) return found->second;
-    auto collection = std::make_shared<MemoryCollection>(&Engine::TypeRegistry::Ensure(memoryType, Engine::TypeKind::Class));
+    auto collection =
+        std::make_shared<MemoryCollection>(&Engine::TypeRegistry::Ensure(memoryType, Engine::TypeKind::Class));
     table.byType.emplace(std::type_index(memoryType), collection);
     table.inOrder.push_back(collection);
     return collection;

@@ -58,6 +58,9 @@ void Dealloc(MemoryObject* memory);
 namespace Detail {
 template <class T>
 concept Memory = std::is_base_of_v<IMemory, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>;
+// A pooled class that also initialises itself when it leaves the pool.
+template <class T>
+concept InitializableMemory = Memory<T> && std::is_base_of_v<MemoryObject, T>;
 
 // The collection of a class, created on first use; kept alive while in use
 // even if ClearAll drops it meanwhile.
@@ -97,8 +100,7 @@ void RemoveAll() {
 }
 
 // Acquire, then InitFromPool.
-template <class T>
-    requires Detail::Memory<T> && std::is_base_of_v<MemoryObject, T>
+template <Detail::InitializableMemory T>
 T* Alloc() {
     T* memory = Acquire<T>();
     memory->InitFromPool();

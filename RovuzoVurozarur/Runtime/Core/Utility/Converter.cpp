@@ -20,7 +20,8 @@ float RequireDpi() {
 
 // True when `width` bytes from `startIndex` lie inside `size` bytes.
 bool Fits(size_t size, int startIndex, size_t width) {
-    return startIndex >= 0 && static_cast<size_t>(startIndex) <= size && size - static_cast<size_t>(startIndex) >= width;
+    return startIndex >= 0 && static_cast<size_t>(startIndex) <= size &&
+           size - static_cast<size_t>(startIndex) >= width;
 }
 
 template <class U>
@@ -39,7 +40,8 @@ U ReadLittleEndian(std::span<const std::uint8_t> value, int startIndex) {
     if (!Fits(value.size(), startIndex, sizeof(U)))
         throw Engine::ArgumentException("The array holds fewer bytes than the value needs from the start index.");
     U bits = 0;
-    for (size_t i = 0; i < sizeof(U); ++i) bits |= static_cast<U>(value[static_cast<size_t>(startIndex) + i]) << (8 * i);
+    for (size_t i = 0; i < sizeof(U); ++i)
+        bits |= static_cast<U>(value[static_cast<size_t>(startIndex) + i]) << (8 * i);
     return bits;
 }
 
@@ -153,7 +155,8 @@ std::string GetString(std::span<const std::uint8_t> value, int startIndex, int l
 
 std::string GetString(std::span<const std::uint8_t> value, int startIndex, int length, const TextEncoding* encoding) {
     Checked(value, encoding);
-    if (startIndex < 0 || length < 0) throw Engine::ArgumentOutOfRangeException("Start index and length must not be negative.");
+    if (startIndex < 0 || length < 0)
+        throw Engine::ArgumentOutOfRangeException("Start index and length must not be negative.");
     if (!Fits(value.size(), startIndex, static_cast<size_t>(length)))
         throw Engine::ArgumentOutOfRangeException("Start index and length lie outside the array.");
     return encoding->GetString(value.subspan(static_cast<size_t>(startIndex), static_cast<size_t>(length)));

@@ -36,9 +36,9 @@ float GetPixelsFromInches(float inches);
 
 template <class T>
 concept Primitive = std::same_as<T, bool> || std::same_as<T, char16_t> || std::same_as<T, std::int16_t> ||
-                    std::same_as<T, std::uint16_t> || std::same_as<T, std::int32_t> ||
-                    std::same_as<T, std::uint32_t> || std::same_as<T, std::int64_t> ||
-                    std::same_as<T, std::uint64_t> || std::same_as<T, float> || std::same_as<T, double>;
+    std::same_as<T, std::uint16_t> || std::same_as<T, std::int32_t> || std::same_as<T, std::uint32_t> ||
+    std::same_as<T, std::int64_t> || std::same_as<T, std::uint64_t> || std::same_as<T, float> ||
+    std::same_as<T, double>;
 
 // Writes the value's bytes (booleans as 1 or 0) into `buffer` from
 // `startIndex` on and nothing else: "Buffer is invalid." for none, "Start
@@ -69,8 +69,7 @@ double GetDouble(std::span<const std::uint8_t> value, int startIndex = 0);
 std::vector<std::uint8_t> GetBytes(std::string_view value);
 std::vector<std::uint8_t> GetBytes(std::string_view value, const TextEncoding* encoding);
 int GetBytes(std::string_view value, std::span<std::uint8_t> buffer, int startIndex = 0);
-int GetBytes(std::string_view value, const TextEncoding* encoding, std::span<std::uint8_t> buffer,
-             int startIndex = 0);
+int GetBytes(std::string_view value, const TextEncoding* encoding, std::span<std::uint8_t> buffer, int startIndex = 0);
 
 std::string GetString(std::span<const std::uint8_t> value);
 std::string GetString(std::span<const std::uint8_t> value, const TextEncoding* encoding);

@@ -1,6 +1,7 @@
 #include "RovuzoVurozarur/Runtime/Core/Utility/File.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
-
-#include <openssl/evp.h>
 
 #include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
@@ -134,8 +133,6 @@ std::string BinToUtf8(std::span<const std::uint8_t> total) {
     return TextEncoding::UTF8().GetString(total);
 }
 
-std::int64_t GetFileSize(const std::string& path) {
-    return static_cast<std::int64_t>(fs::file_size(fs::path(path)));
-}
+std::int64_t GetFileSize(const std::string& path) { return static_cast<std::int64_t>(fs::file_size(fs::path(path))); }
 
 }  // namespace RovuzoVurozarur::Utility::File

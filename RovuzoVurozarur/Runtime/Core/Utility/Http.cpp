@@ -35,13 +35,12 @@ Engine::Task<std::string> Get(std::string url, float timeout) {
 
 Engine::Task<std::string> Post(std::string url, std::string postData, float timeout) {
     const std::string encoded = Engine::UrlEncode(postData);
-    return SendText(PostRequest(std::move(url), Engine::RequestBody::Raw({encoded.begin(), encoded.end()},
-                                                                         FormContentType)),
-                    timeout);
+    return SendText(
+        PostRequest(std::move(url), Engine::RequestBody::Raw({encoded.begin(), encoded.end()}, FormContentType)),
+        timeout);
 }
 
-Engine::Task<std::string> Post(std::string url, const std::map<std::string, std::string>& formFields,
-                               float timeout) {
+Engine::Task<std::string> Post(std::string url, const std::map<std::string, std::string>& formFields, float timeout) {
     return SendText(PostRequest(std::move(url), Engine::RequestBody::Form({formFields.begin(), formFields.end()})),
                     timeout);
 }

@@ -90,11 +90,11 @@ Engine::Task<std::vector<std::uint8_t>> GetBytes(std::string url, float timeout 
 // ends: what arrived stays, ready to be resumed. The transfer is checked
 // once per frame. A folder that cannot be created or a file that cannot be
 // opened fails the task.
-Engine::Task<FileDownloadResult> DownloadFileAsync(
-    std::string url, std::string downloadFilePathAndName, std::int64_t resumeOffset = 0, std::string ifRange = {},
-    float timeout = 30, Engine::CancellationToken cancellationToken = {},
-    std::function<void(const FileDownloadResponse&)> onHeaders = {},
-    std::function<void(std::int64_t)> onProgress = {});
+Engine::Task<FileDownloadResult> DownloadFileAsync(std::string url, std::string downloadFilePathAndName,
+                                                   std::int64_t resumeOffset = 0, std::string ifRange = {},
+                                                   float timeout = 30, Engine::CancellationToken cancellationToken = {},
+                                                   std::function<void(const FileDownloadResponse&)> onHeaders = {},
+                                                   std::function<void(std::int64_t)> onProgress = {});
 
 // --- Routine requests ------------------------------------------------------
 

@@ -10,9 +10,7 @@ namespace {
 
 using RequestFactory = std::function<std::shared_ptr<Engine::WebRequest>()>;
 
-bool Succeeded(const Engine::WebRequest& request) {
-    return request.Result() == Engine::WebRequestResult::Success;
-}
+bool Succeeded(const Engine::WebRequest& request) { return request.Result() == Engine::WebRequestResult::Success; }
 
 // Each routine builds its request in its first step, so a request that
 // cannot be built (a file that cannot be opened) ends the routine with the

@@ -29,8 +29,8 @@
 #include "Engine/Scene/Objects.h"
 #include "Engine/Scene/Routine.h"
 #include "Engine/Scene/RoutineHandle.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/GameRoutine.h"
 #include "RovuzoVurozarur/Runtime/Core/IUpdateDriver.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/GameRoutine.h"
 
 namespace RovuzoVurozarur::Utility::Loop {
 

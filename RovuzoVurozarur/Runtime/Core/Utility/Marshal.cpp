@@ -78,7 +78,8 @@ void ReadFrom(void* structure, int nativeSize, int structureSize, std::span<cons
     EnsureCachedHGlobalSize(std::max(nativeSize, structureSize));
     std::byte* block = CachedHGlobal().get();
     std::memcpy(block, buffer.data() + startIndex, static_cast<size_t>(structureSize));
-    if (structureSize < nativeSize) std::memset(block + structureSize, 0, static_cast<size_t>(nativeSize - structureSize));
+    if (structureSize < nativeSize)
+        std::memset(block + structureSize, 0, static_cast<size_t>(nativeSize - structureSize));
     std::memcpy(structure, block, static_cast<size_t>(nativeSize));
 }
 

@@ -33,7 +33,8 @@ concept Structure = std::is_trivially_copyable_v<T> && std::is_default_construct
 
 namespace Detail {
 std::vector<std::uint8_t> WriteNew(const void* structure, int nativeSize, int structureSize);
-void WriteInto(const void* structure, int nativeSize, int structureSize, std::span<std::uint8_t> result, int startIndex);
+void WriteInto(const void* structure, int nativeSize, int structureSize, std::span<std::uint8_t> result,
+               int startIndex);
 void ReadFrom(void* structure, int nativeSize, int structureSize, std::span<const std::uint8_t> buffer, int startIndex);
 }  // namespace Detail
 

@@ -29,8 +29,10 @@ bool RemoveEmptyTree(const fs::path& directory) {
     bool holdsFiles = false;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-        if (IsOwnDirectory(it->path())) subdirectories.push_back(it->path());
-        else holdsFiles = true;
+        if (IsOwnDirectory(it->path()))
+            subdirectories.push_back(it->path());
+        else
+            holdsFiles = true;
     }
     if (error) return false;
 

@@ -62,9 +62,7 @@ float GetUserFloat(const std::string& key, float defaultValue) { return GetFloat
 std::string GetUserString(const std::string& key, const std::string& defaultValue) {
     return GetString(UserKey(key), defaultValue);
 }
-bool GetUserBool(const std::string& key, bool defaultValue) {
-    return GetInt(UserKey(key), ToInt(defaultValue)) == 1;
-}
+bool GetUserBool(const std::string& key, bool defaultValue) { return GetInt(UserKey(key), ToInt(defaultValue)) == 1; }
 
 void ResetForTests() { UserId().clear(); }
 

@@ -96,8 +96,8 @@ const Engine::Type& Dereference(const Engine::Type* type) {
 // Where the member's accessors expect the object: its declaring-type subobject; none for statics.
 void* Target(const Found& found, const Instance& obj) {
     if (found.member->IsStatic) return nullptr;
-    if (!obj.object) throw Engine::InvalidOperationException("Non-static member '" + found.member->Name +
-                                                              "' requires a target.");
+    if (!obj.object)
+        throw Engine::InvalidOperationException("Non-static member '" + found.member->Name + "' requires a target.");
     void* target = obj.type->UpCast(obj.object, *found.declaringType);
     if (!target) throw Engine::ArgumentException("Object does not match target type.");
     return target;
@@ -111,13 +111,13 @@ std::any Read(const Found& found, const Instance& obj) {
 void Write(const Found& found, const Instance& obj, std::any value) {
     if (!found.member->Set)
         throw Engine::ArgumentException(found.member->MemberKind == Kind::Field ? "Cannot set a constant field."
-                                                                                 : "Property set method not found.");
+                                                                                : "Property set method not found.");
     found.member->Set(Target(found, obj), std::move(value));
 }
 
 std::any Call(const Found& found, const Instance& obj, std::vector<std::any>& parameters) {
-    if (!found.member->Invoke) throw Engine::InvalidOperationException("Method '" + found.member->Name +
-                                                                        "' cannot be invoked.");
+    if (!found.member->Invoke)
+        throw Engine::InvalidOperationException("Method '" + found.member->Name + "' cannot be invoked.");
     return found.member->Invoke(Target(found, obj), std::span<std::any>(parameters));
 }
 

@@ -36,9 +36,10 @@ Engine::Member Describe(std::string name, Engine::Member::Kind kind, bool isStat
 template <class T>
 std::decay_t<T>& ArgumentAs(std::any& value) {
     auto* typed = std::any_cast<std::decay_t<T>>(&value);
-    if (!typed) throw Engine::ArgumentException("Object of type '" + Engine::DottedName(value.type()) +
-                                                "' cannot be converted to type '" +
-                                                Engine::DottedName(typeid(std::decay_t<T>)) + "'.");
+    if (!typed)
+        throw Engine::ArgumentException("Object of type '" + Engine::DottedName(value.type()) +
+                                        "' cannot be converted to type '" +
+                                        Engine::DottedName(typeid(std::decay_t<T>)) + "'.");
     return *typed;
 }
 
@@ -51,14 +52,15 @@ struct Callable<R (*)(A...)> {
     template <class Call>
     static std::any Apply(std::span<std::any> args, Call&& call) {
         if (args.size() != sizeof...(A)) throw Engine::ArgumentException("Parameter count mismatch.");
-        return [&]<std::size_t... I>(std::index_sequence<I...>) -> std::any {
+        return [&]<std::size_t... I>(std::index_sequence<I...>)->std::any {
             if constexpr (std::is_void_v<R>) {
                 call(ArgumentAs<A>(args[I])...);
                 return {};
             } else {
                 return std::any(Result(call(ArgumentAs<A>(args[I])...)));
             }
-        }(std::index_sequence_for<A...>{});
+        }
+        (std::index_sequence_for<A...>{});
     }
 };
 template <class R, class C, class... A>
@@ -136,9 +138,8 @@ Engine::Member Method(std::string name, M method, Access access = Access::Public
     Engine::Member member = Detail::Describe(std::move(name), Engine::Member::Kind::Method, false, access);
     member.Parameters = Signature::Parameters();
     member.Invoke = [method](void* instance, std::span<std::any> args) {
-        return Signature::Apply(args, [&](auto&&... a) -> decltype(auto) {
-            return (static_cast<C*>(instance)->*method)(a...);
-        });
+        return Signature::Apply(
+            args, [&](auto&&... a) -> decltype(auto) { return (static_cast<C*>(instance)->*method)(a...); });
     };
     return member;
 }

@@ -18,10 +18,9 @@
 // call that picked it up just before a replacement finishes safely.
 #include <exception>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"

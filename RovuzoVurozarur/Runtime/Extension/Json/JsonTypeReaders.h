@@ -28,9 +28,8 @@ namespace Detail {
 template <class T>
 struct Registrar {
     Registrar() {
-        Register(Engine::TypeOf<T>(), [](const nlohmann::json& document, void* instance) {
-            document.get_to(*static_cast<T*>(instance));
-        });
+        Register(Engine::TypeOf<T>(),
+                 [](const nlohmann::json& document, void* instance) { document.get_to(*static_cast<T*>(instance)); });
     }
 };
 }  // namespace Detail

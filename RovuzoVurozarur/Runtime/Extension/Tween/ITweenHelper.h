@@ -18,9 +18,10 @@ public:
 #undef ROVUZO_TWEEN_DECLARE
 
     // Animates any value of a caller's object through `onValueChange`.
-#define ROVUZO_TWEEN_DECLARE_CUSTOM(Value)                                                               \
-    virtual std::int64_t Custom(void* target, Value startValue, Value endValue, float duration,        \
-                                std::function<void(void* target, Value value)> onValueChange, ROVUZO_TWEEN_TUNING) = 0;
+#define ROVUZO_TWEEN_DECLARE_CUSTOM(Value)                                                      \
+    virtual std::int64_t Custom(void* target, Value startValue, Value endValue, float duration, \
+                                std::function<void(void* target, Value value)> onValueChange,   \
+                                ROVUZO_TWEEN_TUNING) = 0;
     ROVUZO_TWEEN_CUSTOM_KINDS(ROVUZO_TWEEN_DECLARE_CUSTOM)
 #undef ROVUZO_TWEEN_DECLARE_CUSTOM
 };

@@ -30,18 +30,18 @@ ROVUZO_TWEEN_OPERATIONS(ROVUZO_TWEEN_FORWARD)
 #undef ROVUZO_TWEEN_FORWARD
 
 // Custom<T>: `onValueChange` receives the target as the T it was given.
-#define ROVUZO_TWEEN_FORWARD_CUSTOM(Value)                                                                        \
-    template <class T>                                                                                            \
-    std::int64_t Custom(T* target, Value startValue, Value endValue, float duration,                              \
+#define ROVUZO_TWEEN_FORWARD_CUSTOM(Value)                                                                         \
+    template <class T>                                                                                             \
+    std::int64_t Custom(T* target, Value startValue, Value endValue, float duration,                               \
                         std::type_identity_t<std::function<void(T*, Value)>> onValueChange, ROVUZO_TWEEN_TUNING) { \
-        ITweenHelper* helper = Detail::Helper();                                                                  \
-        std::function<void(void*, Value)> erased;                                                                 \
-        if (onValueChange)                                                                                        \
-            erased = [typed = std::move(onValueChange)](void* object, Value value) {                              \
-                typed(static_cast<T*>(object), value);                                                            \
-            };                                                                                                    \
-        return helper->Custom(static_cast<void*>(target), startValue, endValue, duration, std::move(erased),      \
-                              ROVUZO_TWEEN_TUNING_ARGS);                                                          \
+        ITweenHelper* helper = Detail::Helper();                                                                   \
+        std::function<void(void*, Value)> erased;                                                                  \
+        if (onValueChange)                                                                                         \
+            erased = [typed = std::move(onValueChange)](void* object, Value value) {                               \
+                typed(static_cast<T*>(object), value);                                                             \
+            };                                                                                                     \
+        return helper->Custom(static_cast<void*>(target), startValue, endValue, duration, std::move(erased),       \
+                              ROVUZO_TWEEN_TUNING_ARGS);                                                           \
     }
 ROVUZO_TWEEN_CUSTOM_KINDS(ROVUZO_TWEEN_FORWARD_CUSTOM)
 #undef ROVUZO_TWEEN_FORWARD_CUSTOM

@@ -138,8 +138,10 @@ void AudioAgent::Load(const std::string& path, bool bAsync, bool bInPool) {
     handle->OnCompleted([self = _self, loading](Engine::AsyncOperation&) {
         auto loaded = loading.lock();
         if (!loaded) return;
-        if (*self) (*self)->OnLoaded(std::move(loaded));
-        else loaded->Dispose();  // the channel went while its clip loaded
+        if (*self)
+            (*self)->OnLoaded(std::move(loaded));
+        else
+            loaded->Dispose();  // the channel went while its clip loaded
     });
     _loading = std::move(handle);
 }

@@ -12,7 +12,8 @@ AudioCategory::AudioCategory(int maxChannel, std::shared_ptr<Engine::AudioMixer>
                              AudioGroupConfig audioGroupConfig)
     : _audioMixer(std::move(audioMixer)), _audioGroupConfig(std::move(audioGroupConfig)), _maxChannel(maxChannel) {
     if (_audioMixer) {
-        auto groups = _audioMixer->FindMatchingGroups(std::string("Master/") + AudioTypeName(_audioGroupConfig.AudioType));
+        auto groups =
+            _audioMixer->FindMatchingGroups(std::string("Master/") + AudioTypeName(_audioGroupConfig.AudioType));
         if (groups.empty()) groups = _audioMixer->FindMatchingGroups("Master");
         if (!groups.empty()) _audioMixerGroup = groups.front();
     }
@@ -61,8 +62,10 @@ AudioAgent* AudioCategory::Play(const std::string& path, bool bAsync, bool bInPo
         return nullptr;
     }
     auto& slot = AudioAgents[chosen];
-    if (!slot) slot = AudioAgent::Create(path, bAsync, *this, bInPool);
-    else slot->Load(path, bAsync, bInPool);
+    if (!slot)
+        slot = AudioAgent::Create(path, bAsync, *this, bInPool);
+    else
+        slot->Load(path, bAsync, bInPool);
     return slot.get();
 }
 

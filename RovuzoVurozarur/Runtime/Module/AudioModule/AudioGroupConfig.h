@@ -25,8 +25,7 @@ struct AudioGroupConfig {
     const std::string& Name() const { return name; }
     bool Mute() const { return mute; }
 
-    ENGINE_SETTINGS_FIELDS(name, mute, volume, agentHelperCount, AudioType, audioRolloffMode, minDistance,
-                           maxDistance)
+    ENGINE_SETTINGS_FIELDS(name, mute, volume, agentHelperCount, AudioType, audioRolloffMode, minDistance, maxDistance)
 };
 
 }  // namespace RovuzoVurozarur

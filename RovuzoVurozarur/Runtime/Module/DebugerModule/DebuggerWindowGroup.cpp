@@ -41,8 +41,7 @@ void Group::RegisterDebuggerWindow(const std::string& path, std::shared_ptr<IDeb
     if (path.empty()) throw FrameworkException("Path is invalid.");
     std::optional<PathSplit> split = Split(path);
     if (!split) {
-        if (InternalGetDebuggerWindow(path))
-            throw FrameworkException("Debugger window has been registered.");
+        if (InternalGetDebuggerWindow(path)) throw FrameworkException("Debugger window has been registered.");
         _debuggerWindows.emplace_back(path, std::move(debuggerWindow));
         RefreshDebuggerWindowNames();
         return;
@@ -56,8 +55,7 @@ void Group::RegisterDebuggerWindow(const std::string& path, std::shared_ptr<IDeb
         return;
     }
     auto group = std::dynamic_pointer_cast<IDebuggerWindowGroup>(child);
-    if (!group)
-        throw FrameworkException("Debugger window has been registered, can not create debugger window group.");
+    if (!group) throw FrameworkException("Debugger window has been registered, can not create debugger window group.");
     group->RegisterDebuggerWindow(split->rest, std::move(debuggerWindow));
 }
 

@@ -176,8 +176,10 @@ void LocalizationManager::Import(const std::string& table, bool refresh) {
 
 void LocalizationManager::Hold(const std::string& assetName, std::shared_ptr<Engine::Object> asset) {
     auto& held = _heldTables[assetName];
-    if (held && held != asset && _resourceModule) _resourceModule->UnloadAsset(held);
-    else if (held == asset && _resourceModule) _resourceModule->UnloadAsset(asset);  // one use is enough
+    if (held && held != asset && _resourceModule)
+        _resourceModule->UnloadAsset(held);
+    else if (held == asset && _resourceModule)
+        _resourceModule->UnloadAsset(asset);  // one use is enough
     held = std::move(asset);
 }
 

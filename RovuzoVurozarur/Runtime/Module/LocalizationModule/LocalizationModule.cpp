@@ -48,8 +48,6 @@ bool LocalizationModule::SetLanguage(const std::string& language, bool load) {
     return _manager && _manager->SetLanguage(language, load);
 }
 
-bool LocalizationModule::SetLanguage(int languageId) {
-    return _manager && _manager->SetLanguage(languageId);
-}
+bool LocalizationModule::SetLanguage(int languageId) { return _manager && _manager->SetLanguage(languageId); }
 
 }  // namespace RovuzoVurozarur

@@ -117,41 +117,37 @@ public:
     X(Name, allowMultiSpawn, ({}, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY))       \
     X(Name, allowMultiSpawn, (name, DEFAULT_EXPIRE_TIME, DEFAULT_CAPACITY, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY),     \
       std::string_view name)                                                                                           \
-    X(Name, allowMultiSpawn, ({}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY),               \
-      int capacity)                                                                                                    \
-    X(Name, allowMultiSpawn, ({}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY),                         \
-      float expireTime)                                                                                                \
+    X(Name, allowMultiSpawn, ({}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY), int capacity) \
+    X(Name, allowMultiSpawn, ({}, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY), float expireTime)       \
     X(Name, allowMultiSpawn, (name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, DEFAULT_PRIORITY),             \
       std::string_view name, int capacity)                                                                             \
     X(Name, allowMultiSpawn, (name, expireTime, DEFAULT_CAPACITY, expireTime, DEFAULT_PRIORITY),                       \
       std::string_view name, float expireTime)                                                                         \
-    X(Name, allowMultiSpawn, ({}, expireTime, capacity, expireTime, DEFAULT_PRIORITY),                                 \
+    X(Name, allowMultiSpawn, ({}, expireTime, capacity, expireTime, DEFAULT_PRIORITY), int capacity, float expireTime) \
+    X(Name, allowMultiSpawn, ({}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority), int capacity,         \
+      int priority)                                                                                                    \
+    X(Name, allowMultiSpawn, ({}, expireTime, DEFAULT_CAPACITY, expireTime, priority), float expireTime, int priority) \
+    X(Name, allowMultiSpawn, (name, expireTime, capacity, expireTime, DEFAULT_PRIORITY), std::string_view name,        \
       int capacity, float expireTime)                                                                                  \
-    X(Name, allowMultiSpawn, ({}, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority),                       \
-      int capacity, int priority)                                                                                      \
-    X(Name, allowMultiSpawn, ({}, expireTime, DEFAULT_CAPACITY, expireTime, priority),                                 \
-      float expireTime, int priority)                                                                                  \
-    X(Name, allowMultiSpawn, (name, expireTime, capacity, expireTime, DEFAULT_PRIORITY),                               \
-      std::string_view name, int capacity, float expireTime)                                                           \
     X(Name, allowMultiSpawn, (name, DEFAULT_EXPIRE_TIME, capacity, DEFAULT_EXPIRE_TIME, priority),                     \
       std::string_view name, int capacity, int priority)                                                               \
-    X(Name, allowMultiSpawn, (name, expireTime, DEFAULT_CAPACITY, expireTime, priority),                               \
-      std::string_view name, float expireTime, int priority)                                                           \
-    X(Name, allowMultiSpawn, ({}, expireTime, capacity, expireTime, priority),                                         \
-      int capacity, float expireTime, int priority)                                                                    \
-    X(Name, allowMultiSpawn, (name, expireTime, capacity, expireTime, priority),                                       \
-      std::string_view name, int capacity, float expireTime, int priority)                                             \
-    X(Name, allowMultiSpawn, (name, autoReleaseInterval, capacity, expireTime, priority),                              \
-      std::string_view name, float autoReleaseInterval, int capacity, float expireTime, int priority)
+    X(Name, allowMultiSpawn, (name, expireTime, DEFAULT_CAPACITY, expireTime, priority), std::string_view name,        \
+      float expireTime, int priority)                                                                                  \
+    X(Name, allowMultiSpawn, ({}, expireTime, capacity, expireTime, priority), int capacity, float expireTime,         \
+      int priority)                                                                                                    \
+    X(Name, allowMultiSpawn, (name, expireTime, capacity, expireTime, priority), std::string_view name, int capacity,  \
+      float expireTime, int priority)                                                                                  \
+    X(Name, allowMultiSpawn, (name, autoReleaseInterval, capacity, expireTime, priority), std::string_view name,       \
+      float autoReleaseInterval, int capacity, float expireTime, int priority)
 
 #define ROVUZO_OBJECT_POOL_VALUES(...) __VA_ARGS__
-#define ROVUZO_OBJECT_POOL_CREATE_FORM(Name, allowMultiSpawn, Values, ...)                                             \
-    template <PooledObjectType T>                                                                                      \
-    IObjectPool<T>* Name(__VA_ARGS__) {                                                                                \
-        return Create<T>(allowMultiSpawn, ROVUZO_OBJECT_POOL_VALUES Values);                                           \
-    }                                                                                                                  \
-    ObjectPoolBase* Name(const Engine::Type* objectType __VA_OPT__(, ) __VA_ARGS__) {                                  \
-        return Create(objectType, allowMultiSpawn, ROVUZO_OBJECT_POOL_VALUES Values);                                  \
+#define ROVUZO_OBJECT_POOL_CREATE_FORM(Name, allowMultiSpawn, Values, ...)            \
+    template <PooledObjectType T>                                                     \
+    IObjectPool<T>* Name(__VA_ARGS__) {                                               \
+        return Create<T>(allowMultiSpawn, ROVUZO_OBJECT_POOL_VALUES Values);          \
+    }                                                                                 \
+    ObjectPoolBase* Name(const Engine::Type* objectType __VA_OPT__(, ) __VA_ARGS__) { \
+        return Create(objectType, allowMultiSpawn, ROVUZO_OBJECT_POOL_VALUES Values); \
     }
     ROVUZO_OBJECT_POOL_CREATE_FORMS(ROVUZO_OBJECT_POOL_CREATE_FORM, CreateSingleSpawnObjectPool, false)
     ROVUZO_OBJECT_POOL_CREATE_FORMS(ROVUZO_OBJECT_POOL_CREATE_FORM, CreateMultiSpawnObjectPool, true)

@@ -56,8 +56,7 @@ Engine::Handle<AssetsReference> AssetsReference::Instantiate(const std::shared_p
     return reference;
 }
 
-AssetsReference& AssetsReference::Ref(const std::shared_ptr<Engine::Object>& source,
-                                      IResourceModule* resourceModule) {
+AssetsReference& AssetsReference::Ref(const std::shared_ptr<Engine::Object>& source, IResourceModule* resourceModule) {
     CheckTemplate(source);
     SetModule(resourceModule);
     sourceTemplate = source;

@@ -54,8 +54,8 @@ void Set(Engine::Handle<Target> target, const std::string& location, bool isAsyn
                 return;
             }
             assign(*target, material);
-            AssetsReference::Ref<Engine::Material>(
-                material, Engine::Handle<Engine::GameObject>(&target->gameObject()), &module);
+            AssetsReference::Ref<Engine::Material>(material, Engine::Handle<Engine::GameObject>(&target->gameObject()),
+                                                   &module);
         },
         packageName);
 }
@@ -77,12 +77,11 @@ void SetMaterial(Engine::Handle<Engine::SpriteRenderer> spriteRenderer, const st
 
 void SetMaterial(Engine::Handle<Engine::MeshRenderer> meshRenderer, const std::string& location, bool needInstance,
                  bool isAsync, const std::string& packageName) {
-    Set<Engine::MeshRenderer>(meshRenderer, location, isAsync, packageName,
-                              [needInstance](Engine::MeshRenderer& target, const MaterialPtr& material) {
-                                  target.SetMaterial(needInstance && material
-                                                         ? std::make_shared<Engine::Material>(*material)
-                                                         : material);
-                              });
+    Set<Engine::MeshRenderer>(
+        meshRenderer, location, isAsync, packageName,
+        [needInstance](Engine::MeshRenderer& target, const MaterialPtr& material) {
+            target.SetMaterial(needInstance && material ? std::make_shared<Engine::Material>(*material) : material);
+        });
 }
 
 void SetSharedMaterial(Engine::Handle<Engine::MeshRenderer> meshRenderer, const std::string& location, bool isAsync,

@@ -169,8 +169,8 @@ public:
     Engine::Task<std::shared_ptr<T>> LoadAssetAsync(const std::string& location,
                                                     Engine::CancellationToken cancellationToken = {},
                                                     const std::string& packageName = {}) {
-        AssetPtr asset = co_await LoadAssetAsync(location, Engine::TypeOf<T>(), std::move(cancellationToken),
-                                                 packageName);
+        AssetPtr asset =
+            co_await LoadAssetAsync(location, Engine::TypeOf<T>(), std::move(cancellationToken), packageName);
         co_return Typed<T>(std::move(asset));
     }
     // 44: the asset, or none (unknown location, cancelled, or no asset).
@@ -188,10 +188,11 @@ public:
     virtual std::shared_ptr<Engine::Bundles::AssetHandle> LoadAssetSyncHandle(const std::string& location,
                                                                               const Engine::Type& assetType,
                                                                               const std::string& packageName = {}) = 0;
-    virtual std::shared_ptr<Engine::Bundles::AssetHandle> LoadAssetAsyncHandle(
-        const std::string& location, const std::string& packageName = {}) = 0;
-    virtual std::shared_ptr<Engine::Bundles::AssetHandle> LoadAssetAsyncHandle(
-        const std::string& location, const Engine::Type& assetType, const std::string& packageName = {}) = 0;
+    virtual std::shared_ptr<Engine::Bundles::AssetHandle> LoadAssetAsyncHandle(const std::string& location,
+                                                                               const std::string& packageName = {}) = 0;
+    virtual std::shared_ptr<Engine::Bundles::AssetHandle> LoadAssetAsyncHandle(const std::string& location,
+                                                                               const Engine::Type& assetType,
+                                                                               const std::string& packageName = {}) = 0;
 
     // 50-51
     virtual std::shared_ptr<Engine::Bundles::ClearCacheFilesOperation> ClearCacheFilesAsync(

@@ -1,5 +1,7 @@
 // ResourceModule: asset loads through the asset pool, template instances
 // and raw handles.
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Loop/Time.h"
@@ -12,7 +14,6 @@
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/AssetsReference.h"
-#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
 
 namespace RovuzoVurozarur {
 
@@ -81,8 +82,7 @@ Engine::Task<void> ResourceModule::TryWaitingLoading(std::string key) {
 }
 
 Engine::Task<void> ResourceModule::InvokeProgress(std::string location, std::shared_ptr<AssetHandle> assetHandle,
-                                                  LoadAssetUpdateCallback loadAssetUpdateCallback,
-                                                  std::any userData) {
+                                                  LoadAssetUpdateCallback loadAssetUpdateCallback, std::any userData) {
     CheckLocation(location);
     if (!loadAssetUpdateCallback) co_return;
     while (assetHandle->IsValid() && !assetHandle->IsDone()) {
@@ -131,8 +131,8 @@ Engine::Handle<Engine::GameObject> ResourceModule::LoadInstance(const std::strin
 
 // Asynchronous loads.
 
-void ResourceModule::LoadAsset(const std::string& location, const Engine::Type& assetType,
-                               LoadAssetCompletion callback, const std::string& packageName) {
+void ResourceModule::LoadAsset(const std::string& location, const Engine::Type& assetType, LoadAssetCompletion callback,
+                               const std::string& packageName) {
     Engine::Forget(LoadWithCompletion(location, &assetType, std::move(callback), packageName));
 }
 
@@ -272,7 +272,9 @@ Engine::Task<void> ResourceModule::LoadWithCallbacks(std::string location, const
         callbacks.LoadAssetFailure()(location, LoadResourceStatus::NotExist, message, userData);
         co_return;
     }
-    const Engine::Type& type = assetType ? *assetType : info.AssetType ? *info.AssetType : Engine::TypeOf<Engine::Object>();
+    const Engine::Type& type = assetType        ? *assetType
+                               : info.AssetType ? *info.AssetType
+                                                : Engine::TypeOf<Engine::Object>();
     auto handle = GetHandleAsync(location, type, packageName);
     BeginLoading(key, handle);
     if (callbacks.LoadAssetUpdate())

@@ -1,5 +1,7 @@
 // ResourceModule: package set-up by play mode, the legacy-cache migration,
 // the decryption services, and authenticated bundle downloads.
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+
 #include <openssl/evp.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/Encryption/FileOffsetServices.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/Encryption/FileStreamServices.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/RemoteServices.h"
-#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
 
 namespace RovuzoVurozarur {
@@ -73,8 +74,8 @@ ResourceModule::InitializationOperationPtr ResourceModule::StartInitialize(const
             HostPlayModeParameters parameters;
             parameters.CacheFileSystemParameters =
                 FileSystemParameters::CreateDefaultCacheFileSystemParameters(remote, decryption);
-            parameters.CacheFileSystemParameters.AddParameter(
-                FileSystemParametersDefine::INSTALL_CLEAR_MODE, static_cast<int>(InstallClearMode::ClearAllCacheFiles));
+            parameters.CacheFileSystemParameters.AddParameter(FileSystemParametersDefine::INSTALL_CLEAR_MODE,
+                                                              static_cast<int>(InstallClearMode::ClearAllCacheFiles));
             parameters.CacheFileSystemParameters.AddParameter(FileSystemParametersDefine::APPEND_FILE_EXTENSION, true);
             parameters.BuildinFileSystemParameters =
                 FileSystemParameters::CreateDefaultBuildinFileSystemParameters(decryption);
@@ -98,8 +99,7 @@ ResourceModule::InitializationOperationPtr ResourceModule::StartInitialize(const
             parameters.AutoUnloadBundleWhenUnused = _autoUnloadBundleWhenUnused;
             return package->InitializeAsync(parameters);
         }
-        case PlayMode::CustomPlayMode:
-            break;
+        case PlayMode::CustomPlayMode: break;
     }
     throw FrameworkException("Play mode CustomPlayMode has no package set-up of its own.");
 }
@@ -191,8 +191,9 @@ bool MayCarryCredentials(const std::string& url) {
 
 DownloadRequest ResourceModule::CustomWebRequester(const std::string& url) const {
     if (!MayCarryCredentials(url))
-        throw FrameworkException("The content host's credentials go only over https or to this machine; "
-                                 "refusing to send them to another address.");
+        throw FrameworkException(
+            "The content host's credentials go only over https or to this machine; "
+            "refusing to send them to another address.");
     DownloadRequest request;
     request.Url = url;
     request.Method = "GET";
@@ -206,7 +207,11 @@ std::string ResourceModule::GetAuthorization(const std::string& userName, const 
     std::string latin1;
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 1;
         if (i + length > text.size()) length = 1;
         std::uint32_t codePoint = lead;
         if (length > 1) {
@@ -220,9 +225,9 @@ std::string ResourceModule::GetAuthorization(const std::string& userName, const 
         i += length;
     }
     std::string encoded(4 * ((latin1.size() + 2) / 3) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                        reinterpret_cast<const unsigned char*>(latin1.data()),
-                                        static_cast<int>(latin1.size()));
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                        reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
     encoded.resize(static_cast<std::size_t>(written));
     return "Basic " + encoded;
 }

@@ -1,7 +1,8 @@
 // ResourceModule: cache keys and asset queries.
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+
 #include "Engine/Bundles/BundleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
-#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
 
 namespace RovuzoVurozarur {

@@ -1,12 +1,13 @@
 // ResourceModule: content versions, manifest updates, readiness, downloaders
 // and cache clearing.
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+
 #include <algorithm>
 #include <set>
 
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Tasks/AsyncOperationAwaiter.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
-#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
 
 namespace RovuzoVurozarur {
@@ -66,8 +67,8 @@ bool ResourceModule::ArePackagesReady(const std::string& packageVersion,
                                       const std::vector<std::string>& customPackageNames) {
     std::vector<std::string> names = customPackageNames;
     if (names.empty()) names.emplace_back();
-    const bool compareVersion = (_playMode == PlayMode::HostPlayMode || _playMode == PlayMode::WebPlayMode) &&
-                                !packageVersion.empty();
+    const bool compareVersion =
+        (_playMode == PlayMode::HostPlayMode || _playMode == PlayMode::WebPlayMode) && !packageVersion.empty();
     std::set<std::string> visited;
     for (const auto& given : names) {
         const std::string name = NameOrDefault(given);

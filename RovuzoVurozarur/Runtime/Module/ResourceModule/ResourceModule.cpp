@@ -83,8 +83,7 @@ void ResourceModule::UnloadUnusedAssets() {
 
 void ResourceModule::ForceUnloadAllAssets() {
     for (const auto& [name, package] : _packageMap)
-        if (package->InitializeStatus() == Engine::Bundles::OperationStatus::Succeeded)
-            package->UnloadAllAssetsAsync();
+        if (package->InitializeStatus() == Engine::Bundles::OperationStatus::Succeeded) package->UnloadAllAssetsAsync();
 }
 
 void ResourceModule::ForceUnloadUnusedAssets(bool performGCCollect) {

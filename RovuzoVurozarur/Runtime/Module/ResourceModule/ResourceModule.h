@@ -108,9 +108,10 @@ public:
     Engine::Task<AssetPtr> LoadAssetAsync(const std::string& location, const Engine::Type& assetType,
                                           Engine::CancellationToken cancellationToken = {},
                                           const std::string& packageName = {}) override;
-    Engine::Task<Engine::Handle<Engine::GameObject>> LoadInstanceAsync(
-        const std::string& location, Engine::Transform* parent = nullptr,
-        Engine::CancellationToken cancellationToken = {}, const std::string& packageName = {}) override;
+    Engine::Task<Engine::Handle<Engine::GameObject>> LoadInstanceAsync(const std::string& location,
+                                                                       Engine::Transform* parent = nullptr,
+                                                                       Engine::CancellationToken cancellationToken = {},
+                                                                       const std::string& packageName = {}) override;
     std::shared_ptr<Engine::Bundles::AssetHandle> LoadAssetSyncHandle(const std::string& location,
                                                                       const std::string& packageName = {}) override;
     std::shared_ptr<Engine::Bundles::AssetHandle> LoadAssetSyncHandle(const std::string& location,

@@ -34,7 +34,8 @@ public:
     virtual Engine::Task<Engine::Scene> LoadSceneAsync(const std::string& location,
                                                        Engine::LoadSceneMode sceneMode = Engine::LoadSceneMode::Single,
                                                        bool suspendLoad = false, std::uint32_t priority = 100,
-                                                       bool gcCollect = true, ProgressCallback progressCallBack = {}) = 0;
+                                                       bool gcCollect = true,
+                                                       ProgressCallback progressCallBack = {}) = 0;
     // The callback form; the two task failures above are refused silently.
     virtual void LoadScene(const std::string& location, Engine::LoadSceneMode sceneMode = Engine::LoadSceneMode::Single,
                            bool suspendLoad = false, std::uint32_t priority = 100,

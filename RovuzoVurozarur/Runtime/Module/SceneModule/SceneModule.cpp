@@ -95,8 +95,8 @@ Engine::Task<Engine::Scene> SceneModule::LoadSceneAsync(const std::string& locat
     const std::uint64_t generation = ModuleSystem::Generation();
     if (main && state->currentMainScene && !state->currentMainScene->IsDone()) {
         state->handlingScene.erase(where);
-        throw FrameworkException("Could not load MainScene while loading. CurrentMainScene: " +
-                                 state->currentMainSceneName + ".");
+        throw FrameworkException(
+            "Could not load MainScene while loading. CurrentMainScene: " + state->currentMainSceneName + ".");
     }
     if (!main && state->subScenes.contains(where)) {
         state->handlingScene.erase(where);

@@ -22,8 +22,10 @@ namespace {
 void Fire(const SystemTicker::ElapsedHandler& elapsed, SystemTicker& sender) {
     Engine::InvokeLogged([&] { elapsed(sender, ElapsedEventArgs{std::chrono::system_clock::now()}); },
                          [](const std::exception* e) {
-                             if (e) Log::Error("System ticker callback failed: {0}", *e);
-                             else Log::Error("System ticker callback failed.");
+                             if (e)
+                                 Log::Error("System ticker callback failed: {0}", *e);
+                             else
+                                 Log::Error("System ticker callback failed.");
                          });
 }
 

@@ -22,8 +22,7 @@ std::shared_ptr<const TimerHandler> Share(TimerHandler callback) {
 
 }  // namespace
 
-int TimerModule::AddTimer(TimerHandler callback, float time, bool isLoop, bool isUnscaled,
-                          std::vector<std::any> args) {
+int TimerModule::AddTimer(TimerHandler callback, float time, bool isLoop, bool isUnscaled, std::vector<std::any> args) {
     auto timer = std::make_unique<Timer>(
         Timer{++_curTimerId, time, time, Share(std::move(callback)), isLoop, false, true, isUnscaled, std::move(args)});
     const int id = timer->timerId;
@@ -43,8 +42,8 @@ TimerModule::Timer* TimerModule::Find(int timerId) const {
 
 void TimerModule::Insert(std::unique_ptr<Timer> timer) {
     TimerList& list = ListOf(timer->isUnscaled);
-    auto after = std::find_if(list.begin(), list.end(),
-                              [&](const auto& listed) { return listed->curTime > timer->curTime; });
+    auto after =
+        std::find_if(list.begin(), list.end(), [&](const auto& listed) { return listed->curTime > timer->curTime; });
     list.insert(after, std::move(timer));
 }
 
@@ -191,10 +190,13 @@ void TimerModule::CatchUp(TimerList& list, bool isUnscaled) {
 void TimerModule::Call(Timer& timer) {
     const std::shared_ptr<const TimerHandler> handler = timer.Handler;
     if (!handler) return;
-    Engine::InvokeLogged([&] { (*handler)(timer.Args); }, [&timer](const std::exception* e) {
-        if (e) Log::Error("Timer {0} callback failed: {1}", timer.timerId, *e);
-        else Log::Error("Timer {0} callback failed.", timer.timerId);
-    });
+    Engine::InvokeLogged([&] { (*handler)(timer.Args); },
+                         [&timer](const std::exception* e) {
+                             if (e)
+                                 Log::Error("Timer {0} callback failed: {1}", timer.timerId, *e);
+                             else
+                                 Log::Error("Timer {0} callback failed.", timer.timerId);
+                         });
 }
 
 void TimerModule::Rearm(Timer& timer) {

@@ -17,10 +17,10 @@
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Handle.h"
-#include "RovuzoVurozarur/Runtime/Core/Module.h"
 #include "RovuzoVurozarur/Runtime/Core/IUpdateDriver.h"
-#include "RovuzoVurozarur/Runtime/Module/UpdataDriver/ListenerList.h"
+#include "RovuzoVurozarur/Runtime/Core/Module.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/PendingListenerAdds.h"
+#include "RovuzoVurozarur/Runtime/Module/UpdataDriver/ListenerList.h"
 
 namespace RovuzoVurozarur {
 

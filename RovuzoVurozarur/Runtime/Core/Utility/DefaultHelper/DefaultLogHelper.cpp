@@ -18,12 +18,12 @@ struct LineFormat {
 LineFormat FormatOf(DefaultLogHelper::ELogLevel level) {
     using E = DefaultLogHelper::ELogLevel;
     switch (level) {
-    case E::Info: return {"<color=#CFCFCF><b>[INFO] \u25BA </b></color> - <color=#CFCFCF>", "</color>"};
-    case E::Debug: return {"<color=#CFCFCF><b>[Debug] \u25BA </b></color> - <color=#00FF18>", "</color>"};
-    case E::Warning: return {"<color=#FF9400><b>[WARNING] \u25BA </b></color> - <color=yellow>", "</color>"};
-    case E::Error: return {"<color=red><b>[ERROR] \u25BA </b></color> - <color=red>", "</color>"};
-    case E::Exception: return {"<color=red><b>[EXCEPTION] \u25BA </b></color> - <color=red>", "</color>"};
-    case E::Assert: break;
+        case E::Info: return {"<color=#CFCFCF><b>[INFO] \u25BA </b></color> - <color=#CFCFCF>", "</color>"};
+        case E::Debug: return {"<color=#CFCFCF><b>[Debug] \u25BA </b></color> - <color=#00FF18>", "</color>"};
+        case E::Warning: return {"<color=#FF9400><b>[WARNING] \u25BA </b></color> - <color=yellow>", "</color>"};
+        case E::Error: return {"<color=red><b>[ERROR] \u25BA </b></color> - <color=red>", "</color>"};
+        case E::Exception: return {"<color=red><b>[EXCEPTION] \u25BA </b></color> - <color=red>", "</color>"};
+        case E::Assert: break;
     }
     return {};
 }
@@ -48,13 +48,13 @@ ENGINE_REGISTER_CLASS(DefaultLogHelper, FrameworkLog::ILogHelper);
 
 void DefaultLogHelper::Log(FrameworkLogLevel level, std::string_view message) {
     switch (level) {
-    case FrameworkLogLevel::Debug:
-        WriteLine(ELogLevel::Debug, Utility::Text::Format("<color=#888888>{0}</color>", message));
-        return;
-    case FrameworkLogLevel::Info: WriteLine(ELogLevel::Info, message); return;
-    case FrameworkLogLevel::Warning: WriteLine(ELogLevel::Warning, message); return;
-    case FrameworkLogLevel::Error: WriteLine(ELogLevel::Error, message); return;
-    case FrameworkLogLevel::Fatal: WriteLine(ELogLevel::Exception, message); return;
+        case FrameworkLogLevel::Debug:
+            WriteLine(ELogLevel::Debug, Utility::Text::Format("<color=#888888>{0}</color>", message));
+            return;
+        case FrameworkLogLevel::Info: WriteLine(ELogLevel::Info, message); return;
+        case FrameworkLogLevel::Warning: WriteLine(ELogLevel::Warning, message); return;
+        case FrameworkLogLevel::Error: WriteLine(ELogLevel::Error, message); return;
+        case FrameworkLogLevel::Fatal: WriteLine(ELogLevel::Exception, message); return;
     }
     throw FrameworkException(std::string(message));
 }
@@ -71,12 +71,12 @@ void DefaultLogHelper::WriteLine(ELogLevel level, std::string_view text) {
         line = buffer.text;
     }
     switch (level) {
-    case ELogLevel::Info:
-    case ELogLevel::Debug: Engine::Console::Info(line); break;
-    case ELogLevel::Warning: Engine::Console::Warning(line); break;
-    case ELogLevel::Error: Engine::Console::Error(line); break;
-    case ELogLevel::Exception: throw Engine::Exception(line);
-    case ELogLevel::Assert: break;
+        case ELogLevel::Info:
+        case ELogLevel::Debug: Engine::Console::Info(line); break;
+        case ELogLevel::Warning: Engine::Console::Warning(line); break;
+        case ELogLevel::Error: Engine::Console::Error(line); break;
+        case ELogLevel::Exception: throw Engine::Exception(line);
+        case ELogLevel::Assert: break;
     }
 }
 

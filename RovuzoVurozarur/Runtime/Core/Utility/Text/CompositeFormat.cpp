@@ -97,8 +97,10 @@ void AppendComposite(std::string& out, std::string_view format, std::span<const 
         if (width > 0) {
             size_t length = CodePoints(std::string_view(out).substr(start));
             if (length < width) {
-                if (leftAlign) out.append(width - length, ' ');
-                else out.insert(start, width - length, ' ');
+                if (leftAlign)
+                    out.append(width - length, ' ');
+                else
+                    out.insert(start, width - length, ' ');
             }
         }
     }

@@ -23,6 +23,8 @@
 //   other types fmt can format, with "{}"
 // A type can take over its form by specialising TextForm<T> with
 //   static void Append(std::string& out, const T& value, std::string_view specifier);
+#include <fmt/format.h>
+
 #include <concepts>
 #include <cstring>
 #include <exception>
@@ -33,10 +35,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include <fmt/format.h>
-
 #include "Engine/Core/Exception.h"
-
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text/DateTimeFormat.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text/NumberFormat.h"
 
@@ -92,7 +91,9 @@ void AppendEnum(std::string& out, E value, std::string_view specifier) {
     using Underlying = std::underlying_type_t<E>;
     bool byName = specifier.empty() || specifier == "G" || specifier == "g" || specifier == "F" || specifier == "f";
     if (byName) {
-        if constexpr (requires { { EnumName(value) } -> std::convertible_to<std::string_view>; }) {
+        if constexpr (requires {
+                          { EnumName(value) } -> std::convertible_to<std::string_view>;
+                      }) {
             std::string_view name = EnumName(value);
             if (!name.empty()) {
                 out += name;
@@ -111,8 +112,10 @@ void AppendEnum(std::string& out, E value, std::string_view specifier) {
         throw Engine::FormatException("Format specifier '" + std::string(specifier) + "' is invalid.");
     }
     auto number = static_cast<Underlying>(value);
-    if constexpr (std::is_signed_v<Underlying>) AppendSigned(out, number, sizeof(Underlying), specifier);
-    else AppendUnsigned(out, number, sizeof(Underlying), specifier);
+    if constexpr (std::is_signed_v<Underlying>)
+        AppendSigned(out, number, sizeof(Underlying), specifier);
+    else
+        AppendUnsigned(out, number, sizeof(Underlying), specifier);
 }
 
 }  // namespace Detail
@@ -150,9 +153,13 @@ void AppendText(std::string& out, const T& value, std::string_view specifier = {
         if (value) AppendText(out, *value, specifier);
     } else if constexpr (Detail::TimePointKind<T>::known) {
         AppendDateTime(out, ToCivilTime(value, Detail::TimePointKind<T>::utc), specifier);
-    } else if constexpr (requires { { value.ToString(specifier) } -> std::convertible_to<std::string_view>; }) {
+    } else if constexpr (requires {
+                             { value.ToString(specifier) } -> std::convertible_to<std::string_view>;
+                         }) {
         out += value.ToString(specifier);
-    } else if constexpr (requires { { value.ToString() } -> std::convertible_to<std::string_view>; }) {
+    } else if constexpr (requires {
+                             { value.ToString() } -> std::convertible_to<std::string_view>;
+                         }) {
         out += value.ToString();
     } else if constexpr (std::is_base_of_v<std::exception, T>) {
         Detail::AppendException(out, value);

@@ -14,7 +14,7 @@ public:
     FormatText(const char* text) noexcept  // NOLINT: implicit, like a text parameter
         : _text(text ? std::string_view(text) : std::string_view()), _none(text == nullptr) {}
     FormatText(std::string_view text) noexcept : _text(text), _none(text.data() == nullptr) {}  // NOLINT
-    FormatText(const std::string& text) noexcept : _text(text), _none(false) {}                // NOLINT
+    FormatText(const std::string& text) noexcept : _text(text), _none(false) {}                 // NOLINT
 
     bool IsNone() const noexcept { return _none; }
     std::string_view View() const noexcept { return _text; }

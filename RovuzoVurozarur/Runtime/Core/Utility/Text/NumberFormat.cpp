@@ -251,9 +251,9 @@ void AppendShortest(std::string& out, const Number& n, char letter) {
 // ---- custom patterns -------------------------------------------------------
 
 struct Token {
-    bool special;          // a placeholder or one of . , % ‰
-    char symbol;           // for specials; '‰' is 'm'
-    std::string_view text; // for literals
+    bool special;           // a placeholder or one of . , % ‰
+    char symbol;            // for specials; '‰' is 'm'
+    std::string_view text;  // for literals
 };
 
 // Walks a pattern section, resolving quotes and backslash escapes.
@@ -263,27 +263,30 @@ void Walk(std::string_view section, OnToken&& onToken) {
     for (size_t i = 0; i < section.size(); ++i) {
         char c = section[i];
         switch (c) {
-        case '0': case '#': case '.': case ',': case '%':
-            onToken(Token{true, c, {}});
-            break;
-        case '\'': case '"': {
-            size_t close = section.find(c, i + 1);
-            if (close == std::string_view::npos)
-                throw Engine::FormatException("Format pattern has no closing quote.");
-            onToken(Token{false, 0, section.substr(i + 1, close - i - 1)});
-            i = close;
-            break;
-        }
-        case '\\':
-            if (i + 1 < section.size()) onToken(Token{false, 0, section.substr(++i, 1)});
-            break;
-        default:
-            if (section.substr(i, kPerMille.size()) == kPerMille) {
-                onToken(Token{true, 'm', {}});
-                i += kPerMille.size() - 1;
-            } else {
-                onToken(Token{false, 0, section.substr(i, 1)});
+            case '0':
+            case '#':
+            case '.':
+            case ',':
+            case '%': onToken(Token{true, c, {}}); break;
+            case '\'':
+            case '"': {
+                size_t close = section.find(c, i + 1);
+                if (close == std::string_view::npos)
+                    throw Engine::FormatException("Format pattern has no closing quote.");
+                onToken(Token{false, 0, section.substr(i + 1, close - i - 1)});
+                i = close;
+                break;
             }
+            case '\\':
+                if (i + 1 < section.size()) onToken(Token{false, 0, section.substr(++i, 1)});
+                break;
+            default:
+                if (section.substr(i, kPerMille.size()) == kPerMille) {
+                    onToken(Token{true, 'm', {}});
+                    i += kPerMille.size() - 1;
+                } else {
+                    onToken(Token{false, 0, section.substr(i, 1)});
+                }
         }
     }
 }
@@ -324,29 +327,30 @@ Pattern Analyse(std::string_view section) {
     Walk(section, [&](const Token& t) {
         if (!t.special) return;
         switch (t.symbol) {
-        case '0': case '#':
-            if (!p.point) {
-                if (pendingCommas > 0) p.groups = true;
-                pendingCommas = 0;
-                if (t.symbol == '0' && p.firstRequiredInteger < 0) p.firstRequiredInteger = p.integerPlaceholders;
-                ++p.integerPlaceholders;
-            } else {
-                ++p.fractionPlaceholders;
-                if (t.symbol == '0') p.requiredFraction = p.fractionPlaceholders;
-            }
-            break;
-        case '.':
-            if (!p.point) {
-                p.point = true;
-                p.shift -= 3 * pendingCommas;
-                pendingCommas = 0;
-            }
-            break;
-        case ',':
-            if (!p.point && p.integerPlaceholders > 0) ++pendingCommas;
-            break;
-        case '%': p.shift += 2; break;
-        case 'm': p.shift += 3; break;
+            case '0':
+            case '#':
+                if (!p.point) {
+                    if (pendingCommas > 0) p.groups = true;
+                    pendingCommas = 0;
+                    if (t.symbol == '0' && p.firstRequiredInteger < 0) p.firstRequiredInteger = p.integerPlaceholders;
+                    ++p.integerPlaceholders;
+                } else {
+                    ++p.fractionPlaceholders;
+                    if (t.symbol == '0') p.requiredFraction = p.fractionPlaceholders;
+                }
+                break;
+            case '.':
+                if (!p.point) {
+                    p.point = true;
+                    p.shift -= 3 * pendingCommas;
+                    pendingCommas = 0;
+                }
+                break;
+            case ',':
+                if (!p.point && p.integerPlaceholders > 0) ++pendingCommas;
+                break;
+            case '%': p.shift += 2; break;
+            case 'm': p.shift += 3; break;
         }
     });
     if (!p.point) p.shift -= 3 * pendingCommas;
@@ -379,26 +383,27 @@ void AppendSection(std::string& out, const Decimal& d, const Pattern& p, std::st
             return;
         }
         switch (t.symbol) {
-        case '0': case '#':
-            if (!afterPoint) {
-                int last = integerIndex + excess;
-                for (int pos = std::max(integerIndex == 0 ? 0 : last, 0); pos <= last; ++pos) emitInteger(pos);
-                ++integerIndex;
-            } else {
-                if (fractionIndex < fractionShown) out += fractionDigit(fractionIndex);
-                ++fractionIndex;
-            }
-            break;
-        case '.':
-            if (afterPoint) break;
-            if (p.integerPlaceholders == 0)
-                for (int pos = 0; pos < totalInteger; ++pos) emitInteger(pos);
-            afterPoint = true;
-            if (fractionShown > 0) out += '.';
-            break;
-        case '%': out += '%'; break;
-        case 'm': out += "\xE2\x80\xB0"; break;
-        default: break;  // commas only steer grouping and scaling
+            case '0':
+            case '#':
+                if (!afterPoint) {
+                    int last = integerIndex + excess;
+                    for (int pos = std::max(integerIndex == 0 ? 0 : last, 0); pos <= last; ++pos) emitInteger(pos);
+                    ++integerIndex;
+                } else {
+                    if (fractionIndex < fractionShown) out += fractionDigit(fractionIndex);
+                    ++fractionIndex;
+                }
+                break;
+            case '.':
+                if (afterPoint) break;
+                if (p.integerPlaceholders == 0)
+                    for (int pos = 0; pos < totalInteger; ++pos) emitInteger(pos);
+                afterPoint = true;
+                if (fractionShown > 0) out += '.';
+                break;
+            case '%': out += '%'; break;
+            case 'm': out += "\xE2\x80\xB0"; break;
+            default: break;  // commas only steer grouping and scaling
         }
     });
 }
@@ -407,8 +412,10 @@ void AppendCustom(std::string& out, const Number& n, std::string_view format) {
     std::array<std::string_view, 3> sections;
     int count = SplitSections(format, sections);
     int pick = 0;
-    if (n.IsZero() && count == 3 && !sections[2].empty()) pick = 2;
-    else if (!n.IsZero() && n.IsNegative() && count >= 2 && !sections[1].empty()) pick = 1;
+    if (n.IsZero() && count == 3 && !sections[2].empty())
+        pick = 2;
+    else if (!n.IsZero() && n.IsNegative() && count >= 2 && !sections[1].empty())
+        pick = 1;
 
     Pattern pattern = Analyse(sections[pick]);
     Decimal d = FixedOf(n, pattern.fractionPlaceholders, pattern.shift);
@@ -467,60 +474,60 @@ void AppendNumber(std::string& out, const Number& n, std::string_view specifier)
     int p = standard->precision;
     bool lower = standard->letter >= 'a';
     switch (lower ? standard->letter - ('a' - 'A') : standard->letter) {
-    case 'D': {
-        if (isFloat) ThrowBadSpecifier(specifier);
-        char buffer[24];
-        auto r = std::to_chars(buffer, buffer + sizeof buffer, n.magnitude);
-        if (n.negative) out += '-';
-        AppendPadded(out, buffer, r.ptr, p);
-        return;
-    }
-    case 'X': {
-        if (isFloat) ThrowBadSpecifier(specifier);
-        char buffer[24];
-        auto r = std::to_chars(buffer, buffer + sizeof buffer, n.bits, 16);
-        if (!lower)
-            for (char* c = buffer; c < r.ptr; ++c) *c = static_cast<char>(std::toupper(*c));
-        AppendPadded(out, buffer, r.ptr, p);
-        return;
-    }
-    case 'F': case 'N': {
-        int decimals = p < 0 ? 2 : p;
-        Decimal d = FixedOf(n, decimals, 0);
-        AppendSign(out, d);
-        AppendIntegral(out, d, standard->letter == 'N' || standard->letter == 'n');
-        AppendFraction(out, d, decimals);
-        return;
-    }
-    case 'P': {
-        int decimals = p < 0 ? 2 : p;
-        Decimal d = FixedOf(n, decimals, 2);
-        AppendSign(out, d);
-        AppendIntegral(out, d, true);
-        AppendFraction(out, d, decimals);
-        out += '%';
-        return;
-    }
-    case 'E': {
-        int decimals = p < 0 ? 6 : p;
-        AppendScientific(out, SignificantOf(n, decimals + 1), decimals, lower ? 'e' : 'E');
-        return;
-    }
-    case 'G':
-        if (p > 0) {
-            AppendGeneral(out, SignificantOf(n, p), p, lower ? 'e' : 'E');
-        } else if (isFloat) {
-            AppendShortest(out, n, lower ? 'e' : 'E');
-        } else {
-            AppendGeneral(out, FromMagnitude(n.magnitude, n.negative), INT_MAX, 'E');
+        case 'D': {
+            if (isFloat) ThrowBadSpecifier(specifier);
+            char buffer[24];
+            auto r = std::to_chars(buffer, buffer + sizeof buffer, n.magnitude);
+            if (n.negative) out += '-';
+            AppendPadded(out, buffer, r.ptr, p);
+            return;
         }
-        return;
-    case 'R':
-        if (!isFloat) ThrowBadSpecifier(specifier);
-        AppendShortest(out, n, 'E');
-        return;
-    default:
-        ThrowBadSpecifier(specifier);
+        case 'X': {
+            if (isFloat) ThrowBadSpecifier(specifier);
+            char buffer[24];
+            auto r = std::to_chars(buffer, buffer + sizeof buffer, n.bits, 16);
+            if (!lower)
+                for (char* c = buffer; c < r.ptr; ++c) *c = static_cast<char>(std::toupper(*c));
+            AppendPadded(out, buffer, r.ptr, p);
+            return;
+        }
+        case 'F':
+        case 'N': {
+            int decimals = p < 0 ? 2 : p;
+            Decimal d = FixedOf(n, decimals, 0);
+            AppendSign(out, d);
+            AppendIntegral(out, d, standard->letter == 'N' || standard->letter == 'n');
+            AppendFraction(out, d, decimals);
+            return;
+        }
+        case 'P': {
+            int decimals = p < 0 ? 2 : p;
+            Decimal d = FixedOf(n, decimals, 2);
+            AppendSign(out, d);
+            AppendIntegral(out, d, true);
+            AppendFraction(out, d, decimals);
+            out += '%';
+            return;
+        }
+        case 'E': {
+            int decimals = p < 0 ? 6 : p;
+            AppendScientific(out, SignificantOf(n, decimals + 1), decimals, lower ? 'e' : 'E');
+            return;
+        }
+        case 'G':
+            if (p > 0) {
+                AppendGeneral(out, SignificantOf(n, p), p, lower ? 'e' : 'E');
+            } else if (isFloat) {
+                AppendShortest(out, n, lower ? 'e' : 'E');
+            } else {
+                AppendGeneral(out, FromMagnitude(n.magnitude, n.negative), INT_MAX, 'E');
+            }
+            return;
+        case 'R':
+            if (!isFloat) ThrowBadSpecifier(specifier);
+            AppendShortest(out, n, 'E');
+            return;
+        default: ThrowBadSpecifier(specifier);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "RovuzoVurozarur/Runtime/Module/DebugerModule/Component/ConsoleWindow.h"
 
+#include <fmt/format.h>
+
 #include <cfloat>
 #include <ctime>
-
-#include <fmt/format.h>
 
 #include "Engine/Gui/Gui.h"
 #include "Engine/Loop/StageQueue.h"
@@ -48,11 +48,11 @@ std::string Escape(const std::string& text) {
 
 bool Passes(LogType type, bool info, bool warning, bool error, bool fatal) {
     switch (type) {
-    case LogType::Log: return info;
-    case LogType::Warning: return warning;
-    case LogType::Error: return error;
-    case LogType::Exception: return fatal;
-    default: return true;
+        case LogType::Log: return info;
+        case LogType::Warning: return warning;
+        case LogType::Error: return error;
+        case LogType::Exception: return fatal;
+        default: return true;
     }
 }
 
@@ -105,11 +105,11 @@ void Debugger::ConsoleWindow::RefreshCount() {
     _infoCount = _warningCount = _errorCount = _fatalCount = 0;
     for (const LogNode* node : _logNodes) {
         switch (node->LogType()) {
-        case LogType::Log: ++_infoCount; break;
-        case LogType::Warning: ++_warningCount; break;
-        case LogType::Error: ++_errorCount; break;
-        case LogType::Exception: ++_fatalCount; break;
-        default: break;
+            case LogType::Log: ++_infoCount; break;
+            case LogType::Warning: ++_warningCount; break;
+            case LogType::Error: ++_errorCount; break;
+            case LogType::Exception: ++_fatalCount; break;
+            default: break;
         }
     }
 }
@@ -184,11 +184,11 @@ void Debugger::ConsoleWindow::Trim() {
 
 std::uint32_t Debugger::ConsoleWindow::GetLogStringColor(LogType logType) const {
     switch (logType) {
-    case LogType::Log: return infoColor;
-    case LogType::Warning: return warningColor;
-    case LogType::Error: return errorColor;
-    case LogType::Exception: return fatalColor;
-    default: return 0xFFFFFFFF;
+        case LogType::Log: return infoColor;
+        case LogType::Warning: return warningColor;
+        case LogType::Error: return errorColor;
+        case LogType::Exception: return fatalColor;
+        default: return 0xFFFFFFFF;
     }
 }
 
@@ -197,8 +197,7 @@ std::string Debugger::ConsoleWindow::GetLogString(const LogNode& logNode) const 
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
     return fmt::format("{}[{:02}:{:02}:{:02}.{:03}][{}] {}</color>", ColourTag(GetLogStringColor(logNode.LogType())),
                        local.tm_hour, local.tm_min, local.tm_sec, millis < 0 ? millis + 1000 : millis,
                        logNode.LogFrameCount(), Escape(logNode.LogMessage()));
@@ -238,8 +237,9 @@ void Debugger::ConsoleWindow::OnDraw() {
     Gui::BeginVertical(true);
     _stackScrollPosition = Gui::BeginScrollView(_stackScrollPosition, {0, 100});
     if (_selectedNode) {
-        const std::string text = fmt::format("{}<b>{}</b></color>\n\n{}", ColourTag(GetLogStringColor(_selectedNode->LogType())),
-                                             Escape(_selectedNode->LogMessage()), Escape(_selectedNode->StackTrack()));
+        const std::string text =
+            fmt::format("{}<b>{}</b></color>\n\n{}", ColourTag(GetLogStringColor(_selectedNode->LogType())),
+                        Escape(_selectedNode->LogMessage()), Escape(_selectedNode->StackTrack()));
         if (Gui::Button(text, {}, Gui::ButtonStyle::Label))
             CopyToClipboard(_selectedNode->LogMessage() + "\n\n" + _selectedNode->StackTrack());
     }

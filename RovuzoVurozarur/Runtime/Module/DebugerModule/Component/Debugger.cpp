@@ -1,9 +1,9 @@
 #include "RovuzoVurozarur/Runtime/Module/DebugerModule/Component/Debugger.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "Engine/App/Application.h"
 #include "Engine/Device/Clipboard.h"
@@ -80,10 +80,12 @@ void Debugger::Start() {
     Prefs::SetFloat("Debugger.Window.Scale", _windowScale, false);
     RegisterBuiltInWindows();
     switch (activeWindow) {
-    case DebuggerActiveWindowType::AlwaysOpen: SetActiveWindow(true); break;
-    case DebuggerActiveWindowType::OnlyOpenWhenDevelopment: SetActiveWindow(Engine::Application::IsDevelopmentBuild()); break;
-    case DebuggerActiveWindowType::OnlyOpenInEditor: SetActiveWindow(Engine::Application::IsEditor()); break;
-    default: SetActiveWindow(false); break;
+        case DebuggerActiveWindowType::AlwaysOpen: SetActiveWindow(true); break;
+        case DebuggerActiveWindowType::OnlyOpenWhenDevelopment:
+            SetActiveWindow(Engine::Application::IsDevelopmentBuild());
+            break;
+        case DebuggerActiveWindowType::OnlyOpenInEditor: SetActiveWindow(Engine::Application::IsEditor()); break;
+        default: SetActiveWindow(false); break;
     }
 }
 
@@ -155,7 +157,9 @@ bool Debugger::RegisterGameLogicDebugButtonWithInt(const std::string& name, std:
                                                    const std::string& description) {
     return GameLogicDebugWindow::RegisterButtonWithInt(name, std::move(onClick), description);
 }
-bool Debugger::UnregisterGameLogicDebugButton(const std::string& name) { return GameLogicDebugWindow::UnregisterButton(name); }
+bool Debugger::UnregisterGameLogicDebugButton(const std::string& name) {
+    return GameLogicDebugWindow::UnregisterButton(name);
+}
 void Debugger::ClearAllGameLogicDebugButtons() { GameLogicDebugWindow::ClearAllButtons(); }
 
 void Debugger::CopyToClipboard(const std::string& content) { Engine::Clipboard::SetText(content); }
@@ -165,9 +169,12 @@ float Debugger::ComputeWindowScale(float width, float height, float dpi) {
     float scale = (std::min(width / 768.0f, height / 1536.0f) + diagonal / 1717.3002f) * 0.5f;
     if (dpi > 10) scale *= std::pow(dpi / 96.0f, 0.3f);
     const float aspect = width / height;
-    if (aspect < 0.6f) scale *= 1.4f;
-    else if (aspect >= 0.7f && aspect <= 0.8f) scale *= 1.2f;
-    else if (aspect > 1.2f) scale *= 0.9f;
+    if (aspect < 0.6f)
+        scale *= 1.4f;
+    else if (aspect >= 0.7f && aspect <= 0.8f)
+        scale *= 1.2f;
+    else if (aspect > 1.2f)
+        scale *= 0.9f;
     return std::clamp(scale, diagonal < 1000 ? 1.8f : 1.2f, 2.5f);
 }
 
@@ -178,7 +185,8 @@ void Debugger::OnGui() {
     if (skin) Gui::SetSkin(*skin);
     Gui::SetScale(_windowScale);
     Engine::GuiRect& rect = _showFullWindow ? _windowRect : _iconRect;
-    rect = Gui::Window(0, rect, [this] { DrawWindow(); }, "<b>DEBUGGER</b>");
+    rect = Gui::Window(
+        0, rect, [this] { DrawWindow(); }, "<b>DEBUGGER</b>");
     Gui::SetScale(previousScale);
     Gui::SetSkin(previousSkin);
 }

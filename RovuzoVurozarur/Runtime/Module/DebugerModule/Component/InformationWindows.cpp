@@ -1,10 +1,10 @@
 #include "RovuzoVurozarur/Runtime/Module/DebugerModule/Component/InformationWindows.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
-
-#include <fmt/format.h>
 
 #include "Engine/App/Application.h"
 #include "Engine/Device/DeviceSupport.h"
@@ -41,9 +41,7 @@ std::string Joined(const std::vector<T>& items, Describe describe) {
     return text;
 }
 
-std::string BatteryLevel(float level) {
-    return level < 0 ? "Unavailable" : fmt::format("{:.0f}%", level * 100);
-}
+std::string BatteryLevel(float level) { return level < 0 ? "Unavailable" : fmt::format("{:.0f}%", level * 100); }
 
 // One window of titled sections of rows read at every draw.
 class FactsWindow final : public Base {
@@ -89,36 +87,40 @@ Rows SystemRows() {
 }
 
 Rows EnvironmentRows() {
-    return {{"Product Name", ""},
-            {"Company Name", ""},
-            {"Game Identifier", Application::Identifier()},
-            {"Application Version", Application::Version()},
-            {"Shell Engine Version", "1.0"},
-            {"Platform", "Android"},
-            {"System Language", std::string(Engine::SystemLanguageName(SystemInfo::SystemLanguage()))},
-            {"Cloud Project Id", ""},
-            {"Build Guid", ""},
-            {"Target Frame Rate", std::to_string(Application::TargetFrameRate())},
-            {"Internet Reachability", std::string(Engine::InternetReachabilityName(SystemInfo::InternetReachability()))},
-            {"Background Loading Priority", "Normal"},
-            {"Is Playing", Bool(true)},
-            {"Splash Screen Is Finished", Bool(true)},
-            {"Run In Background", Bool(Application::RunInBackground())},
-            {"Install Name", ""},
-            {"Install Mode", "Unknown"},
-            {"Sandbox Type", "Unknown"},
-            {"Is Mobile Platform", Bool(true)},
-            {"Is Console Platform", Bool(false)},
-            {"Is Editor", Bool(Application::IsEditor())},
-            {"Is Debug Build", Bool(Application::IsDevelopmentBuild())},
-            {"Is Focused", Bool(!Application::IsPaused())},
-            {"Is Batch Mode", Bool(Application::IsBatchMode())}};
+    return {
+        {"Product Name", ""},
+        {"Company Name", ""},
+        {"Game Identifier", Application::Identifier()},
+        {"Application Version", Application::Version()},
+        {"Shell Engine Version", "1.0"},
+        {"Platform", "Android"},
+        {"System Language", std::string(Engine::SystemLanguageName(SystemInfo::SystemLanguage()))},
+        {"Cloud Project Id", ""},
+        {"Build Guid", ""},
+        {"Target Frame Rate", std::to_string(Application::TargetFrameRate())},
+        {"Internet Reachability", std::string(Engine::InternetReachabilityName(SystemInfo::InternetReachability()))},
+        {"Background Loading Priority", "Normal"},
+        {"Is Playing", Bool(true)},
+        {"Splash Screen Is Finished", Bool(true)},
+        {"Run In Background", Bool(Application::RunInBackground())},
+        {"Install Name", ""},
+        {"Install Mode", "Unknown"},
+        {"Sandbox Type", "Unknown"},
+        {"Is Mobile Platform", Bool(true)},
+        {"Is Console Platform", Bool(false)},
+        {"Is Editor", Bool(Application::IsEditor())},
+        {"Is Debug Build", Bool(Application::IsDevelopmentBuild())},
+        {"Is Focused", Bool(!Application::IsPaused())},
+        {"Is Batch Mode", Bool(Application::IsBatchMode())}};
 }
 
-std::string Resolution() { return fmt::format("{} x {} @ {}Hz", Screen::Width(), Screen::Height(), Screen::RefreshRate()); }
+std::string Resolution() {
+    return fmt::format("{} x {} @ {}Hz", Screen::Width(), Screen::Height(), Screen::RefreshRate());
+}
 
 std::string Length(int pixels) {
-    return fmt::format("{} px / {:.2f} in / {:.2f} cm", pixels, Utility::Converter::GetInchesFromPixels(static_cast<float>(pixels)),
+    return fmt::format("{} px / {:.2f} in / {:.2f} cm", pixels,
+                       Utility::Converter::GetInchesFromPixels(static_cast<float>(pixels)),
                        Utility::Converter::GetCentimetersFromPixels(static_cast<float>(pixels)));
 }
 
@@ -176,14 +178,15 @@ Rows GraphicsRows() {
     rows.emplace_back("Max Cubemap Size", std::to_string(g.maxCubemapSize));
     rows.emplace_back("Graphics UV Starts At Top", Bool(g.uvStartsAtTop));
     rows.emplace_back("Constant Buffer Offset Alignment", "0");
-    for (const char* title : {"Has Hidden Surface Removal On GPU", "Has Dynamic Uniform Array Indexing In Fragment Shaders",
-                              "Has Mip Max Level", "Uses Load Store Actions"})
+    for (const char* title :
+         {"Has Hidden Surface Removal On GPU", "Has Dynamic Uniform Array Indexing In Fragment Shaders",
+          "Has Mip Max Level", "Uses Load Store Actions"})
         rows.emplace_back(title, "False");
-    for (const char* title : {"Max Compute Buffer Inputs Compute", "Max Compute Buffer Inputs Domain",
-                              "Max Compute Buffer Inputs Fragment", "Max Compute Buffer Inputs Geometry",
-                              "Max Compute Buffer Inputs Hull", "Max Compute Buffer Inputs Vertex",
-                              "Max Compute Work Group Size", "Max Compute Work Group Size X",
-                              "Max Compute Work Group Size Y", "Max Compute Work Group Size Z"})
+    for (const char* title :
+         {"Max Compute Buffer Inputs Compute", "Max Compute Buffer Inputs Domain", "Max Compute Buffer Inputs Fragment",
+          "Max Compute Buffer Inputs Geometry", "Max Compute Buffer Inputs Hull", "Max Compute Buffer Inputs Vertex",
+          "Max Compute Work Group Size", "Max Compute Work Group Size X", "Max Compute Work Group Size Y",
+          "Max Compute Work Group Size Z"})
         rows.emplace_back(title, "0");
     rows.emplace_back("Supports Sparse Textures", "False");
     rows.emplace_back("Supports 3D Textures", Bool(g.supports3DTextures));
@@ -192,7 +195,8 @@ Rows GraphicsRows() {
     rows.emplace_back("Supports Compute Shader", Bool(g.supportsComputeShaders));
     rows.emplace_back("Supports Instancing", Bool(g.supportsInstancing));
     rows.emplace_back("Supports 2D Array Textures", Bool(g.supports2DArrayTextures));
-    for (const char* title : {"Supports Motion Vectors", "Supports Cubemap Array Textures", "Supports 3D Render Textures"})
+    for (const char* title :
+         {"Supports Motion Vectors", "Supports Cubemap Array Textures", "Supports 3D Render Textures"})
         rows.emplace_back(title, "False");
     rows.emplace_back("Supports Texture Wrap Mirror Once", std::to_string(g.supportsTextureWrapMirrorOnce));
     rows.emplace_back("Supports Graphics Fence", "False");
@@ -212,10 +216,16 @@ Rows GraphicsRows() {
 Rows InputSummaryRows() {
     return {{"Back Button Leaves App", "False"},
             {"Device Orientation", std::string(Engine::ScreenOrientationName(Screen::Orientation()))},
-            {"Mouse Present", "False"}, {"Mouse Position", Vector(Engine::DeviceVector3{})},
-            {"Mouse Scroll Delta", Vector(Engine::DeviceVector2{})}, {"Any Key", "False"}, {"Any Key Down", "False"},
-            {"Input String", ""}, {"IME Is Selected", "False"}, {"IME Composition Mode", "Auto"},
-            {"Compensate Sensors", "True"}, {"Composition Cursor Position", Vector(Engine::DeviceVector2{})},
+            {"Mouse Present", "False"},
+            {"Mouse Position", Vector(Engine::DeviceVector3{})},
+            {"Mouse Scroll Delta", Vector(Engine::DeviceVector2{})},
+            {"Any Key", "False"},
+            {"Any Key Down", "False"},
+            {"Input String", ""},
+            {"IME Is Selected", "False"},
+            {"IME Composition Mode", "Auto"},
+            {"Compensate Sensors", "True"},
+            {"Composition Cursor Position", Vector(Engine::DeviceVector2{})},
             {"Composition String", ""}};
 }
 
@@ -253,7 +263,8 @@ float Degrees(float angle) {
 Rows GyroscopeRows() {
     const Engine::GyroscopeFacts g = Engine::Input::Gyroscope();
     return {{"Update Interval", Number(g.updateInterval)},
-            {"Attitude", Vector(Engine::DeviceVector3{Degrees(g.attitude.x), Degrees(g.attitude.y), Degrees(g.attitude.z)})},
+            {"Attitude",
+             Vector(Engine::DeviceVector3{Degrees(g.attitude.x), Degrees(g.attitude.y), Degrees(g.attitude.z)})},
             {"Gravity", Vector(g.gravity)},
             {"Rotation Rate", Vector(g.rotationRate)},
             {"Rotation Rate Unbiased", Vector(g.rotationRateUnbiased)},
@@ -275,7 +286,10 @@ class SensorWindow final : public Base {
 public:
     SensorWindow(std::string title, std::function<bool()> enabled, std::function<void(bool)> enable,
                  std::function<Rows()> readings)
-        : _title(std::move(title)), _enabled(std::move(enabled)), _enable(std::move(enable)), _readings(std::move(readings)) {}
+        : _title(std::move(title)),
+          _enabled(std::move(enabled)),
+          _enable(std::move(enable)),
+          _readings(std::move(readings)) {}
 
 protected:
     void OnDrawScrollableWindow() override {
@@ -381,14 +395,15 @@ protected:
             DrawItem("Master Texture Limit", "0");
             DrawItem("Anisotropic Filtering", "Disable");
             DrawItem("Anti Aliasing", std::to_string(q.antiAliasing));
-            for (const char* title : {"Soft Particles", "Soft Vegetation", "Realtime Reflection Probes",
-                                      "Billboards Face Camera Position"})
+            for (const char* title :
+                 {"Soft Particles", "Soft Vegetation", "Realtime Reflection Probes", "Billboards Face Camera Position"})
                 DrawItem(title, "False");
             DrawItem("Resolution Scaling Fixed DPI Factor", "1");
             DrawItem("Texture Streaming Enabled", "False");
             DrawItem("Texture Streaming Add All Cameras", "False");
-            for (const char* title : {"Texture Streaming Memory Budget", "Texture Streaming Renderers Per Frame",
-                                      "Texture Streaming Max Level Reduction", "Texture Streaming Max File IO Requests"})
+            for (const char* title :
+                 {"Texture Streaming Memory Budget", "Texture Streaming Renderers Per Frame",
+                  "Texture Streaming Max Level Reduction", "Texture Streaming Max File IO Requests"})
                 DrawItem(title, "0");
         });
         Section("<b>Shadows Information</b>", [&] {

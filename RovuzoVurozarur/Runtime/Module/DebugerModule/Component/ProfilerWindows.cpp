@@ -1,9 +1,9 @@
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
-
-#include <fmt/format.h>
+#include <ctime>
 
 #include "Engine/Core/ObjectRegistry.h"
 #include "Engine/Gui/Gui.h"
@@ -43,10 +43,10 @@ protected:
             DrawItem("Enable Binary Log", "False");
             DrawItem("Enable Allocation Callstacks", "False");
             DrawItem("Area Count", "0");
-            for (const char* title : {"Max Used Memory", "Script Heap Used Size", "Script Heap Reserved Size",
-                                      "Used Heap Size", "Total Allocated Memory", "Total Reserved Memory",
-                                      "Total Unused Reserved Memory", "Allocated Memory For Graphics Driver",
-                                      "Temp Allocator Size"})
+            for (const char* title :
+                 {"Max Used Memory", "Script Heap Used Size", "Script Heap Reserved Size", "Used Heap Size",
+                  "Total Allocated Memory", "Total Reserved Memory", "Total Unused Reserved Memory",
+                  "Allocated Memory For Graphics Driver", "Temp Allocator Size"})
                 DrawItem(title, GetByteLengthString(0));
             DrawItem("Marshal Cached HGlobal Size", GetByteLengthString(Utility::Marshal::CachedHGlobalSize()));
         });
@@ -71,7 +71,8 @@ public:
         for (const Engine::LiveObject& object : Engine::ObjectRegistry::All()) {
             ++_sampleCount;
             _sampleSize += object.Size;
-            auto record = std::find_if(_records.begin(), _records.end(), [&](const Record& r) { return r.Name == object.Type; });
+            auto record =
+                std::find_if(_records.begin(), _records.end(), [&](const Record& r) { return r.Name == object.Type; });
             if (record == _records.end()) record = _records.insert(_records.end(), Record{object.Type, 0, 0});
             ++record->Count;
             record->Size += object.Size;
@@ -94,8 +95,8 @@ protected:
                 Gui::Label("<b>Please take sample first.</b>");
                 return;
             }
-            Gui::Label(fmt::format("<b>{} Objects ({}) obtained at {}.</b>", _sampleCount, GetByteLengthString(_sampleSize),
-                                   LocalTime(_sampleTime)));
+            Gui::Label(fmt::format("<b>{} Objects ({}) obtained at {}.</b>", _sampleCount,
+                                   GetByteLengthString(_sampleSize), LocalTime(_sampleTime)));
             Gui::BeginHorizontal();
             Gui::Label("<b>Type</b>");
             Gui::Label("<b>Count</b>", {120, 0});
@@ -217,7 +218,8 @@ public:
 protected:
     void OnDrawScrollableWindow() override {
         if (!_objectPool) return;
-        Section("<b>Object Pool Information</b>", [&] { DrawItem("Object Pool Count", std::to_string(_objectPool->Count())); });
+        Section("<b>Object Pool Information</b>",
+                [&] { DrawItem("Object Pool Count", std::to_string(_objectPool->Count())); });
         for (ObjectPoolBase* pool : _objectPool->GetAllObjectPools(true)) DrawObjectPool(*pool);
     }
 
@@ -279,7 +281,8 @@ protected:
             Gui::BeginVertical(true);
             Gui::BeginHorizontal();
             Gui::Label(_showFullClassName ? "<b>Full Class Name</b>" : "<b>Class Name</b>");
-            for (const char* title : {"<b>Unused</b>", "<b>Using</b>", "<b>Acquire</b>", "<b>Release</b>", "<b>Add</b>", "<b>Remove</b>"})
+            for (const char* title :
+                 {"<b>Unused</b>", "<b>Using</b>", "<b>Acquire</b>", "<b>Release</b>", "<b>Add</b>", "<b>Remove</b>"})
                 Gui::Label(title, {60, 0});
             Gui::EndHorizontal();
             const auto name = [this](const MemoryPoolInfo& info) -> const std::string& {
@@ -312,7 +315,8 @@ std::vector<std::pair<std::string, std::shared_ptr<IDebuggerWindow>>> CreateProf
     for (const char* kind : {"All", "Texture", "Mesh", "Material", "Shader", "AnimationClip", "AudioClip", "Font",
                              "TextAsset", "DataAsset"}) {
         const std::string listed = std::string(kind) == "All" ? "Object" : kind;
-        windows.emplace_back(std::string("Profiler/Memory/") + kind, std::make_shared<RuntimeMemoryInformationWindow>(listed));
+        windows.emplace_back(std::string("Profiler/Memory/") + kind,
+                             std::make_shared<RuntimeMemoryInformationWindow>(listed));
     }
     windows.emplace_back("Profiler/Object Pool", std::make_shared<ObjectPoolInformationWindow>());
     windows.emplace_back("Profiler/Reference Pool", std::make_shared<MemoryPoolPoolInformationWindow>());

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Engine/Gui/Gui.h"
-#include "RovuzoVurozarur/Runtime/Module/DebugerModule/Component/DebuggerFatal.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
+#include "RovuzoVurozarur/Runtime/Module/DebugerModule/Component/DebuggerFatal.h"
 
 namespace RovuzoVurozarur {
 namespace {
@@ -84,9 +84,11 @@ void Debugger::SettingsWindow::OnDrawScrollableWindow() {
     if (std::fabs(scale - _debugger->WindowScale()) > 0.01f) _debugger->SetWindowScale(scale);
 
     Gui::BeginHorizontal();
-    static constexpr struct { const char* text; float scale; } presets[] = {
-        {"0.5x", 0.5f}, {"1.0x", 1.0f}, {"1.5x", 1.5f}, {"2.0x", 2.0f},
-        {"2.5x", 2.5f}, {"3.0x", 3.0f}, {"3.5x", 3.5f}, {"4.0x", 4.0f}};
+    static constexpr struct {
+        const char* text;
+        float scale;
+    } presets[] = {{"0.5x", 0.5f}, {"1.0x", 1.0f}, {"1.5x", 1.5f}, {"2.0x", 2.0f},
+                   {"2.5x", 2.5f}, {"3.0x", 3.0f}, {"3.5x", 3.5f}, {"4.0x", 4.0f}};
     for (const auto& preset : presets)
         if (Gui::Button(preset.text, {0, 60})) _debugger->SetWindowScale(preset.scale);
     Gui::EndHorizontal();

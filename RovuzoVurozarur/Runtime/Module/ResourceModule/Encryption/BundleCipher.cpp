@@ -20,8 +20,8 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 Bytes Run(const Bytes& input, const Bytes& key, bool encrypt) {
     if (key.size() != kBlock) throw Engine::Exception("The bundle key must be 16 bytes.");
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cfb128(), nullptr, key.data(), key.data(),
-                                      encrypt ? 1 : 0) != 1)
+    if (!context ||
+        EVP_CipherInit_ex(context.get(), EVP_aes_128_cfb128(), nullptr, key.data(), key.data(), encrypt ? 1 : 0) != 1)
         throw Engine::Exception("The bundle cipher can not be set up.");
     Bytes output(input.size() + kBlock);
     int written = 0;

@@ -214,8 +214,7 @@ void ResourceExtComponent::OnLoadAssetFailure(const std::string& assetName, Load
 
 Engine::Task<void> ResourceExtComponent::TryWaitingLoading(std::string location,
                                                            Engine::CancellationToken cancellationToken) {
-    while (_assetLoadingList.count(location))
-        co_await Engine::NextFrame(Engine::FrameStage::Update, cancellationToken);
+    while (_assetLoadingList.count(location)) co_await Engine::NextFrame(Engine::FrameStage::Update, cancellationToken);
 }
 
 bool ResourceExtComponent::IsCurrentLocation(const Engine::Handle<Engine::Component>& target,
@@ -232,7 +231,8 @@ void ResourceExtComponent::ClearLoadingState(const Engine::Component* target) { 
 Engine::Task<std::shared_ptr<Engine::Sprite>> ResourceExtComponent::GetSubSpriteImp(
     std::string location, std::string spriteName, Engine::CancellationToken cancellationToken) {
     std::shared_ptr<Engine::Bundles::Package> package = Engine::Bundles::BundleSystem::DefaultPackage();
-    if (!package || package->GetAssetInfo(location).IsInvalid()) throw FrameworkException("Invalid location: " + location);
+    if (!package || package->GetAssetInfo(location).IsInvalid())
+        throw FrameworkException("Invalid location: " + location);
     co_await TryWaitingLoading(location, cancellationToken);
     if (!_subAssetsHandles.count(location)) {
         std::shared_ptr<Engine::Bundles::SubAssetsHandle> handle =

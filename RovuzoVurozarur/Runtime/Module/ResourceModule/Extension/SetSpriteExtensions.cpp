@@ -9,13 +9,15 @@ namespace RovuzoVurozarur::SetSpriteExtensions {
 void SetSprite(Engine::Handle<Engine::Image> image, const std::string& location, bool setNativeSize,
                std::function<void(Engine::Image&)> callback) {
     if (ResourceExtComponent* ext = ResourceExtComponent::Instance())
-        ext->SetAssetByResourcesSync<Engine::Sprite>(SetSpriteObject::Create(image, location, setNativeSize, std::move(callback)));
+        ext->SetAssetByResourcesSync<Engine::Sprite>(
+            SetSpriteObject::Create(image, location, setNativeSize, std::move(callback)));
 }
 
 void SetSprite(Engine::Handle<Engine::SpriteRenderer> spriteRenderer, const std::string& location,
                std::function<void(Engine::SpriteRenderer&)> callback) {
     if (ResourceExtComponent* ext = ResourceExtComponent::Instance())
-        ext->SetAssetByResourcesSync<Engine::Sprite>(SetSpriteObject::Create(spriteRenderer, location, std::move(callback)));
+        ext->SetAssetByResourcesSync<Engine::Sprite>(
+            SetSpriteObject::Create(spriteRenderer, location, std::move(callback)));
 }
 
 void SetSpriteAsync(Engine::Handle<Engine::Image> image, const std::string& location, bool setNativeSize,
@@ -27,10 +29,12 @@ void SetSpriteAsync(Engine::Handle<Engine::Image> image, const std::string& loca
 }
 
 void SetSpriteAsync(Engine::Handle<Engine::SpriteRenderer> spriteRenderer, const std::string& location,
-                    std::function<void(Engine::SpriteRenderer&)> callback, Engine::CancellationToken cancellationToken) {
+                    std::function<void(Engine::SpriteRenderer&)> callback,
+                    Engine::CancellationToken cancellationToken) {
     if (ResourceExtComponent* ext = ResourceExtComponent::Instance())
         Engine::Forget(ext->SetAssetByResources<Engine::Sprite>(
-            SetSpriteObject::Create(spriteRenderer, location, std::move(callback), cancellationToken), cancellationToken));
+            SetSpriteObject::Create(spriteRenderer, location, std::move(callback), cancellationToken),
+            cancellationToken));
 }
 
 void SetSubSpriteAsync(Engine::Handle<Engine::Image> image, const std::string& location, const std::string& spriteName,

@@ -20,7 +20,8 @@ void SetSprite(Engine::Handle<Engine::Image> image, const std::string& location,
 void SetSprite(Engine::Handle<Engine::SpriteRenderer> spriteRenderer, const std::string& location,
                std::function<void(Engine::SpriteRenderer&)> callback = {});
 void SetSpriteAsync(Engine::Handle<Engine::Image> image, const std::string& location, bool setNativeSize = false,
-                    std::function<void(Engine::Image&)> callback = {}, Engine::CancellationToken cancellationToken = {});
+                    std::function<void(Engine::Image&)> callback = {},
+                    Engine::CancellationToken cancellationToken = {});
 void SetSpriteAsync(Engine::Handle<Engine::SpriteRenderer> spriteRenderer, const std::string& location,
                     std::function<void(Engine::SpriteRenderer&)> callback = {},
                     Engine::CancellationToken cancellationToken = {});

@@ -6,9 +6,9 @@
 
 #include "Engine/Android/JavaClass.h"
 #include "Engine/Android/JavaObject.h"
+#include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Device/SystemInfo.h"
-#include "Engine/App/Application.h"
 
 namespace DadodeZOZ::Core::SDKUtil {
 
@@ -18,11 +18,11 @@ using Engine::SystemLanguage;
 
 // Codes of the system languages 0 to 41, in the platform's order.
 constexpr std::array<std::string_view, 42> LanguageCodes = {
-    "af", "ar", "eu", "be", "bg", "ca", "zh-CN", "cs", "da", "nl",  // 0-9
-    "en", "et", "en", "fi", "fr", "de", "el",    "he", "hu", "is",  // 10-19
-    "id", "it", "ja", "ko", "lv", "lt", "no",    "pl", "pt", "ro",  // 20-29
-    "ru", "en", "sk", "sl", "es", "sv", "th",    "tr", "uk", "vi",  // 30-39
-    "zh-CN", "zh-TW",                                               // 40-41
+    "af",    "ar",    "eu", "be", "bg", "ca", "zh-CN", "cs", "da", "nl",  // 0-9
+    "en",    "et",    "en", "fi", "fr", "de", "el",    "he", "hu", "is",  // 10-19
+    "id",    "it",    "ja", "ko", "lv", "lt", "no",    "pl", "pt", "ro",  // 20-29
+    "ru",    "en",    "sk", "sl", "es", "sv", "th",    "tr", "uk", "vi",  // 30-39
+    "zh-CN", "zh-TW",                                                     // 40-41
 };
 
 std::string UpperInvariant(std::string text) {
@@ -91,7 +91,8 @@ std::string GetLanguageCodeFromSystemLanguage() {
 
 std::string GetCountryCode() {
     if (std::string country = AndroidLocaleCountry(); !country.empty()) return UpperInvariant(std::move(country));
-    if (std::string region = Engine::SystemInfo::RegionName(); !region.empty()) return UpperInvariant(std::move(region));
+    if (std::string region = Engine::SystemInfo::RegionName(); !region.empty())
+        return UpperInvariant(std::move(region));
     if (std::string inferred = InferenceCountryFromLanguage(); !inferred.empty()) return inferred;
     return "US";
 }

@@ -86,8 +86,7 @@ SDKModule* SDK::FindModule(const Engine::Type& type) const {
 void SDK::AddService(const Engine::Type& type, void* mostDerived, std::shared_ptr<void> owner) {
     // Without its registration the class's interfaces and bases are unknown,
     // and the service would silently be reachable under its class only.
-    if (!type.IsRegistered())
-        throw SDKException("Dependency [" + type.FullName() + "] is not a registered type");
+    if (!type.IsRegistered()) throw SDKException("Dependency [" + type.FullName() + "] is not a registered type");
     const Engine::Type& marker = Engine::TypeOf<IAutoResolvable>();
     auto add = [&](const Engine::Type& key) {
         _dependencyProvider[&key] = Service{owner, type.UpCast(mostDerived, key)};

@@ -1,9 +1,8 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 
 #include <mutex>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"

@@ -6,13 +6,9 @@ Engine::Task<> SDKModule::DoInitializeOnLaunch(const DependencyList&) { return E
 
 Engine::Task<> SDKModule::DoInitializeOnShowLoading(const DependencyList&) { return Engine::Task<>::Completed(); }
 
-Engine::Task<> SDKModule::DoInitializeOnGameAssetReady(const DependencyList&) {
-    return Engine::Task<>::Completed();
-}
+Engine::Task<> SDKModule::DoInitializeOnGameAssetReady(const DependencyList&) { return Engine::Task<>::Completed(); }
 
-Engine::Task<> SDKModule::DoInitializeOnUserLoginFinish(const DependencyList&) {
-    return Engine::Task<>::Completed();
-}
+Engine::Task<> SDKModule::DoInitializeOnUserLoginFinish(const DependencyList&) { return Engine::Task<>::Completed(); }
 
 void SDKModule::OnShutdown() { ClearUp(); }
 

@@ -1,15 +1,14 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigProvider.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
+#include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
-#include "Engine/App/Application.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Resources/SettingsReader.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"

@@ -127,9 +127,7 @@ public:
 
     std::shared_ptr<UnfulfilledPayment> Find(const std::string& storeProductId) const;
     std::size_t Count() const { return _entries.size(); }
-    const std::vector<std::pair<std::string, std::shared_ptr<UnfulfilledPayment>>>& Entries() const {
-        return _entries;
-    }
+    const std::vector<std::pair<std::string, std::shared_ptr<UnfulfilledPayment>>>& Entries() const { return _entries; }
 
     // The JSON text of the stored form (before encipherment).
     std::string ToJson() const;

@@ -1,10 +1,11 @@
 // The app's package facts, the font scale and the download network kind.
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/AppSysUtils.h"
+
 #include <exception>
 
 #include "Engine/Android/JavaObject.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Device/SystemInfo.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/AppSysUtils.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/CurrentActivity.h"
 
 namespace DadodeZOZ::Native::AppSysUtils {

@@ -50,7 +50,8 @@ void OpenAppDetailSettings() {
     try {
         const JavaObject activity = Detail::CurrentActivity();
         const auto packageName = activity.Call<std::string>("getPackageName");
-        const auto uri = JavaClass("android.net.Uri").CallStatic<JavaObject>("fromParts", "package", packageName, nullptr);
+        const auto uri =
+            JavaClass("android.net.Uri").CallStatic<JavaObject>("fromParts", "package", packageName, nullptr);
         const JavaObject intent("android.content.Intent", "android.settings.APPLICATION_DETAILS_SETTINGS", uri);
         activity.Call("startActivity", intent);
     } catch (const std::exception&) {

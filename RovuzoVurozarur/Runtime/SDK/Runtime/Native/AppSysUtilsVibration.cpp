@@ -65,8 +65,8 @@ void HapticFeedback(int type) {
         const JavaObject vibrator = Vibrator();
         if (!vibrator) return;
         if (SdkInt() >= PredefinedEffectsSdk) {
-            const auto effect =
-                JavaClass("android.os.VibrationEffect").CallStatic<JavaObject>("createPredefined", PredefinedEffect(type));
+            const auto effect = JavaClass("android.os.VibrationEffect")
+                                    .CallStatic<JavaObject>("createPredefined", PredefinedEffect(type));
             vibrator.Call("vibrate", effect);
         } else {
             Vibrate(FallbackMilliseconds(type));

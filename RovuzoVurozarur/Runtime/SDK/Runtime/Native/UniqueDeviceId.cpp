@@ -1,13 +1,13 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/UniqueDeviceId.h"
 
+#include <fmt/format.h>
+#include <openssl/rand.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
 #include <random>
-
-#include <fmt/format.h>
-#include <openssl/rand.h>
 
 #include "Engine/Android/JavaClass.h"
 #include "Engine/Console/Console.h"

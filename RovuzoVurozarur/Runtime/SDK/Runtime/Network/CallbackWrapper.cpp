@@ -20,11 +20,9 @@ void CallbackWrapper::OnResponse(MessagePtr response) {
 void CallbackWrapper::OnError(API::Error code, std::string message, MessagePtr response) {
     if (_callbackCalled) return;
     _callbackCalled = true;
-    MainThreadTask::Enqueue(
-        [callback = _onError, code, message = std::move(message), response = std::move(response)] {
-            callback(code, message, response);
-        },
-        true);
+    MainThreadTask::Enqueue([callback = _onError, code, message = std::move(message),
+                             response = std::move(response)] { callback(code, message, response); },
+                            true);
 }
 
 }  // namespace DadodeZOZ::Network

@@ -3,9 +3,9 @@
 #include <limits>
 #include <string>
 
+#include "Engine/App/Application.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
-#include "Engine/App/Application.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Net/Network.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"

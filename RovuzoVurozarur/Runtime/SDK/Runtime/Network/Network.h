@@ -21,6 +21,9 @@
 //
 // Threading: main thread, except GetApiEndpoint, which any thread may call
 // (the cache is locked; the schema walk runs outside the lock).
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,9 +33,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/message.h>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/INetwork.h"
 
@@ -80,10 +80,10 @@ public:
     // messages yet, so handlers are kept and not called.
     template <class T>
     void OnPush(std::function<void(const T&)> callback) {
-        pushCallbacks.try_emplace(T::descriptor()->name(), [callback = std::move(callback)](
-                                                               const google::protobuf::Message& message) {
-            callback(static_cast<const T&>(message));
-        });
+        pushCallbacks.try_emplace(T::descriptor()->name(),
+                                  [callback = std::move(callback)](const google::protobuf::Message& message) {
+                                      callback(static_cast<const T&>(message));
+                                  });
     }
 
     // The request path of a message type, "/" when the schema gives none.

@@ -116,7 +116,8 @@ void WebRequestNetwork::Send(const google::protobuf::Message& send, const google
     const std::string& requestName = send.GetDescriptor()->name();
     const std::string& responseName = responseType.GetDescriptor()->name();
     if (!TypesPair(requestName, responseName)) {
-        Engine::Console::Warning(Format::Format("request type {0} response type {1} not match", requestName, responseName));
+        Engine::Console::Warning(
+            Format::Format("request type {0} response type {1} not match", requestName, responseName));
         if (onError) onError(Error::UNKNOWN, "request and response type not match", nullptr);
         return;
     }
@@ -173,7 +174,8 @@ std::string WebRequestNetwork::FillAuthorizationHeader(Engine::WebRequest& reque
     Core::SDK& sdk = Core::Singleton<Core::SDK>::Instance();
     if (!sdk.CanResolve<Core::IAccountStatus>()) return {};
     std::string token = sdk.Resolve<Core::IAccountStatus>()->Token();
-    if (!token.empty()) request.SetRequestHeader(HeaderUtils::ToHttpKey(RequestKey::REQ_AUTHORIZATION), "Bearer " + token);
+    if (!token.empty())
+        request.SetRequestHeader(HeaderUtils::ToHttpKey(RequestKey::REQ_AUTHORIZATION), "Bearer " + token);
     return token;
 }
 
@@ -222,11 +224,11 @@ void WebRequestNetwork::Complete(Exchange& exchange) {
         Engine::Console::Error(Format::Format("http {0} errno: {1} errmsg: {2}", exchange.requestName,
                                               API::EnumMember::Name(error), message));
         if (error == Error::AUTH_INVALID_TOKEN) {
-            Core::EventBus::Dispatch(Core::EventSDkError(Core::SDKErrorCode::NetworkTokenExpireError, message,
-                                                         exchange.accessToken));
+            Core::EventBus::Dispatch(
+                Core::EventSDkError(Core::SDKErrorCode::NetworkTokenExpireError, message, exchange.accessToken));
         } else if (error == Error::AUTH_KICK_OUT) {
-            Core::EventBus::Dispatch(Core::EventSDkError(Core::SDKErrorCode::NetworkRefreshTokenExpireError, message,
-                                                         exchange.accessToken));
+            Core::EventBus::Dispatch(
+                Core::EventSDkError(Core::SDKErrorCode::NetworkRefreshTokenExpireError, message, exchange.accessToken));
         }
         exchange.wrapper.OnError(error, message, std::move(response));
     } catch (...) {
@@ -245,7 +247,8 @@ MessagePtr WebRequestNetwork::DecodeData(const Engine::WebRequest& request,
     const bool gunzip =
         _enableCompression &&
         EqualsIgnoringCase(
-            request.GetResponseHeader(ResponseHeaderUtils::ToHttpKey(ResponseKey::RESP_X_CONTENT_ENCODING)).value_or(""),
+            request.GetResponseHeader(ResponseHeaderUtils::ToHttpKey(ResponseKey::RESP_X_CONTENT_ENCODING))
+                .value_or(""),
             NetworkCompressionUtil::ContentEncodingGzip);
     MessagePtr message(responseType.New());
     WireBody::Open(body, gunzip, GetAesKeyFromSecret(), *message);

@@ -13,11 +13,11 @@
 // it is (and then as a rule fails to decode).
 //
 // Thread safe: no shared state.
+#include <google/protobuf/message.h>
+
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include <google/protobuf/message.h>
 
 namespace DadodeZOZ::Network::WireBody {
 

@@ -25,8 +25,7 @@ namespace Prefs = RovuzoVurozarur::Utility::Prefs;
 
 void IStorage::ThrowWrongType(const Engine::Type& wanted, const StorageBase& found) {
     throw Engine::InvalidOperationException("The storage section " + wanted.Name() + " is a " +
-                                            Engine::TypeOfObject(found).FullName() + ", not a " +
-                                            wanted.FullName());
+                                            Engine::TypeOfObject(found).FullName() + ", not a " + wanted.FullName());
 }
 
 void Storage::InitializeStorage(const StorageSections& storages, bool isFullInitialized) {

@@ -11,8 +11,10 @@ const FieldTable<StorageActiveData>& StorageActiveData::StoredFields() {
         Stored("lastActiveTime", &StorageActiveData::lastActiveTime, &StorageActiveData::SetLastActiveTime),
         Stored("totalActiveMinutes", &StorageActiveData::totalActiveMinutes, &StorageActiveData::SetTotalActiveMinutes),
         Stored("totalActiveDays", &StorageActiveData::totalActiveDays, &StorageActiveData::SetTotalActiveDays),
-        Stored("continuousActiveDays", &StorageActiveData::continuousActiveDays, &StorageActiveData::SetContinuousActiveDays),
-        Stored("activeRevenueUSDCents", &StorageActiveData::activeRevenueUSDCents, &StorageActiveData::SetActiveRevenueUSDCents));
+        Stored("continuousActiveDays", &StorageActiveData::continuousActiveDays,
+               &StorageActiveData::SetContinuousActiveDays),
+        Stored("activeRevenueUSDCents", &StorageActiveData::activeRevenueUSDCents,
+               &StorageActiveData::SetActiveRevenueUSDCents));
     return fields;
 }
 

@@ -14,11 +14,10 @@
 //
 // Main thread: sections have no lock.
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKRef.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Interface/IUserProfile.h"

@@ -47,13 +47,21 @@ public:
     const NullableText& FacebookEmail() const { return facebookEmail; }
     void SetFacebookEmail(NullableText value) { Store(facebookEmail, std::move(value), Sync::Version); }
     const NullableText& GooglePlayGamesPlayerId() const { return googlePlayGamesPlayerId; }
-    void SetGooglePlayGamesPlayerId(NullableText value) { Store(googlePlayGamesPlayerId, std::move(value), Sync::Save); }
+    void SetGooglePlayGamesPlayerId(NullableText value) {
+        Store(googlePlayGamesPlayerId, std::move(value), Sync::Save);
+    }
     const NullableText& GooglePlayGamesPlayerName() const { return googlePlayGamesPlayerName; }
-    void SetGooglePlayGamesPlayerName(NullableText value) { Store(googlePlayGamesPlayerName, std::move(value), Sync::Version); }
+    void SetGooglePlayGamesPlayerName(NullableText value) {
+        Store(googlePlayGamesPlayerName, std::move(value), Sync::Version);
+    }
     const NullableText& AppleGameCenterPlayerId() const { return appleGameCenterPlayerId; }
-    void SetAppleGameCenterPlayerId(NullableText value) { Store(appleGameCenterPlayerId, std::move(value), Sync::Save); }
+    void SetAppleGameCenterPlayerId(NullableText value) {
+        Store(appleGameCenterPlayerId, std::move(value), Sync::Save);
+    }
     const NullableText& AppleGameCenterPlayerName() const { return appleGameCenterPlayerName; }
-    void SetAppleGameCenterPlayerName(NullableText value) { Store(appleGameCenterPlayerName, std::move(value), Sync::Version); }
+    void SetAppleGameCenterPlayerName(NullableText value) {
+        Store(appleGameCenterPlayerName, std::move(value), Sync::Version);
+    }
     const NullableText& GoogleAccountId() const { return googleAccountId; }
     void SetGoogleAccountId(NullableText value) { Store(googleAccountId, std::move(value), Sync::Save); }
     const NullableText& GoogleAccountName() const { return googleAccountName; }

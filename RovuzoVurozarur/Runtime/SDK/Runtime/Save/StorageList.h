@@ -66,8 +66,7 @@ public:
         Notify();
     }
     void RemoveRange(std::size_t index, std::size_t count) {
-        if (index > _items.size() || count > _items.size() - index)
-            throw Engine::ArgumentOutOfRangeException("count");
+        if (index > _items.size() || count > _items.size() - index) throw Engine::ArgumentOutOfRangeException("count");
         const auto first = _items.begin() + static_cast<std::ptrdiff_t>(index);
         _items.erase(first, first + static_cast<std::ptrdiff_t>(count));
         Notify();

@@ -9,7 +9,8 @@ namespace DadodeZOZ::Save {
 const FieldTable<StorageMarketing>& StorageMarketing::StoredFields() {
     static const auto fields = MakeFields<StorageMarketing>(
         Stored("advertisingId", &StorageMarketing::advertisingId, &StorageMarketing::SetAdvertisingId),
-        Stored("googlePlayInstallReferer", &StorageMarketing::googlePlayInstallReferer, &StorageMarketing::SetGooglePlayInstallReferer),
+        Stored("googlePlayInstallReferer", &StorageMarketing::googlePlayInstallReferer,
+               &StorageMarketing::SetGooglePlayInstallReferer),
         Stored("tracker", &StorageMarketing::tracker, &StorageMarketing::SetTracker),
         Stored("network", &StorageMarketing::network, &StorageMarketing::SetNetwork),
         Stored("campaign", &StorageMarketing::campaign, &StorageMarketing::SetCampaign),

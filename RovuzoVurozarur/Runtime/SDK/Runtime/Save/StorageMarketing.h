@@ -17,7 +17,9 @@ public:
     const NullableText& AdvertisingId() const { return advertisingId; }
     void SetAdvertisingId(NullableText value) { Store(advertisingId, std::move(value), Sync::Version); }
     const NullableText& GooglePlayInstallReferer() const { return googlePlayInstallReferer; }
-    void SetGooglePlayInstallReferer(NullableText value) { Store(googlePlayInstallReferer, std::move(value), Sync::Version); }
+    void SetGooglePlayInstallReferer(NullableText value) {
+        Store(googlePlayInstallReferer, std::move(value), Sync::Version);
+    }
     const NullableText& Tracker() const { return tracker; }
     void SetTracker(NullableText value) { Store(tracker, std::move(value), Sync::Version); }
     const NullableText& Network() const { return network; }

@@ -40,7 +40,8 @@ const FieldTable<StorageSubscriptions::SubscriptionDetails>& StorageSubscription
         Stored("expireDate", &SubscriptionDetails::expireDate, &SubscriptionDetails::SetExpireDate),
         Stored("cancelDate", &SubscriptionDetails::cancelDate, &SubscriptionDetails::SetCancelDate),
         Stored("freeTrialPeriod", &SubscriptionDetails::freeTrialPeriod, &SubscriptionDetails::SetFreeTrialPeriod),
-        Stored("subscriptionPeriod", &SubscriptionDetails::subscriptionPeriod, &SubscriptionDetails::SetSubscriptionPeriod),
+        Stored("subscriptionPeriod", &SubscriptionDetails::subscriptionPeriod,
+               &SubscriptionDetails::SetSubscriptionPeriod),
         Stored("skuDetails", &SubscriptionDetails::skuDetails, &SubscriptionDetails::SetSkuDetails),
         Stored("isAutoRenewing", &SubscriptionDetails::isAutoRenewing, &SubscriptionDetails::SetIsAutoRenewing),
         Stored("isCancelled", &SubscriptionDetails::isCancelled, &SubscriptionDetails::SetIsCancelled));

@@ -42,13 +42,12 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Core/Exception.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Json/JsonWriter.h"
@@ -90,7 +89,9 @@ FieldTable<R> MakeFields(Fields... fields) {
 }
 
 template <class T>
-concept StoredRecord = requires { T::StoredFields(); };
+concept StoredRecord = requires {
+    T::StoredFields();
+};
 
 namespace Detail {
 
@@ -197,8 +198,7 @@ struct StoredValue<T> {
                 if (number < 0) OutOfRange(value);
                 if (static_cast<std::uint64_t>(number) > std::numeric_limits<T>::max()) OutOfRange(value);
             } else {
-                if (number < std::numeric_limits<T>::min() || number > std::numeric_limits<T>::max())
-                    OutOfRange(value);
+                if (number < std::numeric_limits<T>::min() || number > std::numeric_limits<T>::max()) OutOfRange(value);
             }
             out = static_cast<T>(number);
         } else {
@@ -368,8 +368,12 @@ struct StoredValue<StorageList<T>> {
 template <class Self>
 class StorageSection : public StorageBase {
 public:
-    void WriteJson(JsonWriter& writer) const override { StoredValue<Self>::Write(writer, static_cast<const Self&>(*this)); }
-    void ReadJson(const nlohmann::json& object) override { StoredValue<Self>::ReadInto(object, static_cast<Self&>(*this)); }
+    void WriteJson(JsonWriter& writer) const override {
+        StoredValue<Self>::Write(writer, static_cast<const Self&>(*this));
+    }
+    void ReadJson(const nlohmann::json& object) override {
+        StoredValue<Self>::ReadInto(object, static_cast<Self&>(*this));
+    }
     void ResetProperties() override {
         for (const auto& field : Self::StoredFields()) field->Reset(static_cast<Self&>(*this));
     }

@@ -184,8 +184,7 @@ std::vector<std::uint8_t> UserProfile::RecordToBlob() {
     const std::shared_ptr<Storage> storage = InstalledStorage();
     if (!storage || !storage->IsInitialized()) return {};
     const std::string json = storage->StoragesToJson(true);
-    return AesGcmCipher::Encrypt(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
-                                 SaveKey());
+    return AesGcmCipher::Encrypt(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()), SaveKey());
 }
 
 void UserProfile::LoadRecordFromBlob(std::span<const std::uint8_t> blob) {

@@ -62,7 +62,8 @@ std::string TimeZoneName() {
 std::string ExceptionTypeName(const std::exception& e) {
     std::string name = Engine::Demangle(typeid(e));
     constexpr std::string_view Nested = "std::_Nested_exception<";
-    if (name.starts_with(Nested) && name.ends_with('>')) name = name.substr(Nested.size(), name.size() - Nested.size() - 1);
+    if (name.starts_with(Nested) && name.ends_with('>'))
+        name = name.substr(Nested.size(), name.size() - Nested.size() - 1);
     std::string dotted;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name.compare(i, 2, "::") == 0) {
@@ -164,7 +165,8 @@ void BITracking::Update() {
 
     eventSendTimer += dt;
     if (!(eventSendTimer > EVENT_SENT_INTERVAL) || _isSending || !_biEventQueue->HasEventInQueue()) return;
-    if (!SDK::Of<Network::IRemoteRequest>::CanGet() || !SDK::Of<Network::IRemoteRequest>::Instance()->IsRequestCapable(false)) {
+    if (!SDK::Of<Network::IRemoteRequest>::CanGet() ||
+        !SDK::Of<Network::IRemoteRequest>::Instance()->IsRequestCapable(false)) {
         return;
     }
     if (!SDK::Of<Save::IStorage>::CanGet()) return;
@@ -211,7 +213,8 @@ void BITracking::TrySend(API::ReportGameBatchRequest batchRequest, int retryCoun
         [weak, request](std::shared_ptr<API::ReportGameBatchResponse>) {
             if (const auto self = weak.lock()) (*self)->BatchDone(*request);
         },
-        [weak, request, retryCount](API::Error code, const std::string&, std::shared_ptr<API::ReportGameBatchResponse>) {
+        [weak, request, retryCount](API::Error code, const std::string&,
+                                    std::shared_ptr<API::ReportGameBatchResponse>) {
             const auto self = weak.lock();
             if (!self) return;
             BITracking& tracking = **self;
@@ -233,7 +236,8 @@ void BITracking::BatchDone(const API::ReportGameBatchRequest& batchRequest) {
     _isSending = false;
 }
 
-API::GameEventItem BITracking::CreateEventEnvelope(const std::string& eventName, const BiProperties* businessProperties) {
+API::GameEventItem BITracking::CreateEventEnvelope(const std::string& eventName,
+                                                   const BiProperties* businessProperties) {
     API::GameEventPayload payload;
     if (businessProperties) {
         auto& properties = *payload.mutable_properties();
@@ -284,7 +288,8 @@ void BITracking::SendException(const std::exception& e, int depth, const std::st
 void BITracking::SendErrorEvent(API::GameEventItem errorEvent) {
     const std::int64_t now = TrackingNowMs();
     if (_errorLastRefillMs > 0) {
-        _errorTokens = std::min(ERROR_MAX_TOKENS, _errorTokens + static_cast<double>(now - _errorLastRefillMs) / 1000.0);
+        _errorTokens =
+            std::min(ERROR_MAX_TOKENS, _errorTokens + static_cast<double>(now - _errorLastRefillMs) / 1000.0);
     }
     _errorLastRefillMs = now;
     if (_errorTokens < 1.0) return;
@@ -342,7 +347,9 @@ void BITracking::LocalBackupImmediately() {
     Engine::Prefs::SetString(LOCAL_BI_EVENT_SEQ_KEY, std::to_string(std::max(_seqReserved, _eventSeq)));
 }
 
-std::string BITracking::GetLanguageCodeFromSystemLanguage() { return Core::SDKUtil::GetLanguageCodeFromSystemLanguage(); }
+std::string BITracking::GetLanguageCodeFromSystemLanguage() {
+    return Core::SDKUtil::GetLanguageCodeFromSystemLanguage();
+}
 
 google::protobuf::Value BITracking::ObjectToValue(const std::any& obj) {
     google::protobuf::Value value;
@@ -368,8 +375,10 @@ google::protobuf::Value BITracking::ObjectToValue(const std::any& obj) {
         value.set_string_value(text ? text : "");
     } else if (type == typeid(std::optional<std::string>)) {
         const auto& text = std::any_cast<const std::optional<std::string>&>(obj);
-        if (text) value.set_string_value(*text);
-        else value.set_null_value(google::protobuf::NULL_VALUE);
+        if (text)
+            value.set_string_value(*text);
+        else
+            value.set_null_value(google::protobuf::NULL_VALUE);
     } else if (type == typeid(std::int16_t)) {
         value.set_string_value(std::to_string(std::any_cast<std::int16_t>(obj)));
     } else if (type == typeid(std::uint16_t)) {
@@ -388,7 +397,8 @@ google::protobuf::Value BITracking::ObjectToValue(const std::any& obj) {
 
 int BITracking::GetRetryDelayMs(int retryCount) {
     const int exponent = std::clamp(retryCount - 1, 0, 30);
-    const std::int64_t backoff = std::min<std::int64_t>(static_cast<std::int64_t>(RETRY_BASE_MS) << exponent, RETRY_MAX_MS);
+    const std::int64_t backoff =
+        std::min<std::int64_t>(static_cast<std::int64_t>(RETRY_BASE_MS) << exponent, RETRY_MAX_MS);
     std::uniform_int_distribution<int> jitter(0, RETRY_JITTER_MS - 1);
     return static_cast<int>(backoff) + jitter(RetryRandom());
 }

@@ -31,6 +31,8 @@
 // Threading: main thread only (appends are posted to the main-thread queue;
 // the transport's callbacks arrive on it). Callbacks and posted work that
 // outlive the instance do nothing.
+#include <google/protobuf/struct.pb.h>
+
 #include <any>
 #include <cstdint>
 #include <exception>
@@ -39,8 +41,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <google/protobuf/struct.pb.h>
 
 #include "Engine/Scene/GameObject.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"

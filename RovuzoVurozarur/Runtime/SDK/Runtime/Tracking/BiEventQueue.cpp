@@ -33,7 +33,8 @@ void DecodeEvents(std::string_view bytes, const std::function<void(API::GameEven
             continue;
         }
         std::string encoded;
-        if (!WireFormatLite::ReadBytes(&input, &encoded)) throw std::runtime_error("truncated event in the stored batch");
+        if (!WireFormatLite::ReadBytes(&input, &encoded))
+            throw std::runtime_error("truncated event in the stored batch");
         API::GameEventItem event;
         if (!event.ParseFromString(encoded)) throw std::runtime_error("unreadable event in the stored batch");
         add(std::move(event));
@@ -48,7 +49,8 @@ void AppendEncoding(std::string& bytes, const API::GameEventItem& ev) {
     bytes += static_cast<char>(WireFormatLite::MakeTag(EventsField, WireFormatLite::WIRETYPE_LENGTH_DELIMITED));
     const std::size_t size = ev.ByteSizeLong();
     std::uint8_t length[10];
-    const auto end = google::protobuf::io::CodedOutputStream::WriteVarint32ToArray(static_cast<std::uint32_t>(size), length);
+    const auto end =
+        google::protobuf::io::CodedOutputStream::WriteVarint32ToArray(static_cast<std::uint32_t>(size), length);
     bytes.append(reinterpret_cast<const char*>(length), static_cast<std::size_t>(end - length));
     const std::size_t at = bytes.size();
     bytes.resize(at + size);
@@ -82,8 +84,9 @@ void BiEventQueue::Append(State& state, API::GameEventItem biEvent, bool isVip) 
 }
 
 bool BiEventQueue::EvictOneNonVip(State& state) {
-    const auto victim = std::find_if(state.events.begin(), state.events.end(),
-                                     [&](const API::GameEventItem& ev) { return !state.vipIds.contains(ev.event_id()); });
+    const auto victim = std::find_if(state.events.begin(), state.events.end(), [&](const API::GameEventItem& ev) {
+        return !state.vipIds.contains(ev.event_id());
+    });
     if (victim == state.events.end()) return false;
     state.events.erase(victim);
     state.stored.valid = false;

@@ -72,8 +72,8 @@ private:
     // The stored form's bytes as kept between writes.
     struct Encoding {
         bool valid = true;
-        std::string bytes;          // the encoded events, in queue order
-        std::string base64;         // Base64 of bytes[0, base64Bytes)
+        std::string bytes;            // the encoded events, in queue order
+        std::string base64;           // Base64 of bytes[0, base64Bytes)
         std::size_t base64Bytes = 0;  // a multiple of three
     };
     struct State {

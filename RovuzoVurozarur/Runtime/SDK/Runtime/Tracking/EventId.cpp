@@ -12,8 +12,8 @@ std::string NewEventId() {
         return std::mt19937_64(seed);
     }()};
     std::uint64_t high = random(), low = random();
-    high = (high & ~0xF000ull) | 0x4000ull;                      // version 4
-    low = (low & ~(0xC0ull << 56)) | (0x80ull << 56);           // RFC 4122 variant
+    high = (high & ~0xF000ull) | 0x4000ull;            // version 4
+    low = (low & ~(0xC0ull << 56)) | (0x80ull << 56);  // RFC 4122 variant
     static constexpr char Digits[] = "0123456789abcdef";
     std::string text(36, '-');
     int at = 0;

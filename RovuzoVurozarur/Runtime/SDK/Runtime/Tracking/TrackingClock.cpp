@@ -7,7 +7,8 @@
 namespace DadodeZOZ::Tracking {
 
 std::int64_t TrackingNowMs() {
-    if (Core::SDK::Of<Network::INetwork>::CanGet()) return Core::SDK::Of<Network::INetwork>::Instance()->GetServerTime();
+    if (Core::SDK::Of<Network::INetwork>::CanGet())
+        return Core::SDK::Of<Network::INetwork>::Instance()->GetServerTime();
     return Core::SDKUtil::TimeDate::CurrentTimeInMilliseconds();
 }
 

@@ -129,7 +129,7 @@ private:
 
         void Dispatch(const T& evt) {
             ++_dispatchDepth;
-            for (Slot* slot = _listeners.data(), *end = slot + _listeners.size(); slot != end; ++slot)
+            for (Slot *slot = _listeners.data(), *end = slot + _listeners.size(); slot != end; ++slot)
                 if (!slot->removed) Notify(slot->handler, evt);
             // Subscribed by the handlers of this dispatch: called in it too. A
             // handler may subscribe again and grow `_added`, so each one is

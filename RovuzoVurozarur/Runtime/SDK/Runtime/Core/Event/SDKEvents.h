@@ -108,8 +108,14 @@ public:
     EventProfileConflict(std::string localProfile, std::string serverProfile, std::uint64_t serverProfileVersion,
                          std::uint64_t remoteAck, std::uint64_t remoteSync, std::uint64_t localVersion,
                          std::int64_t localTime, std::int64_t serverTime)
-        : profile{std::move(localProfile), std::move(serverProfile), serverProfileVersion, remoteAck, remoteSync,
-                  localVersion, localTime, serverTime} {}
+        : profile{std::move(localProfile),
+                  std::move(serverProfile),
+                  serverProfileVersion,
+                  remoteAck,
+                  remoteSync,
+                  localVersion,
+                  localTime,
+                  serverTime} {}
     ProfileInfo profile;
 };
 

@@ -15,7 +15,6 @@ namespace DadodeZOZ::Core {
 
 class IThirdPartyConfigProvider : public IAutoResolvable {
 public:
-
     // The record of that kind; null when the configuration has none.
     virtual std::shared_ptr<const IThirdPartyConfigInfo> GetConfigInfo(ThirdParty thirdParty) const = 0;
 

@@ -75,8 +75,9 @@ auto Select(const Items& enumerable, std::string_view regexName, Getter getter) 
 // The texts that match `regexName`, in order.
 template <std::ranges::input_range Texts>
 std::vector<std::string> Select(const Texts& texts, std::string_view regexName) {
-    return Select(texts, regexName, [](const auto& text) -> std::string_view { return text; },
-                  [](const auto& text) { return std::string(text); });
+    return Select(
+        texts, regexName, [](const auto& text) -> std::string_view { return text; },
+        [](const auto& text) { return std::string(text); });
 }
 
 // Appends `item`; a missing list is left alone.

@@ -1,5 +1,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <charconv>
 #include <memory>
@@ -9,11 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
+#include "Engine/App/Application.h"
 #include "Engine/Device/Screen.h"
 #include "Engine/Device/SystemInfo.h"
-#include "Engine/App/Application.h"
 
 namespace DadodeZOZ::Core::SDKUtil::Device {
 
@@ -65,8 +65,8 @@ void ReadOsVersion(Facts& facts) {
 std::unique_ptr<Facts> Capture() {
     auto facts = std::make_unique<Facts>();
     facts->osName = Engine::SystemInfo::OperatingSystem();
-    facts->resolution = fmt::format("{} x {} @ {}Hz", Engine::Screen::Width(), Engine::Screen::Height(),
-                                    Engine::Screen::RefreshRate());
+    facts->resolution =
+        fmt::format("{} x {} @ {}Hz", Engine::Screen::Width(), Engine::Screen::Height(), Engine::Screen::RefreshRate());
     facts->systemLanguage = std::string(Engine::SystemLanguageName(Engine::SystemInfo::SystemLanguage()));
     facts->appVersion = Engine::Application::Version();
     facts->deviceModel = Engine::SystemInfo::DeviceModel();

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <thread>
 
-#include "Engine/Console/Console.h"
 #include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/IgnoreCaseRegex.h"
 
 namespace DadodeZOZ::Core::SDKUtil::FilePath {
@@ -25,8 +25,10 @@ bool IsRealDirectory(const fs::directory_entry& entry) { return entry.is_directo
 void CollectFilesDepthFirst(const fs::path& directory, std::vector<std::string>& files) {
     std::vector<std::string> own;
     for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-        if (IsRealDirectory(entry)) CollectFilesDepthFirst(entry.path(), files);
-        else if (!entry.is_directory() && entry.path().extension() != ".meta") own.push_back(entry.path().string());
+        if (IsRealDirectory(entry))
+            CollectFilesDepthFirst(entry.path(), files);
+        else if (!entry.is_directory() && entry.path().extension() != ".meta")
+            own.push_back(entry.path().string());
     }
     files.insert(files.end(), own.begin(), own.end());
 }
@@ -157,8 +159,10 @@ void CopyDirectory(const std::string& sourceDirectory, const std::string& target
 bool DeleteDirectory(const std::string& path, bool recursive) {
     try {
         if (fs::is_directory(path)) {
-            if (recursive) fs::remove_all(path);
-            else fs::remove(path);
+            if (recursive)
+                fs::remove_all(path);
+            else
+                fs::remove(path);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         return true;

@@ -97,8 +97,10 @@ void TaskUpdate() {
     }
     for (Entry& entry : batch)
         Engine::InvokeLogged(entry, [](const std::exception* e) {
-            if (e) RovuzoVurozarur::Log::Error(e->what());
-            else RovuzoVurozarur::Log::Error("unknown exception");
+            if (e)
+                RovuzoVurozarur::Log::Error(e->what());
+            else
+                RovuzoVurozarur::Log::Error("unknown exception");
         });
     batch.clear();
     queue.spare = std::move(batch);

@@ -86,8 +86,8 @@ std::string GetTimeStampDateString(double timeStamp, std::string_view format) {
         throw Engine::ArgumentOutOfRangeException("The time stamp is outside the years 1 to 9999.");
     std::string text;
     const auto local = ToDateTime(std::llround(timeStamp));
-    RovuzoVurozarur::Utility::Text::AppendDateTime(
-        text, RovuzoVurozarur::Utility::Text::ToCivilTime(local, false), format);
+    RovuzoVurozarur::Utility::Text::AppendDateTime(text, RovuzoVurozarur::Utility::Text::ToCivilTime(local, false),
+                                                   format);
     return text;
 }
 

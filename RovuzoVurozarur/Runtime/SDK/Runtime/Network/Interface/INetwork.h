@@ -4,9 +4,9 @@
 // with errors as codes of the backend's table (API::Error) instead of names.
 //
 // Main thread.
-#include <cstdint>
-
 #include <google/protobuf/message.h>
+
+#include <cstdint>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/IRemoteRequest.h"
 

@@ -12,12 +12,12 @@
 // the main-thread queue, not inside the call that sent the request (save
 // the refusal of an unpaired request, IRemoteRequest.h). The types here hold
 // no state.
+#include <google/protobuf/message.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
-
-#include <google/protobuf/message.h>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/Error.h"
 

@@ -17,11 +17,11 @@
 //
 // Threading: pure functions over immutable descriptors; any thread.
 
+#include <google/protobuf/generated_enum_reflection.h>
+
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include <google/protobuf/generated_enum_reflection.h>
 
 namespace google::protobuf {
 class EnumDescriptor;
@@ -37,9 +37,8 @@ std::string Name(const google::protobuf::EnumDescriptor& type, int number);
 std::string FromValueName(std::string_view enumName, std::string_view valueName);
 
 template <class TEnum>
-  requires std::is_enum_v<TEnum>
-std::string Name(TEnum value) {
-  return Name(*google::protobuf::GetEnumDescriptor<TEnum>(), static_cast<int>(value));
+std::string Name(TEnum value) requires std::is_enum_v<TEnum> {
+    return Name(*google::protobuf::GetEnumDescriptor<TEnum>(), static_cast<int>(value));
 }
 
 }  // namespace DadodeZOZ::API::EnumMember

@@ -12,7 +12,6 @@
 // The aliases live in DadodeZOZ::API alone: `Environment` and
 // `VersionStatus` also name different types of DadodeZOZ::Core.
 
-#include "common/v1/annotations.pb.h"  // the method and field options, no aliases
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Api/Asset.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/Common.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/Error.h"
@@ -29,3 +28,4 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Report/Model.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Report/ServiceDm.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Report/ServiceGm.h"
+#include "common/v1/annotations.pb.h"  // the method and field options, no aliases

@@ -37,12 +37,12 @@ bool SkipsAuth(const google::protobuf::Descriptor& request);
 
 template <class TRequest>
 std::string Path() {
-  return Path(*TRequest::descriptor());
+    return Path(*TRequest::descriptor());
 }
 
 template <class TRequest>
 bool SkipsAuth() {
-  return SkipsAuth(*TRequest::descriptor());
+    return SkipsAuth(*TRequest::descriptor());
 }
 
 }  // namespace DadodeZOZ::API::RequestRoute

@@ -11,11 +11,11 @@
 // Threading: pure functions; a message is read and written by one thread at
 // a time.
 
+#include <google/protobuf/message_lite.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <google/protobuf/message_lite.h>
 
 namespace DadodeZOZ::API::StoredForm {
 
@@ -28,9 +28,9 @@ bool Read(std::string_view text, google::protobuf::MessageLite& into);
 
 template <class TMessage>
 std::optional<TMessage> Read(std::string_view text) {
-  TMessage message;
-  if (!Read(text, message)) return std::nullopt;
-  return message;
+    TMessage message;
+    if (!Read(text, message)) return std::nullopt;
+    return message;
 }
 
 }  // namespace DadodeZOZ::API::StoredForm

@@ -128,7 +128,8 @@ std::vector<std::uint8_t> AesGcmCipher::Decrypt(std::span<const std::uint8_t> en
     for (std::size_t offset = 0; offset < cipherText.size(); offset += UpdateChunk) {
         const int length = static_cast<int>(std::min(UpdateChunk, cipherText.size() - offset));
         int produced = 0;
-        if (EVP_DecryptUpdate(context.get(), plain.data() + written, &produced, cipherText.data() + offset, length) != 1) {
+        if (EVP_DecryptUpdate(context.get(), plain.data() + written, &produced, cipherText.data() + offset, length) !=
+            1) {
             throw CryptographicException(OpenSslErrorText("EVP_DecryptUpdate"));
         }
         written += static_cast<std::size_t>(produced);
