@@ -225,4 +225,13 @@ TEST_F(TrackingAttributionTest, AdRevenueAndUserId) {
     EXPECT_EQ(api->GetAppsFlyerId(), api->GetAppsFlyerId());
 }
 
+TEST_F(TrackingAttributionTest, PurchaseReceiptAndOrderIdNeverReachTheSdk) {
+    api->TrackEvent("iap_success", DadodeZOZ::Tracking::TrackingParams{{"iap_product_id", "gems"}, {"price", 0.99}, {"order_id", "GPA.1234"}, {"store_receipt", "receipt-blob"}});
+    const auto sent = sdk->Log().Calls("SendEvent");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Argument("value.af_revenue"), "0.99");
+    EXPECT_FALSE(sent[0].HasArgument("value.order_id"));
+    EXPECT_FALSE(sent[0].HasArgument("value.store_receipt"));
+}
+
 }  // namespace

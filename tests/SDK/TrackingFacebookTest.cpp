@@ -74,4 +74,16 @@ TEST_F(TrackingFacebookTest, BadPurchaseInfoIsLogged) {
     EXPECT_EQ(sdk.Log().Count("LogPurchase"), 0u);
 }
 
+TEST_F(TrackingFacebookTest, PurchaseReceiptAndOrderIdNeverReachTheSdk) {
+    InitializeSdk();
+    api.TrackEvent("iap_success", TrackingParams{{"iap_product_id", "gems"}, {"price", 0.99}, {"order_id", "GPA.1234"}, {"store_receipt", "receipt-blob"}});
+    const auto events = sdk.Log().Calls("LogAppEvent");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Argument("param.iap_product_id"), "gems");
+    for (const auto& [name, value] : events[0].arguments) {
+        EXPECT_EQ(value.find("receipt-blob"), std::string::npos) << name;
+        EXPECT_EQ(value.find("GPA.1234"), std::string::npos) << name;
+    }
+}
+
 }  // namespace

@@ -122,4 +122,14 @@ TEST_F(TrackingFirebaseTest, ConsoleExceptionsReachCrashReporting) {
     EXPECT_EQ(logged[0].Argument("message"), "boom\nat Frame()");
 }
 
+TEST_F(TrackingFirebaseTest, PurchaseReceiptAndOrderIdNeverReachTheSdk) {
+    Initialize();
+    api->TrackEvent("iap_success", TrackingParams{{"iap_product_id", "gems"}, {"price", 0.99}, {"order_id", "GPA.1234"}, {"store_receipt", "receipt-blob"}});
+    const auto events = sdk->Log().Calls("LogEvent");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].HasArgument("param.iap_product_id"));
+    EXPECT_FALSE(events[0].HasArgument("param.order_id"));
+    EXPECT_FALSE(events[0].HasArgument("param.store_receipt"));
+}
+
 }  // namespace

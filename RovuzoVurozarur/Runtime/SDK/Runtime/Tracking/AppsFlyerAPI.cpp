@@ -13,6 +13,7 @@
 #include "Engine/Tasks/CancellationTokenSource.h"
 #include "Engine/Tasks/WaitUntil.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
@@ -220,7 +221,7 @@ void AppsFlyerAPI::TrackEvent(const std::string& eventName, const std::string& i
         if (!object.is_object()) throw std::invalid_argument("event info is not a JSON object: " + info);
         std::map<std::string, std::string> values;
         for (const auto& [key, token] : object.items())
-            values[key] = token.is_string() ? token.get<std::string>() : token.dump();
+            if (!IsBackendOnlyProperty(key)) values[key] = token.is_string() ? token.get<std::string>() : token.dump();
         if (eventName == "purchase" || eventName == "iap_success") {
             static const std::pair<const char*, const char*> copies[] = {
                 {"price", "af_revenue"}, {"currency", "af_currency"}, {"transactionId", "af_order_id"}};

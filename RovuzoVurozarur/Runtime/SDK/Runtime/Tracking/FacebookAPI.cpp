@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
 
 namespace DadodeZOZ::Tracking {
 namespace {
@@ -55,8 +56,10 @@ void FacebookAPI::TrackEvent(const std::string& eventName, const TrackingParams&
         return;
     }
     Vendors::SocialLogin::Parameters parameters;
-    for (const auto& [key, value] : param)
+    for (const auto& [key, value] : param) {
+        if (IsBackendOnlyProperty(key)) continue;
         if (std::optional<Vendors::Value> converted = ToVendorValue(value)) parameters.emplace_back(key, *converted);
+    }
     _sdk.LogAppEvent(eventName, 0.0f, parameters);
 }
 

@@ -5,6 +5,7 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Prefs/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
@@ -131,6 +132,7 @@ void FirebaseAPI::TrackEvent(const std::string& eventName, const TrackingParams&
     }
     std::vector<Family::Parameter> parameters;
     for (const auto& [key, value] : param) {
+        if (IsBackendOnlyProperty(key)) continue;
         if (const auto* text = std::get_if<std::string>(&value))
             parameters.push_back({key, text->empty() ? std::string("E") : *text});
         else if (const auto* integer = std::get_if<std::int64_t>(&value))
