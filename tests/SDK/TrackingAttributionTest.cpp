@@ -133,7 +133,10 @@ TEST_F(TrackingAttributionTest, FailuresCompleteWithTheirTextAndTouchNothing) {
         std::function<void(AppsFlyerAPI&)> act;
         std::string error;
     } cases[] = {
-        {"unknown status", [](AppsFlyerAPI& a) { a.ApplyConversionData({{"af_status", "paid"}}); },
+        {"unknown status",
+         [](AppsFlyerAPI& a) {
+             a.ApplyConversionData({{"af_status", "paid"}});
+         },
          "ConversionData is missing a recognized af_status"},
         {"not JSON", [](AppsFlyerAPI& a) { a.OnConversionDataSuccess("{oops"); }, "ConversionData parse error: "},
         {"empty data", [](AppsFlyerAPI& a) { a.OnConversionDataSuccess(""); }, "ConversionData could not be parsed"},
@@ -152,7 +155,8 @@ TEST_F(TrackingAttributionTest, FailuresCompleteWithTheirTextAndTouchNothing) {
 }
 
 TEST_F(TrackingAttributionTest, ScriptedSdkFailureIsSummarised) {
-    sdk->Scripted().Queue("ConversionData", Vendors::Outcome::Fail(3, std::string(100, 'a') + "\r\n" + std::string(100, 'b')));
+    sdk->Scripted().Queue("ConversionData",
+                          Vendors::Outcome::Fail(3, std::string(100, 'a') + "\r\n" + std::string(100, 'b')));
     StartAndSettle();
     EXPECT_EQ(api->LastAttributionError(), std::string(100, 'a') + "  " + std::string(58, 'b') + "...");
     EXPECT_EQ(api->LastAttributionError().size(), 163u);
@@ -226,7 +230,10 @@ TEST_F(TrackingAttributionTest, AdRevenueAndUserId) {
 }
 
 TEST_F(TrackingAttributionTest, PurchaseReceiptAndOrderIdNeverReachTheSdk) {
-    api->TrackEvent("iap_success", DadodeZOZ::Tracking::TrackingParams{{"iap_product_id", "gems"}, {"price", 0.99}, {"order_id", "GPA.1234"}, {"store_receipt", "receipt-blob"}});
+    api->TrackEvent(
+        "iap_success",
+        DadodeZOZ::Tracking::TrackingParams{
+            {"iap_product_id", "gems"}, {"price", 0.99}, {"order_id", "GPA.1234"}, {"store_receipt", "receipt-blob"}});
     const auto sent = sdk->Log().Calls("SendEvent");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Argument("value.af_revenue"), "0.99");

@@ -51,7 +51,8 @@ protected:
 };
 
 TEST_F(TrackingChangeableConfigTest, FetchReadsTheActivatedValues) {
-    sdk->SetServerValues({{"group", "B"}, {"ruvudi_configs", Table}, {"marketing_purchase_probability_most_likely", "true"}});
+    sdk->SetServerValues(
+        {{"group", "B"}, {"ruvudi_configs", Table}, {"marketing_purchase_probability_most_likely", "true"}});
     EXPECT_EQ(config->GetGroups(), "");
     Fetch();
 
@@ -83,7 +84,8 @@ TEST_F(TrackingChangeableConfigTest, BadTableTextLeavesTheTableAsItWas) {
     sdk->SetServerValues({{"ruvudi_configs", Table}});
     Fetch();
     // The first entry is good, the second not: nothing of it is merged.
-    sdk->SetServerValues({{"ruvudi_configs", R"({"US": {"android": {"thresholds": [0.1]}}, "FR": {"android": {"thresholds": "x"}}})"}});
+    sdk->SetServerValues(
+        {{"ruvudi_configs", R"({"US": {"android": {"thresholds": [0.1]}}, "FR": {"android": {"thresholds": "x"}}})"}});
     std::shared_future<void> done = config->FetchDataAsync(true);
     ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
     EXPECT_ANY_THROW(done.get());

@@ -49,7 +49,8 @@ TEST_F(TrackingFacebookTest, AppEventsWithAndWithoutParameters) {
 
 TEST_F(TrackingFacebookTest, PurchasesNeedAnAmountACurrencyAndNoTest) {
     InitializeSdk();
-    api.TrackPurchase(R"({"price":"0.99","currency":"USD","isTest":"False","transactionId":"t-1","productId":"gems","receipt":"r"})");
+    api.TrackPurchase(
+        R"({"price":"0.99","currency":"USD","isTest":"False","transactionId":"t-1","productId":"gems","receipt":"r"})");
     for (const char* skipped : {R"({"price":0.99,"currency":"USD","isTest":true})", R"({"price":0,"currency":"USD"})",
                                 R"({"price":0.99,"currency":""})"})
         api.TrackPurchase(skipped);
@@ -64,7 +65,8 @@ TEST_F(TrackingFacebookTest, PurchasesNeedAnAmountACurrencyAndNoTest) {
 
 TEST_F(TrackingFacebookTest, BadPurchaseInfoIsLogged) {
     InitializeSdk();
-    for (const char* bad : {"{nope", R"({"price":"cheap","currency":"USD"})", R"({"price":1,"currency":"USD","isTest":"maybe"})"}) {
+    for (const char* bad :
+         {"{nope", R"({"price":"cheap","currency":"USD"})", R"({"price":1,"currency":"USD","isTest":"maybe"})"}) {
         SCOPED_TRACE(bad);
         const std::size_t before = Errors().size();
         api.TrackPurchase(bad);
@@ -76,7 +78,10 @@ TEST_F(TrackingFacebookTest, BadPurchaseInfoIsLogged) {
 
 TEST_F(TrackingFacebookTest, PurchaseReceiptAndOrderIdNeverReachTheSdk) {
     InitializeSdk();
-    api.TrackEvent("iap_success", TrackingParams{{"iap_product_id", "gems"}, {"price", 0.99}, {"order_id", "GPA.1234"}, {"store_receipt", "receipt-blob"}});
+    api.TrackEvent(
+        "iap_success",
+        TrackingParams{
+            {"iap_product_id", "gems"}, {"price", 0.99}, {"order_id", "GPA.1234"}, {"store_receipt", "receipt-blob"}});
     const auto events = sdk.Log().Calls("LogAppEvent");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].Argument("param.iap_product_id"), "gems");

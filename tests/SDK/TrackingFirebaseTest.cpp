@@ -59,7 +59,8 @@ protected:
 };
 
 TEST_F(TrackingFirebaseTest, UnavailableDependenciesLeaveItUninitialised) {
-    sdk->Scripted().Queue("CheckDependencies", Vendors::Outcome::Fail(static_cast<int>(Family::DependencyStatus::UnavailableMissing), ""));
+    sdk->Scripted().Queue("CheckDependencies",
+                          Vendors::Outcome::Fail(static_cast<int>(Family::DependencyStatus::UnavailableMissing), ""));
     Initialize();
     EXPECT_FALSE(results[0].first);
     EXPECT_EQ(results[0].second, Family::DependencyStatusName(Family::DependencyStatus::UnavailableMissing));
@@ -74,7 +75,9 @@ TEST_F(TrackingFirebaseTest, UnavailableDependenciesLeaveItUninitialised) {
 TEST_F(TrackingFirebaseTest, TokenIsAnnouncedOnTheMainThreadAndStored) {
     std::vector<bool> eventOnMain;
     auto listener = DadodeZOZ::Core::EventBus::Subscribe<EventFirebaseInstanceIdReceived>(
-        [&](const EventFirebaseInstanceIdReceived& e) { eventOnMain.push_back(DadodeZOZ::Core::SDK::IsMainThread() && !e.firebaseInstanceId.empty()); });
+        [&](const EventFirebaseInstanceIdReceived& e) {
+            eventOnMain.push_back(DadodeZOZ::Core::SDK::IsMainThread() && !e.firebaseInstanceId.empty());
+        });
     std::atomic<int> handlerCalls = 0;
     std::atomic<bool> handlerOnMain = false;
     api->SetOnTokenReceivedHandler([&](const std::string&) {
@@ -100,8 +103,12 @@ TEST_F(TrackingFirebaseTest, EventsAndTheirParameters) {
     api->TrackEvent("plain", "");
     api->TrackEvent("with_info", "7");
     api->TrackEvent("", "ignored");
-    api->TrackEvent("typed", TrackingParams{{"a", ""}, {"b", std::int32_t{5}}, {"c", std::int64_t{5}}, {"d", true},
-                                            {"e", 1.5f}, {"f", std::monostate{}}});
+    api->TrackEvent("typed", TrackingParams{{"a", ""},
+                                            {"b", std::int32_t{5}},
+                                            {"c", std::int64_t{5}},
+                                            {"d", true},
+                                            {"e", 1.5f},
+                                            {"f", std::monostate{}}});
     const auto events = sdk->Log().Calls("LogEvent");
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].arguments.size(), 1u);
@@ -110,7 +117,8 @@ TEST_F(TrackingFirebaseTest, EventsAndTheirParameters) {
     EXPECT_EQ(events[2].Argument("param.a"), "string:E");
     EXPECT_EQ(events[2].Argument("param.c"), "long:5");
     EXPECT_EQ(events[2].Argument("param.e"), "double:1.5");
-    for (const char* dropped : {"param.b", "param.d", "param.f"}) EXPECT_FALSE(events[2].HasArgument(dropped)) << dropped;
+    for (const char* dropped : {"param.b", "param.d", "param.f"})
+        EXPECT_FALSE(events[2].HasArgument(dropped)) << dropped;
 }
 
 TEST_F(TrackingFirebaseTest, ConsoleExceptionsReachCrashReporting) {
@@ -124,7 +132,10 @@ TEST_F(TrackingFirebaseTest, ConsoleExceptionsReachCrashReporting) {
 
 TEST_F(TrackingFirebaseTest, PurchaseReceiptAndOrderIdNeverReachTheSdk) {
     Initialize();
-    api->TrackEvent("iap_success", TrackingParams{{"iap_product_id", "gems"}, {"price", 0.99}, {"order_id", "GPA.1234"}, {"store_receipt", "receipt-blob"}});
+    api->TrackEvent(
+        "iap_success",
+        TrackingParams{
+            {"iap_product_id", "gems"}, {"price", 0.99}, {"order_id", "GPA.1234"}, {"store_receipt", "receipt-blob"}});
     const auto events = sdk->Log().Calls("LogEvent");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].HasArgument("param.iap_product_id"));

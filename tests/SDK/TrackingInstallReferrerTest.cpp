@@ -34,7 +34,8 @@ protected:
         SaveTest::TearDown();
     }
 
-    static void Answer(std::optional<std::string> referrer, int delayFrames = 1, AnswerThread thread = AnswerThread::Main) {
+    static void Answer(std::optional<std::string> referrer, int delayFrames = 1,
+                       AnswerThread thread = AnswerThread::Main) {
         Engine::Android::DeviceProfile profile;
         profile.InstallReferrer = {std::move(referrer), delayFrames, thread};
         AndroidDevice::SetProfile(profile);

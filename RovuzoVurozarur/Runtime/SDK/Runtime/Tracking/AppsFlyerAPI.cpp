@@ -4,7 +4,6 @@
 #include <cctype>
 #include <exception>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Exception.h"
@@ -13,13 +12,13 @@
 #include "Engine/Tasks/CancellationTokenSource.h"
 #include "Engine/Tasks/WaitUntil.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Interface/IStorage.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Interface/IUserProfile.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
 
 ENGINE_REGISTER_COMPONENT(DadodeZOZ::Tracking::AppsFlyerCallbackObject, Engine::Behaviour);
 
@@ -37,7 +36,8 @@ std::string Trim(const std::string& text) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -105,7 +105,8 @@ AppsFlyerAttributionState AppsFlyerAPI::ParseAttributionState(const std::optiona
 
 std::string AppsFlyerAPI::SummarizeError(const std::string& error) {
     std::string line = error;
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     line = Trim(line);
     if (line.empty()) return "Unknown AppsFlyer attribution error";
     if (std::optional<std::string> cut = CutCodePoints(line, 160)) return *cut + "...";
@@ -191,17 +192,20 @@ void AppsFlyerAPI::ApplyConversionData(const ConversionMap& data) {
     }
 }
 
-Engine::Task<AppsFlyerAttributionState> AppsFlyerAPI::WaitForAttributionAsync(std::chrono::duration<double> timeout,
-                                                                               Engine::CancellationToken cancellationToken) {
+Engine::Task<AppsFlyerAttributionState> AppsFlyerAPI::WaitForAttributionAsync(
+    std::chrono::duration<double> timeout, Engine::CancellationToken cancellationToken) {
     std::shared_ptr<AppsFlyerAPI> self = shared_from_this();
-    if (AppsFlyerAttributionState state = AttributionState(); state != AppsFlyerAttributionState::Unknown) co_return state;
+    if (AppsFlyerAttributionState state = AttributionState(); state != AppsFlyerAttributionState::Unknown)
+        co_return state;
     if (_attributionCallbackCompleted) co_return AppsFlyerAttributionState::Unknown;
     Engine::CancellationTokenSource linked = Engine::CancellationTokenSource::CreateLinked({cancellationToken});
     linked.CancelAfter(timeout.count());
     bool timedOut = false;
     try {
         co_await Engine::WaitUntil(
-            [this] { return _attributionCallbackCompleted || AttributionState() != AppsFlyerAttributionState::Unknown; },
+            [this] {
+                return _attributionCallbackCompleted || AttributionState() != AppsFlyerAttributionState::Unknown;
+            },
             linked.Token());
     } catch (const Engine::OperationCanceledException&) {
         if (cancellationToken.IsCancellationRequested()) throw;

@@ -53,8 +53,8 @@ public:
     bool AttributionCallbackCompleted() const override { return _attributionCallbackCompleted; }
     const std::string& LastAttributionError() const override { return _lastAttributionError; }
     void Initialize() override;
-    Engine::Task<AppsFlyerAttributionState> WaitForAttributionAsync(std::chrono::duration<double> timeout,
-                                                                     Engine::CancellationToken cancellationToken) override;
+    Engine::Task<AppsFlyerAttributionState> WaitForAttributionAsync(
+        std::chrono::duration<double> timeout, Engine::CancellationToken cancellationToken) override;
     void TrackEvent(const std::string& eventName, const std::string& info) override;
     void TrackEvent(const std::string& eventName, const TrackingParams& parameters) override;
     void SetCustomerUserId(const std::string& userId) override;

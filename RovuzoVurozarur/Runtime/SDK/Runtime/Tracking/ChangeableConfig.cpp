@@ -28,7 +28,8 @@ std::string StoredCountry() {
     std::shared_ptr<Save::StorageCommon> common = sdk.Resolve<Save::IStorage>()->Get<Save::StorageCommon>();
     if (!common || !common->Country()) return "";
     std::string country = *common->Country();
-    std::transform(country.begin(), country.end(), country.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(country.begin(), country.end(), country.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return country;
 }
 

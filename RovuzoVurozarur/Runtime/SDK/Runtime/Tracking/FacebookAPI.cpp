@@ -4,9 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <exception>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
@@ -25,7 +24,8 @@ double ParseAmount(const std::string& text) {
 }
 
 bool ParseFlag(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (text == "true") return true;
     if (text == "false") return false;
     throw std::invalid_argument("isTest is not a boolean: " + text);

@@ -5,10 +5,10 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Prefs/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
 
 namespace DadodeZOZ::Tracking {
 namespace {
@@ -56,7 +56,8 @@ void FirebaseAPI::OnDependencies(Family::DependencyStatus status,
     if (_consoleCallback < 0)
         _consoleCallback = Engine::Console::AddLogMessageCallback(
             [this](const std::string& message, const std::string& stackTrace, Engine::LogType type) {
-                if (type == Engine::LogType::Exception) _sdk.LogException("Exception", message + "\n" + stackTrace, stackTrace);
+                if (type == Engine::LogType::Exception)
+                    _sdk.LogException("Exception", message + "\n" + stackTrace, stackTrace);
             });
     _initialized = true;
     if (onInitializedFinish) onInitializedFinish(true, "");

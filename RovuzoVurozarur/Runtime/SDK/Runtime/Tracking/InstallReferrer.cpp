@@ -38,7 +38,8 @@ void InstallReferrer::QueryInstallReferrer() {
         RovuzoVurozarur::Log::Error(std::string("[InstallReferrer] query failed: ") + error.what());
     }
     Core::SDK& sdk = Core::Singleton<Core::SDK>::Instance();
-    if (sdk.CanResolve<Save::IStorage>()) sdk.Resolve<Save::IStorage>()->AddStorageUpdateTask(&InstallReferrer::UpdateCommonStorage);
+    if (sdk.CanResolve<Save::IStorage>())
+        sdk.Resolve<Save::IStorage>()->AddStorageUpdateTask(&InstallReferrer::UpdateCommonStorage);
 }
 
 void InstallReferrer::UpdateCommonStorage() {
@@ -53,7 +54,8 @@ void InstallReferrer::UpdateCommonStorage() {
     common->Marketing().SetGooglePlayInstallReferer(*received);
 }
 
-bool InstallReferrer::InstallReferrerCallbacks::ReceiveNativeMessage(const std::string& method, const std::string& text) {
+bool InstallReferrer::InstallReferrerCallbacks::ReceiveNativeMessage(const std::string& method,
+                                                                     const std::string& text) {
     if (method != "OnInstallReferrerFetched") return false;
     OnInstallReferrerFetched(text);
     return true;

@@ -24,9 +24,10 @@ void Deliver(const std::string& objectName, const std::string& method, const std
 void Connect() {
     // Answers from other threads wait in the queue: make sure it is drained.
     Core::SDKUtil::MainThreadTask::EnsureRegistered("NativeMessageRoute");
-    Engine::Android::NativeMessages::SetSink([](const std::string& objectName, const std::string& method, const std::string& text) {
-        Core::SDKUtil::MainThreadTask::Enqueue([=] { Deliver(objectName, method, text); }, false);
-    });
+    Engine::Android::NativeMessages::SetSink(
+        [](const std::string& objectName, const std::string& method, const std::string& text) {
+            Core::SDKUtil::MainThreadTask::Enqueue([=] { Deliver(objectName, method, text); }, false);
+        });
 }
 
 }  // namespace DadodeZOZ::Tracking::NativeMessageRoute

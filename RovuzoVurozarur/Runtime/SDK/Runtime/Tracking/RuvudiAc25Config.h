@@ -4,11 +4,10 @@
 //   { "US": { "android": { "app_name": ..., "platform": "android",
 //                          "country": "US", "thresholds": [0.9, ...] } }, "OTHERS": {...} }
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace DadodeZOZ::Tracking {
 

@@ -4,12 +4,11 @@
 // a distinct kind (the adapters treat 32- and 64-bit integers, floats and
 // doubles differently) or none.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace DadodeZOZ::Tracking {
 

@@ -37,8 +37,8 @@ public:
     // The attribution once known; Unknown when the callback failed or the
     // time-out (scaled frame time) ran out; the caller's cancellation
     // propagates as OperationCanceledException. Main thread.
-    virtual Engine::Task<AppsFlyerAttributionState> WaitForAttributionAsync(std::chrono::duration<double> timeout,
-                                                                             Engine::CancellationToken cancellationToken) = 0;
+    virtual Engine::Task<AppsFlyerAttributionState> WaitForAttributionAsync(
+        std::chrono::duration<double> timeout, Engine::CancellationToken cancellationToken) = 0;
     // `info` is a JSON object text.
     virtual void TrackEvent(const std::string& eventName, const std::string& info) = 0;
     virtual void TrackEvent(const std::string& eventName, const TrackingParams& parameters) = 0;
