@@ -2,9 +2,11 @@
 
 #include <exception>
 
+#include "Engine/Localization/Localization.h"
 #include "Engine/Resources/Resources.h"
 #include "GameScripts/Procedure/ProcedureSplash.h"
 #include "Launcher/Scripts/LauncherMgr.h"
+#include "Launcher/Scripts/LauncherTranslation.h"
 #include "Launcher/Scripts/LoadText.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
@@ -55,6 +57,12 @@ void ProcedureLaunch::OnEnter(const ProcedureOwner& procedureOwner) {
         configuration->version = DadodeZOZ::Core::VersionStatus::RELEASE;
     InstallSdkModules();
     Launcher::LauncherMgr::Initialize();
+    // The launcher's terms (its loading tips) read through the localization
+    // system from here on; a term no table knows shows as itself.
+    Launcher::Translation::SetTranslator([](const std::string& term) {
+        std::string text;
+        return Engine::Localization::TryGetTranslation(term, text) ? text : term;
+    });
     ApplyStoredLanguage();
     ApplyStoredAudioSettings();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Where the launcher meets the localization module: the lookup that turns a
 // localization term (a loading tip's key) into its text in the current
-// language, right-to-left fixed. The localization module installs its
-// lookup when it starts; until then a term shows as itself.
+// language, right-to-left fixed. The launch procedure installs the
+// localization system's lookup; until then a term shows as itself.
 //
 // Main thread only.
 #include <functional>
