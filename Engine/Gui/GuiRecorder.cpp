@@ -1,5 +1,6 @@
 #include "Engine/Gui/GuiRecorder.h"
 
+#include "Engine/Core/Utf8.h"
 #include "Engine/Gui/GuiInput.h"
 #include "Engine/Ui/RichTextMarkup.h"
 
@@ -18,24 +19,8 @@ State& Held() {
 
 std::string Utf8(const std::u32string& text) {
     std::string out;
-    for (char32_t c : text) {
-        if (c == U'\u200B') continue;  // what escapes a '<' in a label
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : text)
+        if (c != U'\u200B') Engine::AppendUtf8(out, c);  // U+200B is what escapes a '<' in a label
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Engine/Core/Utf8.h"
 #include "Engine/Gui/GuiState.h"
 #include "Engine/Ui/RichTextMarkup.h"
 
@@ -23,24 +24,6 @@ struct Piece {
 struct Parsed {
     std::vector<Piece> pieces;
 };
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 ImU32 ToImColour(const Color& c) {
     auto byte = [](float v) { return static_cast<ImU32>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -80,7 +63,7 @@ Parsed Parse(std::string_view text) {
                 piece.newLine = true;
                 continue;
             }
-            AppendUtf8(piece.text, c);
+            Engine::AppendUtf8(piece.text, c);
         }
         parsed.pieces.push_back(std::move(piece));
         newLine = false;

@@ -1,5 +1,7 @@
 #include "RovuzoVurozarur/Runtime/Core/Utility/TextEncoding.h"
 
+#include "Engine/Core/Utf8.h"
+
 namespace RovuzoVurozarur {
 namespace {
 
@@ -36,24 +38,6 @@ char32_t NextCodePoint(std::span<const std::uint8_t> bytes, size_t& pos) {
     return c;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::span<const std::uint8_t> BytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -67,7 +51,7 @@ public:
     std::string GetString(std::span<const std::uint8_t> bytes) const override {
         std::string text;
         text.reserve(bytes.size());
-        for (size_t pos = 0; pos < bytes.size();) AppendUtf8(text, NextCodePoint(bytes, pos));
+        for (size_t pos = 0; pos < bytes.size();) Engine::AppendUtf8(text, NextCodePoint(bytes, pos));
         return text;
     }
 };
@@ -104,14 +88,14 @@ public:
             if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
                 char32_t low = unitAt(i + 2);
                 if (low >= 0xDC00 && low <= 0xDFFF) {
-                    AppendUtf8(text, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                    Engine::AppendUtf8(text, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
                     i += 2;
                     continue;
                 }
             }
-            AppendUtf8(text, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+            Engine::AppendUtf8(text, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
         }
-        if (i < bytes.size()) AppendUtf8(text, kReplacement);  // a lone trailing byte
+        if (i < bytes.size()) Engine::AppendUtf8(text, kReplacement);  // a lone trailing byte
         return text;
     }
 };

@@ -36,6 +36,7 @@
 #include <type_traits>
 
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/Utf8.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text/DateTimeFormat.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text/NumberFormat.h"
 
@@ -83,7 +84,6 @@ struct TimePointKind<std::chrono::time_point<std::chrono::local_t, D>> {
     static constexpr bool utc = false;
 };
 
-void AppendCodePoint(std::string& out, char32_t codePoint);
 void AppendException(std::string& out, const std::exception& exception);
 
 template <class E>
@@ -130,7 +130,7 @@ void AppendText(std::string& out, const T& value, std::string_view specifier = {
     } else if constexpr (std::is_same_v<T, char>) {
         out += value;
     } else if constexpr (std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>) {
-        Detail::AppendCodePoint(out, value);
+        Engine::AppendUtf8(out, value);
     } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
         AppendSigned(out, value, sizeof(T), specifier);
     } else if constexpr (std::is_integral_v<T>) {
