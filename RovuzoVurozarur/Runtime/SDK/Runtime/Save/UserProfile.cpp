@@ -6,6 +6,7 @@
 #include "Engine/App/Application.h"
 #include "Engine/Loop/Time.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
+#include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
@@ -48,7 +49,17 @@ UserProfile::UserProfile()
 
 // The installed profile lives as long as the process; only a profile that a
 // test drops ends its subscription.
-UserProfile::~UserProfile() { Core::EventBus::Unsubscribe(_profileReplacedListener); }
+UserProfile::~UserProfile() {
+    Core::EventBus::Unsubscribe(_profileReplacedListener);
+    // A profile dropped while its module system still runs (an SDK reset)
+    // must not be called back; after a shut-down the driver is gone already.
+    if (_saveLifecycleRegistered && RovuzoVurozarur::ModuleSystem::Generation() == _lifecycleGeneration) {
+        RovuzoVurozarur::Utility::Loop::RemoveUpdateListener(
+            RovuzoVurozarur::Utility::Loop::Listener(this, &UserProfile::CheckUpdate));
+        RovuzoVurozarur::Utility::Loop::RemoveOnApplicationPauseListener(
+            RovuzoVurozarur::Utility::Loop::PauseListener(this, &UserProfile::OnApplicationPause));
+    }
+}
 
 std::shared_ptr<Storage> UserProfile::InstalledStorage() {
     Core::SDK& sdk = Core::Singleton<Core::SDK>::Instance();
@@ -295,7 +306,9 @@ void UserProfile::OnApplicationPause(bool paused) {
 void UserProfile::OnStorageFullInitialized() {
     if (_saveLifecycleRegistered) return;
     _saveLifecycleRegistered = true;
-    // The profile lives as long as the process (the registry never drops a service).
+    _lifecycleGeneration = RovuzoVurozarur::ModuleSystem::Generation();
+    // The app's profile lives as long as the process (the registry never
+    // drops a service); the destructor unregisters a profile a reset drops.
     RovuzoVurozarur::Utility::Loop::AddUpdateListener(
         RovuzoVurozarur::Utility::Loop::Listener(this, &UserProfile::CheckUpdate));
     RovuzoVurozarur::Utility::Loop::AddOnApplicationPauseListener(

@@ -145,6 +145,7 @@ private:
     float _elapseTimeSinceLastSaveStorageToDisk = 0.0f;
     bool _needForceSaveToDisk = false;
     bool _saveLifecycleRegistered = false;
+    std::uint64_t _lifecycleGeneration = 0;  // the module system's, when the listeners went in
     float _saveToDiskInterval = 60.0f;
     Core::EventBus::ListenerPtr _profileReplacedListener;
 };
