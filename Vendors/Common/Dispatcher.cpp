@@ -59,7 +59,10 @@ void Dispatcher::Run() {
         }
         const auto first = _due.begin();
         if (first->first > Clock::now()) {
-            _changed.wait_until(lock, first->first);
+            // A copy: while the lock is released a reset may erase the entry
+            // whose time the wait still reads.
+            const Clock::time_point until = first->first;
+            _changed.wait_until(lock, until);
             continue;
         }
         Entry entry = std::move(first->second);
