@@ -28,8 +28,7 @@ bool ProcedureBase::IsCurrentEntry(const ProcedureOwner& procedureOwner, std::ui
     return entry == _entries && procedureOwner.CurrentState() == this;
 }
 
-namespace {
-std::string MessageOf(const std::exception_ptr& error) {
+std::string ProcedureBase::MessageOf(const std::exception_ptr& error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -38,7 +37,6 @@ std::string MessageOf(const std::exception_ptr& error) {
     }
     return "unknown error";
 }
-}  // namespace
 
 void ProcedureBase::WatchStep(const ProcedureOwner& procedureOwner, const Engine::Task<>& step,
                               std::function<void(const std::string& message)> onError) {

@@ -10,6 +10,7 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,10 @@ protected:
 
     // Counts the entry and prints the state change.
     void OnEnter(const ProcedureOwner& procedureOwner) override;
+
+    // The text of what an asynchronous step threw ("unknown error" for a
+    // non-standard exception or none).
+    static std::string MessageOf(const std::exception_ptr& error);
 
     std::uint64_t Entry() const { return _entries; }
     // Whether `entry` is the entry the machine is in now.

@@ -22,16 +22,6 @@ using Engine::Code::MetadataError;
 using Engine::Code::MetadataMode;
 
 namespace {
-std::string MessageOf(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-    }
-    return "unknown error";
-}
-
 constexpr const char* kSignatureSuffix = ".sig";
 }  // namespace
 
