@@ -213,5 +213,20 @@ TEST_F(AudioModuleTest, CompletedPooledLoadOfAnAlreadyPooledAddressSwitchesToThe
     EXPECT_EQ(package->LoadedAssetCount(), loadedBefore);
 }
 
+// The module's shut-down drops its channels with their categories; the clip
+// records they held go back to the memory pool and give their handles back,
+// instead of leaking with the clip still loaded.
+TEST_F(AudioModuleTest, ShutDownGivesThePlayingChannelsClipsBack) {
+    auto package = BundleSystem::DefaultPackage();
+    const std::size_t loadedBefore = package->LoadedAssetCount();
+    AudioAgent* sound = audio->Play(AudioType::Sound, "Theme", false);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(sound->GetAudioData(), nullptr);
+    ModuleSystem::Shutdown();
+    audio = nullptr;
+    Await(package->UnloadUnusedAssetsAsync());
+    EXPECT_EQ(package->LoadedAssetCount(), loadedBefore);
+}
+
 }  // namespace
 }  // namespace AudioTesting

@@ -23,7 +23,12 @@ Engine::Vector3 WorldPosition(const Engine::Transform* transform) {
 
 }  // namespace
 
-AudioAgent::~AudioAgent() { *_self = nullptr; }
+// A channel dropped with its category (the module's shut-down) gives its clip
+// record back to the pool like Destroy does; the record is not the pool's to free.
+AudioAgent::~AudioAgent() {
+    *_self = nullptr;
+    AudioData::DeAlloc(_audioData);
+}
 
 std::unique_ptr<AudioAgent> AudioAgent::Create(const std::string& path, bool bAsync, AudioCategory& category,
                                                bool bInPool) {
