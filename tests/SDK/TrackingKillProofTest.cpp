@@ -61,7 +61,7 @@ TEST_F(TrackingKillProof, EveryEventStoredBeforeAKillReachesTheHostOnceAndNoSequ
     int killed = 0;
     for (int run = 0; run < 100; ++run) {
         std::string output;
-        killed += recorder.KillAfter(std::chrono::milliseconds(moment(random)), &output).Killed();
+        killed += recorder.KillAfterOutput("rec ", std::chrono::milliseconds(moment(random)), 60s, &output).Killed();
         const RunOutput parsed = Parse(output);
         for (const auto& [seq, id] : parsed.recorded) {
             const auto [at, added] = everyRecorded.emplace(seq, id);

@@ -190,6 +190,19 @@ public:
                        std::string* output = nullptr) const {
         return KillRun([&](Child& child) { return child.WaitUntil(condition, limit); }, output);
     }
+    // Kills the run `delay` after its output first showed `marker`, so the
+    // moment does not depend on how long the child takes to start (a
+    // sanitizer build starts much slower). Throws if the marker never came.
+    ChildExit KillAfterOutput(std::string_view marker, std::chrono::milliseconds delay, std::chrono::milliseconds limit,
+                              std::string* output = nullptr) const {
+        return KillRun(
+            [&](Child& child) {
+                if (!child.WaitForOutput(marker, limit)) return false;
+                child.WaitUntil([] { return false; }, delay);
+                return true;
+            },
+            output);
+    }
     // Kills the run `delay` after it started (or reaps it if it ended before).
     ChildExit KillAfter(std::chrono::milliseconds delay, std::string* output = nullptr) const {
         return KillRun(
