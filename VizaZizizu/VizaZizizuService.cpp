@@ -1,18 +1,15 @@
 // The experiment store's service calls, its server clock and its event
 // sequence (see VizaZizizu.h).
-#include <fmt/format.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <limits>
-#include <random>
 
 #include "BuildSettings/ExperimentService.h"
 #include "Engine/App/Application.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/Guid.h"
 #include "Engine/Net/WebRequest.h"
 #include "Engine/Prefs/Prefs.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/TimeDate.h"
@@ -48,23 +45,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-// A version-4 GUID, 36 lower-case hyphenated characters.
-std::string NewEventId() {
-    std::array<std::uint8_t, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        std::random_device device;
-        for (auto& byte : bytes) byte = static_cast<std::uint8_t>(device());
-    }
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-        text += fmt::format("{:02x}", bytes[i]);
-    }
-    return text;
 }
 
 // The request as logged: the device id stays out of the console.
@@ -254,7 +234,7 @@ void VizaZizizu::LogEvent(const std::string& eventName, double value, const DMUs
     batch.platform = PlatformName(GetPlatform());
     batch.sentAtMs = GetServerTime();
     batch.user = userContext;
-    batch.events.push_back(DMEventItem{NewEventId(), eventName, GetServerTime(), value, _dmSeq});
+    batch.events.push_back(DMEventItem{Engine::NewGuid(), eventName, GetServerTime(), value, _dmSeq});
     try {
         const std::string url = EventUrl();
         Engine::WebRequest& web = StartPost(url, Ordered(batch).dump());

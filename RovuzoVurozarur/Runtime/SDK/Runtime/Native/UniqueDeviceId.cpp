@@ -1,16 +1,12 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/UniqueDeviceId.h"
 
-#include <fmt/format.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <exception>
-#include <random>
 
 #include "Engine/Android/JavaClass.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/Guid.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/CurrentActivity.h"
 
@@ -43,23 +39,6 @@ bool IsUnknown(std::string_view id) {
     return true;
 }
 
-// A version-4 UUID from the secure random source.
-std::string RandomUuid() {
-    std::array<std::uint8_t, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        std::random_device device;
-        for (auto& byte : bytes) byte = static_cast<std::uint8_t>(device());
-    }
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-        text += fmt::format("{:02x}", bytes[i]);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string UniqueDeviceId::GetDeviceId() {
@@ -67,7 +46,7 @@ std::string UniqueDeviceId::GetDeviceId() {
 
     std::string id = AndroidId();
     if (id.empty() || IsUnknown(id)) {
-        id = RandomUuid();
+        id = Engine::NewGuid();
         Engine::Console::Warning("[DeviceId] 生成了临时的随机 UUID");
     }
     Prefs::SetString(PREF_KEY, id, true);
