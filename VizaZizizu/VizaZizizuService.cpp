@@ -1,6 +1,5 @@
 // The experiment store's service calls, its server clock and its event
 // sequence (see VizaZizizu.h).
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
