@@ -1,9 +1,9 @@
-#include "Engine/Core/Guid.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
+
+#include "Engine/Core/Guid.h"
 
 namespace {
 
