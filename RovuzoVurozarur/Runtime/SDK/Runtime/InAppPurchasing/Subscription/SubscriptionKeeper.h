@@ -154,6 +154,8 @@ private:
     std::vector<Vendors::Store::Product> StoreProducts() const;
     std::string MappedProductId(const std::string& productId) const;
     bool IsInitialized() const;
+    // The store's restore answer on the main thread.
+    static void AnswerRestore(SubscriptionKeeper& keeper, bool success, const std::string& message);
     // Answers every caller of the running restore, in order.
     void CompleteRestore(const std::vector<std::string>& productIds);
 
