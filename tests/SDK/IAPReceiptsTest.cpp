@@ -12,8 +12,8 @@
 namespace {
 
 namespace Receipts = DadodeZOZ::InAppPurchasing::Receipts;
-using nlohmann::json;
 using Engine::LogType;
+using nlohmann::json;
 
 const std::string TransactionId = "token-secret-1";
 
@@ -48,10 +48,9 @@ TEST(IAPReceipts, ExtractOriginalTransactionIdReadsTheGooglePlayOrderIdAndFallsB
         {"json member as object", Receipt("GooglePlay", {{"json", purchase}}), false, "GPA.1234-5678", false},
         {"payload as an object", json{{"Store", "GooglePlay"}, {"Payload", {{"json", purchase.dump()}}}}.dump(), false,
          "GPA.1234-5678", false},
-        {"no orderId", Receipt("GooglePlay", {{"json", json{{"productId", "vip_month"}}.dump()}}), false,
-         TransactionId, false},
-        {"empty orderId", Receipt("GooglePlay", {{"json", json{{"orderId", ""}}.dump()}}), false, TransactionId,
+        {"no orderId", Receipt("GooglePlay", {{"json", json{{"productId", "vip_month"}}.dump()}}), false, TransactionId,
          false},
+        {"empty orderId", Receipt("GooglePlay", {{"json", json{{"orderId", ""}}.dump()}}), false, TransactionId, false},
         {"json member a number", Receipt("GooglePlay", {{"json", 7}}), false, TransactionId, false},
         {"no json member", Receipt("GooglePlay", {{"signature", "s"}}), false, TransactionId, false},
         {"empty payload", json{{"Store", "GooglePlay"}, {"Payload", ""}}.dump(), false, TransactionId, false},

@@ -1,8 +1,7 @@
 // The subscription group: which products it buys, how it buys them, and
 // which of them the player is subscribed to.
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/Subscription/SubscriptionGroup.h"
-
 #include "IAPSubscriptionTestSupport.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/Subscription/SubscriptionGroup.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Engine/Console/Console.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/TimeDate.h"
 #include "IAPSubscriptionTestSupport.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/TimeDate.h"
 
 namespace {
 
@@ -105,8 +105,8 @@ TEST_F(SubscriptionTest, OnResumeWithoutRecordsAnActiveSubscriptionIsSyncedAtOnc
     Engine::Console::Capture capture;
     keeper->OnPauseChanged(false);
     EXPECT_EQ(TakeEvents(), Strings{"Subscribed:vip_month"});
-    EXPECT_TRUE(capture.Contains(
-        "IAPManager: No subscriptions found, force checking subscriptions on application focus."));
+    EXPECT_TRUE(
+        capture.Contains("IAPManager: No subscriptions found, force checking subscriptions on application focus."));
     keeper->OnPauseChanged(false);  // a record exists now
     EXPECT_TRUE(TakeEvents().empty());
 }
@@ -182,8 +182,8 @@ TEST_F(SubscriptionTest, ThePeriodicCheckSyncsAtMostOnceAMinuteAndAnnouncesTheFi
     EXPECT_EQ(TakeEvents(), Strings{"Initialized"});
     EXPECT_TRUE(keeper->FirstCheckingFinished());
     EXPECT_EQ(keeper->NextFetchingTime(), Ms(wallNow) + 60000);
-    EXPECT_TRUE(capture.Contains("IAPManager: Next fetching time " + std::to_string(Ms(wallNow) + 60000) +
-                                 ", now is " + std::to_string(Ms(wallNow))));
+    EXPECT_TRUE(capture.Contains("IAPManager: Next fetching time " + std::to_string(Ms(wallNow) + 60000) + ", now is " +
+                                 std::to_string(Ms(wallNow))));
     EXPECT_TRUE(capture.Contains("IAPManager: Subscriptions initialized."));
 
     Buy("vip_month");

@@ -102,8 +102,12 @@ protected:
     // A keeper as IAPImpl makes it; game ids "game.<id>" map to store ids.
     std::unique_ptr<SubscriptionKeeper> MakeKeeper(bool android, bool iPhonePlayer = false) {
         return std::make_unique<SubscriptionKeeper>(SubscriptionKeeper::Purchases{
-            [this] { return initialized; }, store.get(), {"vip_month", "vip_year", "vip_old"},
-            [](const std::string& id) { return id.starts_with("game.") ? id.substr(5) : id; }, iPhonePlayer, android});
+            [this] { return initialized; },
+            store.get(),
+            {"vip_month", "vip_year", "vip_old"},
+            [](const std::string& id) { return id.starts_with("game.") ? id.substr(5) : id; },
+            iPhonePlayer,
+            android});
     }
 
     // The store charges the player for `productId` (confirmed at once).
