@@ -24,6 +24,8 @@ int64_t ToMs(Clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
 }
 Clock::time_point FromMs(int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
+// The UTC reading of a point in time, as the subscription information writes it.
+StoreDate UtcReading(Clock::time_point time) { return StoreDate(std::chrono::milliseconds(ToMs(time))); }
 
 // The store-specific error code that goes with a failure reason.
 int StoreErrorCode(PurchaseFailureReason reason) {
@@ -343,12 +345,12 @@ std::optional<SubscriptionInfo> StoreClient::GetSubscriptionInfo(const std::stri
 
     SubscriptionInfo info;
     info.productId = productId;
-    info.purchaseDate = purchased;
-    info.expireDate = end;
-    info.cancelDate = transaction->cancelTimeMs ? FromMs(transaction->cancelTimeMs) : Clock::time_point{};
+    info.purchaseDate = UtcReading(purchased);
+    info.expireDate = listing.reportsExpiry ? UtcReading(end) : NoStoreDate;
+    info.cancelDate = transaction->cancelTimeMs ? UtcReading(FromMs(transaction->cancelTimeMs)) : NoStoreDate;
     const bool expired = now >= end;
     info.isSubscribed = expired ? Result::False : Result::True;
-    info.isExpired = expired ? Result::True : Result::False;
+    info.isExpired = !listing.reportsExpiry ? Result::Unsupported : expired ? Result::True : Result::False;
     info.isCancelled = transaction->cancelTimeMs ? Result::True : Result::False;
     info.isAutoRenewing = transaction->cancelTimeMs ? Result::False : Result::True;
     info.isFreeTrial = now < purchased + listing.freeTrialPeriod ? Result::True : Result::False;

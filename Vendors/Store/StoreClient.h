@@ -38,7 +38,9 @@
 //   - Subscriptions run on the store's own clock (SetClock): a subscription
 //     renews at the end of each period (a new expiry, the same transaction)
 //     until it is cancelled (CancelSubscription), then expires at the end of
-//     the period it was cancelled in.
+//     the period it was cancelled in. Its information gives the dates as
+//     UTC readings without a zone (StoreDate); a listing that does not
+//     report the expiry answers Unsupported for expired, with no expiry date.
 //   - RestoreTransactions delivers the owned non-consumables and
 //     subscriptions to ProcessPurchase again, then answers (true, "") —
 //     scripted "Restore" Fail: (false, message) — on the main thread.
@@ -70,8 +72,9 @@ struct StoreOptions {
     // The store's file; empty: "vendors/store/transactions.json" under the
     // application's persistent data path, taken at Initialize.
     std::filesystem::path file;
-    // The store's name as its receipts carry it.
-    std::string storeName = "StandInStore";
+    // The store's name as its receipts carry it ("Store"), the platform
+    // store's by default.
+    std::string storeName = "GooglePlay";
 };
 
 class StoreClient {

@@ -25,4 +25,13 @@ const char* ReasonName(PurchaseFailureReason reason) {
     return "Unknown";
 }
 
+const char* ResultName(Result result) {
+    switch (result) {
+        case Result::True: return "True";
+        case Result::False: return "False";
+        case Result::Unsupported: break;
+    }
+    return "Unsupported";
+}
+
 }  // namespace Vendors::Store

@@ -65,6 +65,15 @@ struct PurchaseFailureDescription {
 // A three-valued answer of the subscription information.
 enum class Result { True = 0, False = 1, Unsupported = 2 };
 
+const char* ResultName(Result result);  // "True", "False", "Unsupported"
+
+// A date of the subscription information as the store package hands it over:
+// a calendar date and time of day without a zone. The store writes UTC
+// readings into it; the reader decides how to place it in time.
+using StoreDate = std::chrono::local_time<std::chrono::milliseconds>;
+// What the store gives where it has no date: 0001-01-01 00:00:00.
+inline constexpr StoreDate NoStoreDate{std::chrono::local_days{std::chrono::year{1} / 1 / 1}};
+
 struct SubscriptionInfo {
     std::string productId;
     Result isSubscribed = Result::Unsupported;
@@ -72,7 +81,9 @@ struct SubscriptionInfo {
     Result isCancelled = Result::Unsupported;
     Result isFreeTrial = Result::Unsupported;
     Result isAutoRenewing = Result::Unsupported;
-    std::chrono::system_clock::time_point purchaseDate, expireDate, cancelDate;  // cancelDate: epoch when not cancelled
+    StoreDate purchaseDate = NoStoreDate;
+    StoreDate expireDate = NoStoreDate;  // NoStoreDate when the store cannot tell the expiry
+    StoreDate cancelDate = NoStoreDate;  // NoStoreDate when not cancelled
     std::chrono::milliseconds freeTrialPeriod{0}, subscriptionPeriod{0}, remainingTime{0};
     std::string skuDetails;  // JSON text of the store's listing
 };
@@ -99,6 +110,10 @@ struct Listing {
     bool available = true;
     std::chrono::milliseconds subscriptionPeriod = std::chrono::hours(24 * 30);
     std::chrono::milliseconds freeTrialPeriod{0};
+    // False: the store cannot tell when this subscription expires (as for a
+    // purchase it made in an older form): its information answers
+    // Unsupported for expired and gives no expiry date.
+    bool reportsExpiry = true;
 };
 
 // One transaction as the store's own file keeps it.

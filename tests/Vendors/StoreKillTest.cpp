@@ -102,7 +102,7 @@ TEST(VendorStoreKill, EveryChargedTransactionIsDeliveredUntilConfirmedAndNeverAf
         shopper.KillAfter(std::chrono::milliseconds(40 + 37 * round), &output);
         for (const auto& id : Delivered(output)) everDelivered.insert(id);
 
-        StoreClient reader(StoreOptions{data / "vendors/store/transactions.json", "StandInStore"});
+        StoreClient reader(StoreOptions{data / "vendors/store/transactions.json", "GooglePlay"});
         std::set<std::string> open;
         {
             Engine::ApplicationInfo info;
@@ -129,7 +129,7 @@ TEST(VendorStoreKill, EveryChargedTransactionIsDeliveredUntilConfirmedAndNeverAf
         ASSERT_TRUE(confirmer.RunToEnd(&after).Exited()) << after;
         EXPECT_TRUE(Delivered(after).empty()) << "delivered again after its confirm";
     }
-    StoreClient final(StoreOptions{data / "vendors/store/transactions.json", "StandInStore"});
+    StoreClient final(StoreOptions{data / "vendors/store/transactions.json", "GooglePlay"});
     Engine::ApplicationInfo info;
     info.PersistentDataPath = path;
     Engine::Application::ResetForTests(info);
