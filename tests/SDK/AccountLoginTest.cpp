@@ -3,6 +3,7 @@
 // rest, token errors and overlapping logins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -157,11 +158,31 @@ TEST_F(AccountLogin, FailedAutomaticLoginsBackOffOnScaledTime) {
     ASSERT_EQ(Control({{"faults", {{{"path", LoginPath}, {"errCode", 2}, {"errMsg", "down"}, {"times", 7}}}}}), 200);
     constexpr float scale = 5.0f;
     Engine::Time::SetTimeScale(scale);
-    int failures = 0;
-    EventBus::Subscribe<Core::EventUserLoginRequestFailure>([&](const auto&) { ++failures; });
+    // Scaled game time at each failure, at each frame, and at each request
+    // start with the length of the frame that started it: a retry must start
+    // at the first frame at which its wait has passed, however long a busy
+    // machine makes the frames.
+    std::vector<float> failedAt;
+    struct Start {
+        float time;
+        float frame;
+    };
+    std::vector<Start> startedAt;
+    EventBus::Subscribe<Core::EventUserLoginRequestFailure>(
+        [&](const auto&) { failedAt.push_back(Engine::Time::time()); });
+    EventBus::Subscribe<Core::EventUserLoginRequestStart>([&](const auto&) {
+        startedAt.push_back({Engine::Time::time(), Engine::Time::deltaTime()});
+    });
     auto account = Launch();
-    RunUntil([&] { return account->HasLogin() && LoginFinishProbe::Calls() == 1; }, std::chrono::seconds(20));
-    EXPECT_EQ(failures, 7);
+    std::vector<float> frames;
+    RunUntil(
+        [&] {
+            frames.push_back(Engine::Time::time());
+            return account->HasLogin() && LoginFinishProbe::Calls() == 1;
+        },
+        std::chrono::seconds(20));
+    ASSERT_EQ(failedAt.size(), 7u);
+    ASSERT_EQ(startedAt.size(), 8u);
 
     const auto times = host.PostTimes(LoginPath);
     ASSERT_EQ(times.size(), 8u);
@@ -169,7 +190,12 @@ TEST_F(AccountLogin, FailedAutomaticLoginsBackOffOnScaledTime) {
     for (std::size_t i = 0; i < 7; ++i) {
         const double scaled = std::chrono::duration<double>(times[i + 1] - times[i]).count() * scale;
         EXPECT_GE(scaled, expected[i] - 0.03) << "wait after failure " << i + 1;
-        EXPECT_LE(scaled, expected[i] + 0.3) << "wait after failure " << i + 1;
+        const double waited = startedAt[i + 1].time - failedAt[i];
+        EXPECT_GE(waited, expected[i] - 0.01) << "wait after failure " << i + 1;
+        // The wait starts at the frame after the failure's (the answer's continuation runs there).
+        const float waitStart = *std::upper_bound(frames.begin(), frames.end(), failedAt[i]);
+        EXPECT_LT(startedAt[i + 1].time - startedAt[i + 1].frame - waitStart, expected[i] + 0.01)
+            << "wait after failure " << i + 1;
     }
     struct Backoff {
         int retry;
