@@ -3,12 +3,15 @@
 // the process's outside-SDK stand-ins answering at once, the persistent data
 // folder in the scratch folder, and readers of every sink an event can reach:
 // the backend queue, the analytics family's, social SDK's and attribution
-// SDK's recorded calls, and the experiment store's event sequence.
+// SDK's recorded calls, and the experiment store's event sequence. The
+// device's install-referrer service is reset with the stand-ins.
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Engine/Android/AndroidDevice.h"
+#include "Engine/Android/NativeMessages.h"
 #include "Engine/App/Application.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Storage.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
@@ -60,6 +63,7 @@ protected:
     void TearDown() override {
         ResetVendors();  // their pending answers go before the adapters they call
         VZ::VizaZizizu::SetServiceUrlsForTests({}, {});
+        Engine::Android::NativeMessages::Reset();
         TrackingTest::TearDown();
     }
 
@@ -68,6 +72,7 @@ protected:
         Social().ResetForTests();
         Attribution().ResetForTests();
         Tracking::InstallReferrer::ResetForTests();
+        Engine::Android::AndroidDevice::Reset();
         for (Vendors::Script* script : {&Family().Scripted(), &Social().Scripted(), &Attribution().Scripted()})
             script->SetDelay(0ms);
     }
