@@ -117,10 +117,12 @@ void TrackingImpl::SubscribeEvents() {
 }
 
 void TrackingImpl::SendEvent(const std::string& eventName, const BiProperties* businessProperties, bool firebase,
-                             bool facebook, bool appsflyer, bool vizazizizu, bool thinkingdata, bool isVip,
+                             bool facebook, bool appsflyer, bool vizazizizu, bool /*thinkingdata*/, bool isVip,
                              bool sendGame) {
     if (sendGame) _biTracking->SendEvent(CreateEventEnvelope(eventName, businessProperties), isVip);
-    if (!firebase && !facebook && !appsflyer && !vizazizizu && !thinkingdata) return;
+    // thinkingdata has no receiver here: with no other flag the merged
+    // properties would reach nobody, so they are not built.
+    if (!firebase && !facebook && !appsflyer && !vizazizizu) return;
 
     std::optional<BiProperties> common;
     if (const auto& provider = BITracking::ExtraContextProvider()) common = provider();
