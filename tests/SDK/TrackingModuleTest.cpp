@@ -77,7 +77,8 @@ TEST_F(TrackingModuleTest, LaunchRegistersTheServicesAndStartsTheirSdks) {
         bool attribution;
         bool dependenciesAvailable;
     };
-    const Case cases[] = {{"configured", true, true}, {"no attribution entry", false, true},
+    const Case cases[] = {{"configured", true, true},
+                          {"no attribution entry", false, true},
                           {"analytics dependencies missing", true, false}};
     bool first = true;
     for (const Case& c : cases) {
@@ -93,9 +94,10 @@ TEST_F(TrackingModuleTest, LaunchRegistersTheServicesAndStartsTheirSdks) {
         }
         first = false;
         if (!c.dependenciesAvailable)
-            Family().Scripted().Set("CheckDependencies",
-                                    Vendors::Outcome::Fail(static_cast<int>(
-                                        Vendors::AnalyticsFamily::DependencyStatus::UnavailableMissing), "missing"));
+            Family().Scripted().Set(
+                "CheckDependencies",
+                Vendors::Outcome::Fail(static_cast<int>(Vendors::AnalyticsFamily::DependencyStatus::UnavailableMissing),
+                                       "missing"));
         Launch(c.attribution);
         Core::SDK& sdk = Core::Singleton<Core::SDK>::Instance();
 

@@ -72,20 +72,49 @@ protected:
     std::shared_ptr<TrackingImpl> service;
 };
 
-#define EVENT(Name) {"Track" #Name, [] { BaseBITracking::Track##Name(T::Name##Props{}); }}
-#define EVENT0(Name) {"Track" #Name, [] { BaseBITracking::Track##Name(); }}
+// Each catalogue method by name, called with a default property record.
+using Invoker = std::pair<const std::string_view, std::function<void()>>;
+#define EVENT(Name) Invoker("Track" #Name, [] { BaseBITracking::Track##Name(T::Name##Props{}); })
+#define EVENT0(Name) Invoker("Track" #Name, [] { BaseBITracking::Track##Name(); })
 
 const std::map<std::string_view, std::function<void()>>& Invokers() {
     static const std::map<std::string_view, std::function<void()>> invokers{
-        EVENT0(AdInterRequest),      EVENT(AdInterLoaded),     EVENT(AdInterShowAttempt), EVENT(AdInterImpression),
-        EVENT(AdInterClick),         EVENT(AdInterFail),       EVENT0(AdRewardRequest),   EVENT(AdRewardLoaded),
-        EVENT(AdRewardShowAttempt),  EVENT(AdRewardImpression), EVENT(AdRewardClick),     EVENT(AdRewardFail),
-        EVENT(AdBannerImpression),   EVENT(RevAdInter),        EVENT(RevAdReward),        EVENT(RevAdBanner),
-        EVENT(RevIap),               EVENT(DmRevAdInter),      EVENT(DmRevAdReward),      EVENT(DmRevAdBanner),
-        EVENT(DmAdInterImp),         EVENT(DmAdRewardImp),     EVENT(DmAdBannerImp),      EVENT(AfAdRevenue),
-        EVENT(AfPurchase),           EVENT(AppLaunch),         EVENT0(AppClose),          EVENT0(AppInstall),
-        EVENT0(DmAdInterShowAttempt), EVENT(DmAppLaunch),      EVENT0(DmAppClose),        EVENT0(LoadingStart),
-        EVENT(LoadingComplete),      EVENT(IapSuccess),        EVENT(IapFail),            EVENT0(Attribution),
+        EVENT0(AdInterRequest),
+        EVENT(AdInterLoaded),
+        EVENT(AdInterShowAttempt),
+        EVENT(AdInterImpression),
+        EVENT(AdInterClick),
+        EVENT(AdInterFail),
+        EVENT0(AdRewardRequest),
+        EVENT(AdRewardLoaded),
+        EVENT(AdRewardShowAttempt),
+        EVENT(AdRewardImpression),
+        EVENT(AdRewardClick),
+        EVENT(AdRewardFail),
+        EVENT(AdBannerImpression),
+        EVENT(RevAdInter),
+        EVENT(RevAdReward),
+        EVENT(RevAdBanner),
+        EVENT(RevIap),
+        EVENT(DmRevAdInter),
+        EVENT(DmRevAdReward),
+        EVENT(DmRevAdBanner),
+        EVENT(DmAdInterImp),
+        EVENT(DmAdRewardImp),
+        EVENT(DmAdBannerImp),
+        EVENT(AfAdRevenue),
+        EVENT(AfPurchase),
+        EVENT(AppLaunch),
+        EVENT0(AppClose),
+        EVENT0(AppInstall),
+        EVENT0(DmAdInterShowAttempt),
+        EVENT(DmAppLaunch),
+        EVENT0(DmAppClose),
+        EVENT0(LoadingStart),
+        EVENT(LoadingComplete),
+        EVENT(IapSuccess),
+        EVENT(IapFail),
+        EVENT0(Attribution),
     };
     return invokers;
 }
@@ -135,8 +164,7 @@ TEST_F(TrackingRoutingTest, FlagEdgeCases) {
         {"thinkingdata and sendGame: queued, nothing else",
          [&](TrackingImpl& t) { t.SendEvent("e", &properties, false, false, false, false, true, false, true); }, 1, 0},
         {"isVip without sendGame: nothing queued",
-         [&](TrackingImpl& t) { t.SendEvent("e", &properties, false, false, false, false, false, true, false); }, 0,
-         0},
+         [&](TrackingImpl& t) { t.SendEvent("e", &properties, false, false, false, false, false, true, false); }, 0, 0},
         {"an outside flag whose adapter is missing is skipped",
          [&](TrackingImpl& t) { t.SendEvent("e", nullptr, true, false, false, false, false, false, false); }, 0, 1},
     };
@@ -207,8 +235,8 @@ TEST_F(TrackingRoutingTest, ExperimentRecordCarriesThePlayerAndMergedProperties)
     common->SetRegion("DE");
     common->SetInstalledAt(1'700'000'000);
     common->Marketing().SetAfChannel("video");
-    const VZ::DMUserContext record = service->BuildDMUserContext(
-        TrackingImpl::MergeForThirdParty({{"level", 1}}, nullptr));
+    const VZ::DMUserContext record =
+        service->BuildDMUserContext(TrackingImpl::MergeForThirdParty({{"level", 1}}, nullptr));
 
     EXPECT_EQ(record.playerId, "77");
     EXPECT_EQ(record.countryCode, "DE");
@@ -225,8 +253,7 @@ TEST_F(TrackingRoutingTest, ExperimentRecordCarriesThePlayerAndMergedProperties)
 // gets them.
 TEST_F(TrackingRoutingTest, ReceiptAndOrderIdReachOnlyTheBackend) {
     const std::string receipt = "receipt-4f1c9", order = "GPA.1234-5678";
-    BaseBITracking::TrackIapSuccess(
-        T::IapSuccessProps{"gems_100", 0.99, 0.99, "p100", order, receipt, 2});
+    BaseBITracking::TrackIapSuccess(T::IapSuccessProps{"gems_100", 0.99, 0.99, "p100", order, receipt, 2});
     const BiProperties business{{"store_receipt", receipt}, {"order_id", order}, {"iap_product_id", std::string("g")}};
     service->SendEvent("iap_success", &business, true, true, true, true, true, false, true);
     Step(0.0f);

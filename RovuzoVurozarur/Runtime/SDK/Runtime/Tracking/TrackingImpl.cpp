@@ -130,8 +130,10 @@ void TrackingImpl::SendEvent(const std::string& eventName, const BiProperties* b
 
     if (firebase || facebook || appsflyer) {
         const TrackingParams params = ToTrackingParams(props);
-        if (firebase && SDK::Of<IFirebaseAPI>::CanGet()) SDK::Of<IFirebaseAPI>::Instance()->TrackEvent(eventName, params);
-        if (facebook && SDK::Of<IFacebookAPI>::CanGet()) SDK::Of<IFacebookAPI>::Instance()->TrackEvent(eventName, params);
+        if (firebase && SDK::Of<IFirebaseAPI>::CanGet())
+            SDK::Of<IFirebaseAPI>::Instance()->TrackEvent(eventName, params);
+        if (facebook && SDK::Of<IFacebookAPI>::CanGet())
+            SDK::Of<IFacebookAPI>::Instance()->TrackEvent(eventName, params);
         if (appsflyer && SDK::Of<IAppsFlyerAPI>::CanGet())
             SDK::Of<IAppsFlyerAPI>::Instance()->TrackEvent(eventName, params);
     }
@@ -176,8 +178,8 @@ double TrackingImpl::PrimaryValue(const std::string& eventName, const BiProperti
     try {
         return ToDouble(ToTrackingValue(businessProperties->begin()->second));
     } catch (const std::exception& error) {
-        Engine::Console::Warning("[Tracking] VizaZizizu 获取 " + eventName + " 的 PrimaryValue 转换失败: " +
-                                 error.what());
+        Engine::Console::Warning("[Tracking] VizaZizizu 获取 " + eventName +
+                                 " 的 PrimaryValue 转换失败: " + error.what());
         return 0;
     }
 }

@@ -77,8 +77,7 @@ void TrackingModule::OnShutdown() {
 
 void TrackingModule::SetTrackingParameter() {
     if (!SDK::Of<Save::IStorage>::CanGet()) return;
-    const std::shared_ptr<Save::StorageCommon> common =
-        SDK::Of<Save::IStorage>::Instance()->Get<Save::StorageCommon>();
+    const std::shared_ptr<Save::StorageCommon> common = SDK::Of<Save::IStorage>::Instance()->Get<Save::StorageCommon>();
     if (!common || common->PlayerId() <= 0) return;
     const std::string id = std::to_string(common->PlayerId());
     if (appsFlyer) appsFlyer->SetCustomerUserId(id);
