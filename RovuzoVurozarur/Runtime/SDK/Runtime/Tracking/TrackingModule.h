@@ -29,6 +29,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/FacebookAPI.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/FirebaseAPI.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/Interface/IChangeableConfig.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/TrackingEvents.h"  // for the game logic
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/TrackingImpl.h"
 
 namespace DadodeZOZ::Tracking {
