@@ -79,8 +79,10 @@ std::optional<SdkConfiguration> MediationSdk::GetSdkConfiguration() const {
     return SdkConfiguration{_countryCode};
 }
 
-void MediationSdk::CreateBanner(const std::string& adUnitId, BannerPosition position) {
-    _log.Record("CreateBanner", {{"adUnitId", adUnitId}, {"position", std::to_string(static_cast<int>(position))}});
+void MediationSdk::CreateBanner(const std::string& adUnitId, BannerPosition position, bool adaptive) {
+    _log.Record("CreateBanner", {{"adUnitId", adUnitId},
+                                 {"position", std::to_string(static_cast<int>(position))},
+                                 {"adaptive", Flag(adaptive)}});
     {
         std::lock_guard lock(_mutex);
         Unit& unit = _units.insert_or_assign(adUnitId, Unit(AdFormat::Banner)).first->second;

@@ -23,7 +23,8 @@
 //     FullscreenAdAlreadyShowing). Scripted "Show<Format>" Fail: display
 //     failed with that error, and the ad is spent.
 //   - A banner loads by itself once created (one load per creation, scripted
-//     "LoadBanner"); its revenue is paid each time it is shown.
+//     "LoadBanner"); its revenue is paid each time it is shown after being
+//     hidden (or the first time).
 //     Its layout is 320 by 50 points, or the width set, at its position on a
 //     screen of ScreenWidth by ScreenHeight.
 //   - Every ad information record carries the unit id, the format's name
@@ -146,7 +147,9 @@ public:
     std::optional<SdkConfiguration> GetSdkConfiguration() const;
 
     // --- banner
-    void CreateBanner(const std::string& adUnitId, BannerPosition position);
+    // Adaptive banners take the height the network suits to the width (as on
+    // a device, the default); this stand-in lays both kinds out alike.
+    void CreateBanner(const std::string& adUnitId, BannerPosition position, bool adaptive = true);
     void SetBannerWidth(const std::string& adUnitId, float width);
     void SetBannerBackgroundColor(const std::string& adUnitId, Color color);
     void ShowBanner(const std::string& adUnitId);
