@@ -21,7 +21,8 @@
 //     A show of an ad that is not ready, or while another full-screen ad is
 //     showing, answers display failed (FullscreenAdNotReady,
 //     FullscreenAdAlreadyShowing). Scripted "Show<Format>" Fail: display
-//     failed with that error, and the ad is spent.
+//     failed with that error, and the ad is spent; NoAnswer: the ad is spent
+//     and nothing is shown or answered (an SDK that lost the show).
 //   - A banner loads by itself once created (one load per creation, scripted
 //     "LoadBanner"); its revenue is paid each time it is shown after being
 //     hidden (or the first time).
@@ -188,6 +189,9 @@ public:
     void SetFill(std::string networkName, double revenue);
     // A tap on the ad of `format` that is on screen (the banner when shown).
     void Click(AdFormat format);
+    // Answers due or being delivered; 0 once every callback asked for so far
+    // has returned.
+    size_t PendingAnswers() const { return _dispatcher.Waiting(); }
     void ResetForTests();
 
 private:
