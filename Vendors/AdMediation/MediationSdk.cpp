@@ -236,7 +236,7 @@ void MediationSdk::Show(AdFormat format, const std::string& adUnitId, const std:
                                     "Attempting to show ad when another fullscreen ad is already showing"};
         info = Info(format, adUnitId, placement);
         if (found != _units.end() && found->second.ready) {
-            found->second.ready = false;  // an ad is shown once
+            found->second.ready = false;                // an ad is shown once
             if (!outcome.failure && !outcome.silent) {  // a show never answered puts nothing on screen
                 _showing = adUnitId;
                 found->second.showingPlacement = placement;

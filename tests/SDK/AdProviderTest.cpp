@@ -27,10 +27,8 @@ TEST(AdUnitsTest, EachStorePlatformTakesItsOwnUnitsAndAmazonHasNoAppOpenUnit) {
         P platform;
         Ad::AdUnits expected;
     } cases[] = {
-        {P::PLATFORM_IOS, {"ib", "io", "ii", "ir"}},
-        {P::PLATFORM_GOOGLE, {"gb", "go", "gi", "gr"}},
-        {P::PLATFORM_AMAZON, {"ab", "", "ai", "ar"}},
-        {P::PLATFORM_NONE, {"gb", "go", "gi", "gr"}},
+        {P::PLATFORM_IOS, {"ib", "io", "ii", "ir"}},      {P::PLATFORM_GOOGLE, {"gb", "go", "gi", "gr"}},
+        {P::PLATFORM_AMAZON, {"ab", "", "ai", "ar"}},     {P::PLATFORM_NONE, {"gb", "go", "gi", "gr"}},
         {P::PLATFORM_FACEBOOK, {"gb", "go", "gi", "gr"}},
     };
     for (const Case& c : cases) {
@@ -54,7 +52,8 @@ TEST_F(AdSetUpTest, InitialisedSdkGetsTheBannerAndTheFirstFullScreenLoadsFromThe
     const auto banner = sdk->Log().Calls("CreateBanner");
     ASSERT_EQ(banner.size(), 1u);
     EXPECT_EQ(banner[0].Argument("adUnitId"), "g-banner");
-    EXPECT_EQ(banner[0].Argument("position"), std::to_string(static_cast<int>(Mediation::BannerPosition::BottomCenter)));
+    EXPECT_EQ(banner[0].Argument("position"),
+              std::to_string(static_cast<int>(Mediation::BannerPosition::BottomCenter)));
     EXPECT_EQ(banner[0].Argument("adaptive"), "false");
     EXPECT_EQ(sdk->Log().Calls("SetBannerWidth")[0].Argument("width"), "320");
     EXPECT_EQ(sdk->Log().Calls("SetBannerBackgroundColor")[0].Argument("color"), "0,0,0,0");
@@ -167,8 +166,8 @@ const FullScreen FullScreenFormats[] = {
      "ShowInterstitial", "LoadInterstitial", "ad_inter_show_attempt", "ad_inter_impression"},
     {"rewarded", [](Ad::MaxProvider& p, Ad::AdShowCallback cb) { return p.TryShowRewardVideo("lvl", cb); },
      "ShowRewarded", "LoadRewarded", "ad_reward_show_attempt", "ad_reward_impression"},
-    {"app-open", [](Ad::MaxProvider& p, Ad::AdShowCallback cb) { return p.TryShowAppOpenAd("lvl", cb); },
-     "ShowAppOpen", "LoadAppOpen", "", ""},
+    {"app-open", [](Ad::MaxProvider& p, Ad::AdShowCallback cb) { return p.TryShowAppOpenAd("lvl", cb); }, "ShowAppOpen",
+     "LoadAppOpen", "", ""},
 };
 
 TEST_F(AdFormatTest, EachFullScreenFormatShowsAnswersSuccessAndLoadsTheNextAd) {

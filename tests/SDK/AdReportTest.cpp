@@ -135,9 +135,12 @@ TEST_F(AdReportTest, ClicksBecomeAppEventsWithTheirAdTypeOnlyWhileTheSocialSdkIs
     struct Case {
         Ad::AD_Type type;
         const char* name;  // "" for no app event
-    } cases[] = {{Ad::AD_Type::Interstitial, "Interstitial"}, {Ad::AD_Type::RewardVideo, "Rewarded"},
-                 {Ad::AD_Type::AppOpen, "AppOpen"},           {Ad::AD_Type::Banner, ""},
-                 {Ad::AD_Type::Mrec, ""},                     {Ad::AD_Type::CrossPromotion, ""}};
+    } cases[] = {{Ad::AD_Type::Interstitial, "Interstitial"},
+                 {Ad::AD_Type::RewardVideo, "Rewarded"},
+                 {Ad::AD_Type::AppOpen, "AppOpen"},
+                 {Ad::AD_Type::Banner, ""},
+                 {Ad::AD_Type::Mrec, ""},
+                 {Ad::AD_Type::CrossPromotion, ""}};
     // The app events logged since `before` of them were.
     auto since = [&](size_t before) {
         auto events = social->Log().Calls("LogAppEvent");
@@ -201,7 +204,7 @@ TEST_F(AdReportTest, TheFifteenthRewardOfTheDayEmitsStageOneOnceAndSetsItsBit) {
 
 TEST_F(AdReportTest, LaterStagesFollowTheirThresholdsAndTheUtcMidnightStartsANewDay) {
     HoldClock(1'800'057'590);  // ten seconds before midnight UTC
-    Start();  // the social SDK stays uninitialised: the stages still reach the event bus
+    Start();                   // the social SDK stays uninitialised: the stages still reach the event bus
     DadodeZOZ::Save::StorageCommon& common = *Common();
     common.SetAdCountResetTime(1'800'057'600);
     common.SetAdCountStageState(0x1 | 0x10);

@@ -17,8 +17,8 @@ double RecordedTracking::Sent::Number(const std::string& key) const {
     return found == properties.end() ? -1 : std::any_cast<double>(found->second);
 }
 
-void RecordedTracking::SendEvent(const std::string& eventName, const BiProperties* businessProperties, bool, bool,
-                                 bool, bool, bool, bool, bool) {
+void RecordedTracking::SendEvent(const std::string& eventName, const BiProperties* businessProperties, bool, bool, bool,
+                                 bool, bool, bool, bool) {
     sent.push_back({eventName, businessProperties ? *businessProperties : BiProperties{}});
 }
 

@@ -46,8 +46,8 @@ public:
         double Number(const std::string& key) const;
     };
 
-    void SendEvent(const std::string& eventName, const BiProperties* businessProperties, bool, bool, bool, bool,
-                   bool, bool, bool) override;
+    void SendEvent(const std::string& eventName, const BiProperties* businessProperties, bool, bool, bool, bool, bool,
+                   bool, bool) override;
     DadodeZOZ::API::GameEventItem CreateEventEnvelope(const std::string&, const BiProperties*) override;
     void TrackAdRevenue(double, const std::string&, const std::string&, const std::string&, const std::string&,
                         const std::string&) override {}

@@ -23,9 +23,7 @@ AdRetryTimers::~AdRetryTimers() {
     for (auto& [id, source] : _pending) source.Cancel();
 }
 
-float AdRetryTimers::BackoffSeconds(int attempt) {
-    return static_cast<float>(1 << std::clamp(attempt, 0, 6));
-}
+float AdRetryTimers::BackoffSeconds(int attempt) { return static_cast<float>(1 << std::clamp(attempt, 0, 6)); }
 
 int AdRetryTimers::Add(float seconds, std::function<void()> fired) {
     const int id = ++_lastId;

@@ -5,8 +5,7 @@ namespace DadodeZOZ::Ad {
 AdUnits SelectAdUnits(const Core::MaxConfigInfo& config, API::Platform platform) {
     switch (platform) {
         case API::Platform::PLATFORM_IOS:
-            return {config.iOSBannerUnit, config.iOSAppOpenUnit, config.iOSInterstitialUnit,
-                    config.iOSRewardVideoUnit};
+            return {config.iOSBannerUnit, config.iOSAppOpenUnit, config.iOSInterstitialUnit, config.iOSRewardVideoUnit};
         case API::Platform::PLATFORM_AMAZON:
             return {config.AmazonBannerUnit, "", config.AmazonInterstitialUnit, config.AmazonRewardVideoUnit};
         default:

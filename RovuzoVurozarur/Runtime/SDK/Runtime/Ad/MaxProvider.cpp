@@ -17,7 +17,8 @@ ENGINE_REGISTER_CLASS(MaxProvider, IAdProvider);
 namespace AdMediation = Vendors::AdMediation;
 using RovuzoVurozarur::Log::Error;
 
-MaxProvider::MaxProvider() : MaxProvider(AdMediation::MediationSdk::Shared(), Vendors::SocialLogin::SocialSdk::Shared()) {}
+MaxProvider::MaxProvider()
+    : MaxProvider(AdMediation::MediationSdk::Shared(), Vendors::SocialLogin::SocialSdk::Shared()) {}
 
 MaxProvider::MaxProvider(AdMediation::MediationSdk& sdk, Vendors::SocialLogin::SocialSdk& appEvents)
     : _sdk(sdk), _appEvents(appEvents) {}

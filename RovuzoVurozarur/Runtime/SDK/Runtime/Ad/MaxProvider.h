@@ -56,8 +56,8 @@ public:
     bool IsMuted() const override { return _isMuted; }
     void SetTestDeviceAdvertisingIdentifiers(const std::string& adid) override;
     void OnAdRevenue(double revenue, const std::string& currency, const std::string& countryCode,
-                     const std::string& networkName, const std::string& adUnitIdentifier,
-                     const std::string& placement, const std::string& adFormat) override;
+                     const std::string& networkName, const std::string& adUnitIdentifier, const std::string& placement,
+                     const std::string& adFormat) override;
     void LogAdEvent(AD_Type adType, AD_Event_Type eventType) override;
 
     bool IsRewardVideoReady() override;

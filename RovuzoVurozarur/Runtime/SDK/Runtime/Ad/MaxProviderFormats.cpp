@@ -54,7 +54,9 @@ void MaxProvider::OnBannerLoaded(const std::string&, const AdInfo&) { _isBannerL
 
 void MaxProvider::OnBannerLoadFailed(const std::string&, const ErrorInfo&) { _isBannerLoaded = false; }
 
-void MaxProvider::OnBannerClicked(const std::string&, const AdInfo&) { LogAdEvent(AD_Type::Banner, AD_Event_Type::Click); }
+void MaxProvider::OnBannerClicked(const std::string&, const AdInfo&) {
+    LogAdEvent(AD_Type::Banner, AD_Event_Type::Click);
+}
 
 // --- interstitial
 
@@ -140,7 +142,8 @@ void MaxProvider::OnRewardedLoaded(const std::string&, const AdInfo& info) {
 }
 
 void MaxProvider::OnRewardedLoadFailed(const std::string& adUnitId, const ErrorInfo& error) {
-    ScheduleRetry(_rewardedVideoAdUnitId, _rewardedRetryAttempt, _rewardedRetryTimerId, [](MaxProvider& self) { self.LoadRewarded(); });
+    ScheduleRetry(_rewardedVideoAdUnitId, _rewardedRetryAttempt, _rewardedRetryTimerId,
+                  [](MaxProvider& self) { self.LoadRewarded(); });
     Report([&] { BaseBITracking::TrackAdRewardFail({std::nullopt, adUnitId, error.adLoadFailureInfo}); });
 }
 
@@ -181,9 +184,7 @@ bool MaxProvider::LoadAppOpenAd() {
     return true;
 }
 
-bool MaxProvider::IsAppOpenAdReady() {
-    return !_appOpenAdUnitId.empty() && _sdk.IsAppOpenAdReady(_appOpenAdUnitId);
-}
+bool MaxProvider::IsAppOpenAdReady() { return !_appOpenAdUnitId.empty() && _sdk.IsAppOpenAdReady(_appOpenAdUnitId); }
 
 bool MaxProvider::TryShowAppOpenAd(const std::string& placementId, AdShowCallback cb) {
     if (_isAppOpenShowing || !IsAppOpenAdReady()) return false;
