@@ -31,8 +31,6 @@ public:
     int Add(float seconds, std::function<void()> fired);
     // Unknown and spent ids are ignored.
     void Remove(int timerId);
-    // Timers added and neither fired nor removed (tests).
-    size_t Pending() const { return _pending.size(); }
 
 private:
     int _lastId = 0;
