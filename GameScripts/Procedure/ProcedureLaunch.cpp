@@ -15,6 +15,7 @@
 #include "RovuzoVurozarur/Runtime/Module/LocalizationModule/ILocalizationModule.h"
 #include "RovuzoVurozarur/Runtime/Module/LocalizationModule/LocalizationUtility.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/AccountModule.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/AdModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/NativeModule.h"
@@ -80,7 +81,7 @@ void ProcedureLaunch::InstallSdkModules() {
     SDK::Install<DadodeZOZ::Save::StorageModule>();
     SDK::Install<DadodeZOZ::Network::NetworkModule>();
     SDK::Install<DadodeZOZ::Account::AccountModule>();
-    // Ad module: installed here, after the account module, once it exists.
+    SDK::Install<DadodeZOZ::Ad::AdModule>();
     SDK::Install<DadodeZOZ::Tracking::TrackingModule>();
     // Purchase module: installed here, last, once it exists.
 }

@@ -79,8 +79,10 @@ std::optional<SdkConfiguration> MediationSdk::GetSdkConfiguration() const {
     return SdkConfiguration{_countryCode};
 }
 
-void MediationSdk::CreateBanner(const std::string& adUnitId, BannerPosition position) {
-    _log.Record("CreateBanner", {{"adUnitId", adUnitId}, {"position", std::to_string(static_cast<int>(position))}});
+void MediationSdk::CreateBanner(const std::string& adUnitId, BannerPosition position, bool adaptive) {
+    _log.Record("CreateBanner", {{"adUnitId", adUnitId},
+                                 {"position", std::to_string(static_cast<int>(position))},
+                                 {"adaptive", Flag(adaptive)}});
     {
         std::lock_guard lock(_mutex);
         Unit& unit = _units.insert_or_assign(adUnitId, Unit(AdFormat::Banner)).first->second;
@@ -234,8 +236,8 @@ void MediationSdk::Show(AdFormat format, const std::string& adUnitId, const std:
                                     "Attempting to show ad when another fullscreen ad is already showing"};
         info = Info(format, adUnitId, placement);
         if (found != _units.end() && found->second.ready) {
-            found->second.ready = false;  // an ad is shown once
-            if (!outcome.failure) {
+            found->second.ready = false;                // an ad is shown once
+            if (!outcome.failure && !outcome.silent) {  // a show never answered puts nothing on screen
                 _showing = adUnitId;
                 found->second.showingPlacement = placement;
             }

@@ -21,9 +21,11 @@
 //     A show of an ad that is not ready, or while another full-screen ad is
 //     showing, answers display failed (FullscreenAdNotReady,
 //     FullscreenAdAlreadyShowing). Scripted "Show<Format>" Fail: display
-//     failed with that error, and the ad is spent.
+//     failed with that error, and the ad is spent; NoAnswer: the ad is spent
+//     and nothing is shown or answered (an SDK that lost the show).
 //   - A banner loads by itself once created (one load per creation, scripted
-//     "LoadBanner"); its revenue is paid each time it is shown.
+//     "LoadBanner"); its revenue is paid each time it is shown after being
+//     hidden (or the first time).
 //     Its layout is 320 by 50 points, or the width set, at its position on a
 //     screen of ScreenWidth by ScreenHeight.
 //   - Every ad information record carries the unit id, the format's name
@@ -146,7 +148,9 @@ public:
     std::optional<SdkConfiguration> GetSdkConfiguration() const;
 
     // --- banner
-    void CreateBanner(const std::string& adUnitId, BannerPosition position);
+    // Adaptive banners take the height the network suits to the width (as on
+    // a device, the default); this stand-in lays both kinds out alike.
+    void CreateBanner(const std::string& adUnitId, BannerPosition position, bool adaptive = true);
     void SetBannerWidth(const std::string& adUnitId, float width);
     void SetBannerBackgroundColor(const std::string& adUnitId, Color color);
     void ShowBanner(const std::string& adUnitId);
@@ -185,6 +189,9 @@ public:
     void SetFill(std::string networkName, double revenue);
     // A tap on the ad of `format` that is on screen (the banner when shown).
     void Click(AdFormat format);
+    // Answers due or being delivered; 0 once every callback asked for so far
+    // has returned.
+    size_t PendingAnswers() const { return _dispatcher.Waiting(); }
     void ResetForTests();
 
 private:
