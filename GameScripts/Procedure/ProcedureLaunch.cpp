@@ -17,6 +17,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/AccountModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/NativeModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
@@ -81,7 +82,7 @@ void ProcedureLaunch::InstallSdkModules() {
     SDK::Install<DadodeZOZ::Account::AccountModule>();
     // Ad module: installed here, after the account module, once it exists.
     // Tracking module: installed here, after the ad module, once it exists.
-    // Purchase module: installed here, last, once it exists.
+    SDK::Install<DadodeZOZ::InAppPurchasing::IAPModule>();
 }
 
 void ProcedureLaunch::ApplyStoredLanguage() {
