@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/Type.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Tasks/CancellationTokenSource.h"
@@ -23,6 +24,10 @@
 ENGINE_REGISTER_COMPONENT(DadodeZOZ::Tracking::AppsFlyerCallbackObject, Engine::Behaviour);
 
 namespace DadodeZOZ::Tracking {
+
+ENGINE_REGISTER_INTERFACE(IAppsFlyerAPI, Core::IAutoResolvable);
+ENGINE_REGISTER_CLASS(AppsFlyerAPI, IAppsFlyerAPI);
+
 namespace {
 
 namespace Log = RovuzoVurozarur::Log;

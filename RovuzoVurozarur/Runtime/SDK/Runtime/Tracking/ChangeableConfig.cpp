@@ -5,6 +5,7 @@
 #include <exception>
 #include <sstream>
 
+#include "Engine/Core/Type.h"
 #include "Engine/Prefs/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
@@ -12,6 +13,10 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
 
 namespace DadodeZOZ::Tracking {
+
+ENGINE_REGISTER_INTERFACE(IChangeableConfig, Core::IAutoResolvable);
+ENGINE_REGISTER_CLASS(ChangeableConfig, IChangeableConfig);
+
 namespace {
 
 namespace Log = RovuzoVurozarur::Log;

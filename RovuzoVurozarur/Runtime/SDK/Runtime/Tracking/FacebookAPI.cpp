@@ -7,10 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
 
 namespace DadodeZOZ::Tracking {
+
+ENGINE_REGISTER_INTERFACE(IFacebookAPI, Core::IAutoResolvable);
+ENGINE_REGISTER_CLASS(FacebookAPI, IFacebookAPI);
+
 namespace {
 
 std::string TextOf(const nlohmann::json& token) { return token.is_string() ? token.get<std::string>() : token.dump(); }

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/Type.h"
 #include "Engine/Prefs/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
@@ -11,6 +12,10 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
 
 namespace DadodeZOZ::Tracking {
+
+ENGINE_REGISTER_INTERFACE(IFirebaseAPI, Core::IAutoResolvable);
+ENGINE_REGISTER_CLASS(FirebaseAPI, IFirebaseAPI);
+
 namespace {
 
 namespace Family = Vendors::AnalyticsFamily;
