@@ -69,6 +69,7 @@ void IAPTest::SetUp() {
     IAP::IAPUtils::ResetForTests();
     IAP::IAPImpl::SetStepObserver([this](PurchaseStep step) {
         steps.push_back(step);
+        if (const auto action = atStep.find(step); action != atStep.end()) action->second();
         if (killAt == step && !killed) {
             killed = true;
             throw Killed();
@@ -104,7 +105,7 @@ std::shared_ptr<IAP::IAPImpl> IAPTest::Start() {
     return iap;
 }
 
-std::shared_ptr<IAP::IAPImpl> IAPTest::RestartProcess() {
+void IAPTest::Relaunch() {
     Store().ResetForTests(StoreOptions());  // the store's memory goes; its file stays
     Restart();
     AccountTesting::LoginFinishProbe::Calls() = 0;
@@ -113,8 +114,8 @@ std::shared_ptr<IAP::IAPImpl> IAPTest::RestartProcess() {
     IAP::IAPUtils::ResetForTests();
     killed = false;
     killAt.reset();
+    atStep.clear();
     steps.clear();
-    return Start();
 }
 
 IAP::PurchaseResult IAPTest::Into(const std::shared_ptr<Answer>& answer) {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,8 +87,13 @@ protected:
     // Launch and login only; IAP installed, not initialised.
     std::shared_ptr<IAP::IAPImpl> LaunchService();
     void InitStore(const std::shared_ptr<IAP::IAPImpl>& iap);
-    // A new process (see above), started again.
-    std::shared_ptr<IAP::IAPImpl> RestartProcess();
+    // A new process (see above), not started yet.
+    void Relaunch();
+    // A new process, started again.
+    std::shared_ptr<IAP::IAPImpl> RestartProcess() {
+        Relaunch();
+        return Start();
+    }
 
     std::shared_ptr<Answer> Purchase(const std::shared_ptr<IAP::IAPImpl>& iap, const std::string& productId,
                                      const std::string& userData = "");
@@ -119,6 +126,8 @@ protected:
     std::vector<PurchaseStep> steps;
     bool killed = false;
     std::optional<PurchaseStep> killAt;
+    // Runs when the flow reaches a step (before a kill there).
+    std::map<PurchaseStep, std::function<void()>> atStep;
     std::shared_ptr<TrackingRecorder> tracking;
 };
 
