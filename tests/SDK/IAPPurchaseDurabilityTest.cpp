@@ -209,6 +209,7 @@ TEST_F(IAPPurchaseDurabilityTest, AnOrphanOfAProductWithAnOpenEntryWaitsUntilTha
 
     iap = Start();
     RunUntil([&] { return !announced.empty(); });
+    ASSERT_FALSE(announced.empty());
 
     const auto transactions = Transactions();
     ASSERT_EQ(transactions.size(), 2u);
