@@ -23,9 +23,9 @@ TEST_F(IAPPurchaseFlowTest, APurchaseIsGrantedOnceConfirmedOnceAndCountedOnce) {
     EXPECT_EQ(iap->Journal().Count(), 0u);
     EXPECT_FALSE(iap->IsPurchaseInProgress());
     EXPECT_EQ(steps, (std::vector<PurchaseStep>{PurchaseStep::PrepareAnswered, PurchaseStep::StoreCharged,
-                                                 PurchaseStep::VerifySent, PurchaseStep::VerifyAnswered,
-                                                 PurchaseStep::FulfilAnswered, PurchaseStep::Confirmed,
-                                                 PurchaseStep::BeforeEntryRemoval}));
+                                                PurchaseStep::VerifySent, PurchaseStep::VerifyAnswered,
+                                                PurchaseStep::FulfilAnswered, PurchaseStep::Confirmed,
+                                                PurchaseStep::BeforeEntryRemoval}));
 
     const auto transactions = Transactions();
     ASSERT_EQ(transactions.size(), 1u);
@@ -46,7 +46,8 @@ TEST_F(IAPPurchaseFlowTest, APurchaseIsGrantedOnceConfirmedOnceAndCountedOnce) {
     EXPECT_EQ(Record()->RevenueUSDCents(), 499u);
     EXPECT_GT(Record()->LastRevenueTime(), 0u);
     EXPECT_TRUE(capture.Contains("IAPManager: Purchasing product asychronously: 'game.gems -> gems.small'"));
-    EXPECT_TRUE(capture.Contains("IAPManager: fulfill payment success mappedProductId = gems.small status = Fulfilled"));
+    EXPECT_TRUE(
+        capture.Contains("IAPManager: fulfill payment success mappedProductId = gems.small status = Fulfilled"));
 
     // What the log never carries.
     for (const auto& entry : capture.Entries()) {

@@ -18,8 +18,8 @@ protected:
                 ++delivered;
                 return Vendors::Store::ProcessingResult::Pending;
             }
-            void OnPurchaseFailed(const IAP::StoreProduct&, const Vendors::Store::PurchaseFailureDescription&) override {
-            }
+            void OnPurchaseFailed(const IAP::StoreProduct&,
+                                  const Vendors::Store::PurchaseFailureDescription&) override {}
             int delivered = 0;
         } elsewhere;
         StoreClient outside(StoreOptions());
@@ -70,7 +70,8 @@ TEST_F(IAPRecoveryTest, EachRefusalAnswersAtOnceWithItsReason) {
 TEST_F(IAPRecoveryTest, TheFirstEntryWithAReceiptIsRecoveredUnlessAProductIsNamed) {
     auto iap = Start();
     const nlohmann::json internal = {{"errCode", "Internal"}};
-    ScriptVerify(nlohmann::json::array({internal, internal, internal, internal, internal, internal, internal, internal}));
+    ScriptVerify(
+        nlohmann::json::array({internal, internal, internal, internal, internal, internal, internal, internal}));
     Await(Purchase(iap, GameGems));
     Await(Purchase(iap, Coins));
     ASSERT_EQ(iap->Journal().Count(), 2u);

@@ -44,8 +44,8 @@ TEST_F(IAPStoreSetupTest, ASecondInitWhileTheFirstRunsIsIgnored) {
 TEST_F(IAPStoreSetupTest, AFailedSetUpIsAnnouncedAndRetriedEveryFiveSecondsOnceTheInternetIsBack) {
     auto iap = LaunchService();
     int failures = 0;
-    auto listener =
-        Core::EventBus::Subscribe<IAP::EventIAPInitializeFailed>([&](const IAP::EventIAPInitializeFailed&) { ++failures; });
+    auto listener = Core::EventBus::Subscribe<IAP::EventIAPInitializeFailed>(
+        [&](const IAP::EventIAPInitializeFailed&) { ++failures; });
     Store().Scripted().Queue("Initialize", Vendors::Outcome::Fail(0, "billing is off"));
     Engine::Network::SetReachability(Engine::NetworkReachability::NotReachable);
     Engine::Console::Capture capture;
@@ -53,10 +53,12 @@ TEST_F(IAPStoreSetupTest, AFailedSetUpIsAnnouncedAndRetriedEveryFiveSecondsOnceT
     iap->Init({Gems}, {NoAds}, {}, {}, {});
     Leap(0.01f, 3);
     EXPECT_EQ(failures, 1);
-    EXPECT_TRUE(capture.Contains("IAPManager: OnInitializeFailed. Reason: PurchasingUnavailable. Message: billing is off",
-                                 Engine::LogType::Error));
-    EXPECT_TRUE(capture.Contains(
-        "IAPManager: Billing disabled! Ask the user if billing is disabled in device settings.", Engine::LogType::Error));
+    EXPECT_TRUE(
+        capture.Contains("IAPManager: OnInitializeFailed. Reason: PurchasingUnavailable. Message: billing is off",
+                         Engine::LogType::Error));
+    EXPECT_TRUE(
+        capture.Contains("IAPManager: Billing disabled! Ask the user if billing is disabled in device settings.",
+                         Engine::LogType::Error));
 
     Leap(1.0f, 16);  // three waits without the internet: no new Init
     EXPECT_EQ(Store().Log().Count("Initialize"), 1u);
@@ -99,8 +101,8 @@ TEST_F(IAPStoreSetupTest, TheCatalogueAnswersByTheGamesIdsOnceTheStoreIsReady) {
     EXPECT_FALSE(iap->GetProduct("unknown"));
     EXPECT_EQ(iap->GetAllProductInfo()->size(), 4u);
     const std::pair<std::string, IAP::EProductType> types[] = {
-        {GameGems, IAP::EProductType::CONSUMABLE},      {NoAds, IAP::EProductType::NONCONSUMABLE},
-        {Vip, IAP::EProductType::SUBSCRIPTION},         {"", IAP::EProductType::UNKNOWN},
+        {GameGems, IAP::EProductType::CONSUMABLE}, {NoAds, IAP::EProductType::NONCONSUMABLE},
+        {Vip, IAP::EProductType::SUBSCRIPTION},    {"", IAP::EProductType::UNKNOWN},
         {"unknown", IAP::EProductType::UNKNOWN},
     };
     for (const auto& [id, type] : types) EXPECT_EQ(iap->GetProductTypeByProductId(id), type) << id;
@@ -138,10 +140,12 @@ TEST_F(IAPStoreSetupTest, AProductInTwoListsIsLoggedTwiceAndOwnedAsItsLastKind) 
 
 TEST_F(IAPStoreSetupTest, TheDeviceCurrencyIsTakenFromTheStore) {
     auto listings = Listings();
-    for (auto& listing : listings) listing.currency = "EUR", listing.priceText = "€" + std::to_string(listing.price).substr(0, 4);
+    for (auto& listing : listings)
+        listing.currency = "EUR", listing.priceText = "€" + std::to_string(listing.price).substr(0, 4);
     Store().SetCatalog(listings);
     int ready = 0;
-    auto listener = Core::EventBus::Subscribe<IAP::EventIAPInitialized>([&](const IAP::EventIAPInitialized&) { ++ready; });
+    auto listener =
+        Core::EventBus::Subscribe<IAP::EventIAPInitialized>([&](const IAP::EventIAPInitialized&) { ++ready; });
 
     Start();
 

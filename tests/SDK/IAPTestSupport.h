@@ -59,8 +59,8 @@ public:
         std::string name;
         nlohmann::json properties;
     };
-    void SendEvent(const std::string& eventName, const DadodeZOZ::Tracking::BiProperties* properties, bool, bool,
-                   bool, bool, bool, bool, bool) override;
+    void SendEvent(const std::string& eventName, const DadodeZOZ::Tracking::BiProperties* properties, bool, bool, bool,
+                   bool, bool, bool, bool) override;
     DadodeZOZ::API::GameEventItem CreateEventEnvelope(const std::string&,
                                                       const DadodeZOZ::Tracking::BiProperties*) override {
         return {};
