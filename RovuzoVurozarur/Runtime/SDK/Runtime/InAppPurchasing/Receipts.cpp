@@ -11,8 +11,8 @@ namespace DadodeZOZ::InAppPurchasing::Receipts {
 
 namespace {
 
-using nlohmann::json;
 using Engine::Console;
+using nlohmann::json;
 
 // A member as text: a string as it is, none or null as "", anything else as
 // its JSON text.
@@ -81,8 +81,8 @@ bool CheckIfProductIsAvailableForSubscriptionManager(const std::string& receipt)
     if (payload->is_null()) return false;
     const std::string storeName = store->is_string() ? store->get<std::string>() : std::string();
     if (storeName == "GooglePlay") {
-        const json payloadObject = payload->is_string() ? json::parse(payload->get<std::string>(), nullptr, false)
-                                                        : *payload;
+        const json payloadObject =
+            payload->is_string() ? json::parse(payload->get<std::string>(), nullptr, false) : *payload;
         const auto purchase = payloadObject.is_object() ? payloadObject.find("json") : payloadObject.end();
         if (!payloadObject.is_object() || purchase == payloadObject.end()) {
             Console::Info("IAPManager: Receipt is invalid: no json property in Payload found");

@@ -102,18 +102,16 @@ SubscriptionInfos SubscriptionKeeper::SyncLocalSubscriptionState() {
         Details fresh = RecordOf(id, subscription.info, transactionId);
         Details stored;
         const bool existed = records->TryGetValue(id, stored);
-        const bool changed =
-            existed && (stored.TransactionId().value_or("") != transactionId || stored.ExpireDate() != fresh.ExpireDate());
+        const bool changed = existed && (stored.TransactionId().value_or("") != transactionId ||
+                                         stored.ExpireDate() != fresh.ExpireDate());
         written = written || !existed || !(stored == fresh);
         records->Set(id, std::move(fresh));
         if (!existed)
-            announcements.emplace_back([id, info = subscription.info] {
-                Core::EventBus::Dispatch(EventSubscriptionSubscribed(id, info));
-            });
+            announcements.emplace_back(
+                [id, info = subscription.info] { Core::EventBus::Dispatch(EventSubscriptionSubscribed(id, info)); });
         else if (changed)
-            announcements.emplace_back([id, info = subscription.info] {
-                Core::EventBus::Dispatch(EventSubscriptionRenewal(id, info));
-            });
+            announcements.emplace_back(
+                [id, info = subscription.info] { Core::EventBus::Dispatch(EventSubscriptionRenewal(id, info)); });
     }
     std::vector<std::string> ended;
     for (const auto& [id, record] : *records)
@@ -291,19 +289,19 @@ std::vector<Product> SubscriptionKeeper::GetAvailableSubscriptionAndNonConsumabl
 
 void SubscriptionKeeper::PrintSubscriptionInfo(const SubscriptionInfo& info) {
     const StoreDate nowUtc{std::chrono::milliseconds(CurrentTimeMilliseconds())};
-    Console::Info(fmt::format(
-        "IAPManager: Subscription {} info\n"
-        "    isSubscribed: {}\n"
-        "    isExpired: {}\n"
-        "    isCancelled: {}\n"
-        "    expireDate: {} UTC\n"
-        "    cancelDate: {} UTC\n"
-        "    now: {} UTC\n"
-        "    freeTrialPeriod: {} ms\n"
-        "    remainingTime: {} ms",
-        info.productId, ResultName(info.isSubscribed), ResultName(info.isExpired), ResultName(info.isCancelled),
-        DateText(info.expireDate), DateText(info.cancelDate), DateText(nowUtc), info.freeTrialPeriod.count(),
-        info.remainingTime.count()));
+    Console::Info(
+        fmt::format("IAPManager: Subscription {} info\n"
+                    "    isSubscribed: {}\n"
+                    "    isExpired: {}\n"
+                    "    isCancelled: {}\n"
+                    "    expireDate: {} UTC\n"
+                    "    cancelDate: {} UTC\n"
+                    "    now: {} UTC\n"
+                    "    freeTrialPeriod: {} ms\n"
+                    "    remainingTime: {} ms",
+                    info.productId, ResultName(info.isSubscribed), ResultName(info.isExpired),
+                    ResultName(info.isCancelled), DateText(info.expireDate), DateText(info.cancelDate),
+                    DateText(nowUtc), info.freeTrialPeriod.count(), info.remainingTime.count()));
 }
 
 std::int64_t SubscriptionKeeper::ToUnixTimeMilliseconds(StoreDate date) {
