@@ -21,6 +21,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/NativeModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/TrackingModule.h"
 
 namespace Procedure {
 
@@ -81,7 +82,7 @@ void ProcedureLaunch::InstallSdkModules() {
     SDK::Install<DadodeZOZ::Network::NetworkModule>();
     SDK::Install<DadodeZOZ::Account::AccountModule>();
     // Ad module: installed here, after the account module, once it exists.
-    // Tracking module: installed here, after the ad module, once it exists.
+    SDK::Install<DadodeZOZ::Tracking::TrackingModule>();
     SDK::Install<DadodeZOZ::InAppPurchasing::IAPModule>();
 }
 

@@ -16,6 +16,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/INetwork.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/EnumMember.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Interface/IStorage.h"
@@ -109,8 +110,12 @@ void BITracking::Initialize() {
 void BITracking::AttachKeeper() {
     _keeper = Engine::GameObject::Create("[BITracking]");
     Engine::DontDestroyOnLoad(_keeper);
-    _keeper->AddComponent<BiQueueKeeper>()->store = [weak = std::weak_ptr(_self)] {
+    const auto keeper = _keeper->AddComponent<BiQueueKeeper>();
+    keeper->store = [weak = std::weak_ptr(_self)] {
         if (const auto self = weak.lock()) (*self)->WriteAhead();
+    };
+    keeper->storeAtQuit = [weak = std::weak_ptr(_self)] {
+        if (const auto self = weak.lock()) (*self)->StoreAtQuit();
     };
 }
 
@@ -132,6 +137,11 @@ bool BITracking::WriteAhead() {
     LocalBackupImmediately();
     _storeFilePending = true;
     return SaveStoreFile(true);
+}
+
+bool BITracking::StoreAtQuit() {
+    Core::SDKUtil::MainThreadTask::TaskUpdate();
+    return WriteAhead();
 }
 
 bool BITracking::SaveStoreFile(bool now) {

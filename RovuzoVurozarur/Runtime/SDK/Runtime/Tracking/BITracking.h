@@ -20,7 +20,8 @@
 //   frame. The store file is then saved at once, or, within a quarter second of the
 //   previous save, at the first frame after it, so a burst of
 //   events does not cost a disk flush per frame; the app's pause and quit
-//   save it at once.
+//   save it at once. At quit the main-thread queue is run first, so the
+//   appends posted by the quit handlers (the quit events) are in the store.
 // - Event sequence: a block of numbers is reserved in the store (and the
 //   store saved) before the first of them is given, so a restarted process
 //   never gives a number again; numbers reserved but unused are skipped.
@@ -110,6 +111,10 @@ public:
 
     // LocalBackupImmediately, then the store file saved at once; answers the save.
     bool WriteAhead();
+    // At quit, after or inside the quit handlers: the main-thread queue's
+    // pending work (the appends they posted) runs, then WriteAhead. No frame
+    // follows to drain it otherwise.
+    bool StoreAtQuit();
 
 private:
     struct PendingTry {

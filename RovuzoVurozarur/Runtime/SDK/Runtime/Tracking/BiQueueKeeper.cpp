@@ -9,7 +9,7 @@ void BiQueueKeeper::OnApplicationPause(bool paused) {
 }
 
 void BiQueueKeeper::OnApplicationQuit() {
-    if (store) store();
+    if (storeAtQuit) storeAtQuit();
 }
 
 }  // namespace DadodeZOZ::Tracking

@@ -1,8 +1,9 @@
 #pragma once
 // BiQueueKeeper: the component through which the analytics queue hears that
 // the app goes to the background or quits, and stores itself at once (the
-// platform may end a backgrounded app without another frame). It sits on the
-// persistent object "[BITracking]".
+// platform may end a backgrounded app without another frame). At quit it
+// stores through storeAtQuit, which first runs the appends still waiting in
+// the main-thread queue. It sits on the persistent object "[BITracking]".
 //
 // Main thread.
 #include <functional>
@@ -16,8 +17,9 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-    // What storing the queue means; set by its owner.
+    // What storing the queue means, at pause and at quit; set by its owner.
     std::function<void()> store;
+    std::function<void()> storeAtQuit;
 };
 
 }  // namespace DadodeZOZ::Tracking

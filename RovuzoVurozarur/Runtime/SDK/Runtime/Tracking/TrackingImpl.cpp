@@ -117,10 +117,12 @@ void TrackingImpl::SubscribeEvents() {
 }
 
 void TrackingImpl::SendEvent(const std::string& eventName, const BiProperties* businessProperties, bool firebase,
-                             bool facebook, bool appsflyer, bool vizazizizu, bool thinkingdata, bool isVip,
+                             bool facebook, bool appsflyer, bool vizazizizu, bool /*thinkingdata*/, bool isVip,
                              bool sendGame) {
     if (sendGame) _biTracking->SendEvent(CreateEventEnvelope(eventName, businessProperties), isVip);
-    if (!firebase && !facebook && !appsflyer && !vizazizizu && !thinkingdata) return;
+    // thinkingdata has no receiver here: with no other flag the merged
+    // properties would reach nobody, so they are not built.
+    if (!firebase && !facebook && !appsflyer && !vizazizizu) return;
 
     std::optional<BiProperties> common;
     if (const auto& provider = BITracking::ExtraContextProvider()) common = provider();
@@ -128,8 +130,10 @@ void TrackingImpl::SendEvent(const std::string& eventName, const BiProperties* b
 
     if (firebase || facebook || appsflyer) {
         const TrackingParams params = ToTrackingParams(props);
-        if (firebase && SDK::Of<IFirebaseAPI>::CanGet()) SDK::Of<IFirebaseAPI>::Instance()->TrackEvent(eventName, params);
-        if (facebook && SDK::Of<IFacebookAPI>::CanGet()) SDK::Of<IFacebookAPI>::Instance()->TrackEvent(eventName, params);
+        if (firebase && SDK::Of<IFirebaseAPI>::CanGet())
+            SDK::Of<IFirebaseAPI>::Instance()->TrackEvent(eventName, params);
+        if (facebook && SDK::Of<IFacebookAPI>::CanGet())
+            SDK::Of<IFacebookAPI>::Instance()->TrackEvent(eventName, params);
         if (appsflyer && SDK::Of<IAppsFlyerAPI>::CanGet())
             SDK::Of<IAppsFlyerAPI>::Instance()->TrackEvent(eventName, params);
     }
@@ -174,8 +178,8 @@ double TrackingImpl::PrimaryValue(const std::string& eventName, const BiProperti
     try {
         return ToDouble(ToTrackingValue(businessProperties->begin()->second));
     } catch (const std::exception& error) {
-        Engine::Console::Warning("[Tracking] VizaZizizu 获取 " + eventName + " 的 PrimaryValue 转换失败: " +
-                                 error.what());
+        Engine::Console::Warning("[Tracking] VizaZizizu 获取 " + eventName +
+                                 " 的 PrimaryValue 转换失败: " + error.what());
         return 0;
     }
 }

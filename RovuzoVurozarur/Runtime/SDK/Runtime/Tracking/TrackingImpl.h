@@ -46,14 +46,12 @@ public:
     // registers the engine's per-frame step.
     void Initialize();
 
-    void SendEvent(const std::string& eventName, const BiProperties* businessProperties, bool firebase,
-                   bool facebook, bool appsflyer, bool vizazizizu, bool thinkingdata, bool isVip,
-                   bool sendGame) override;
+    void SendEvent(const std::string& eventName, const BiProperties* businessProperties, bool firebase, bool facebook,
+                   bool appsflyer, bool vizazizizu, bool thinkingdata, bool isVip, bool sendGame) override;
     API::GameEventItem CreateEventEnvelope(const std::string& eventName,
                                            const BiProperties* businessProperties) override;
     void TrackAdRevenue(double revenue, const std::string& currency, const std::string& network,
-                        const std::string& adUnit, const std::string& placement,
-                        const std::string& adFormat) override;
+                        const std::string& adUnit, const std::string& placement, const std::string& adFormat) override;
 
     // The analytics engine; exists from Initialize on.
     BITracking& Engine() { return *_biTracking; }
