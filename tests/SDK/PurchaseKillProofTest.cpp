@@ -85,9 +85,11 @@ protected:
 
     // The invariant over `transactions` store purchases: each granted once
     // under its purchase token and confirmed once, nothing else granted, the
-    // revenue in the save counted once for each, the journal empty. A
-    // transaction the test opened again may stay open.
-    void ExpectEachPurchaseGrantedConfirmedAndCountedOnce(std::size_t transactions, bool reopened = false) {
+    // revenue in the save counted once for each (or as `revenue` says: "<count>
+    // <cents>"), the journal empty. A transaction the test opened again may
+    // stay open.
+    void ExpectEachPurchaseGrantedConfirmedAndCountedOnce(std::size_t transactions, bool reopened = false,
+                                                          std::string revenue = "") {
         const nlohmann::json store = StoreFile();
         ASSERT_EQ(store["transactions"].size(), transactions) << store.dump(1);
         const nlohmann::json byToken = State()["payments"]["grantsByToken"];
@@ -101,8 +103,9 @@ protected:
             }
         }
         const std::string report = RunClean({"report"});
-        const std::string cents = std::to_string(transactions * PurchaseKill::PriceUsCents);
-        EXPECT_EQ(Lines(report, "revenue"), std::vector<std::string>{std::to_string(transactions) + " " + cents});
+        if (revenue.empty())
+            revenue = std::to_string(transactions) + " " + std::to_string(transactions * PurchaseKill::PriceUsCents);
+        EXPECT_EQ(Lines(report, "revenue"), std::vector<std::string>{revenue});
         EXPECT_EQ(Lines(report, "journal"), std::vector<std::string>{"0"});
     }
 
@@ -149,6 +152,29 @@ INSTANTIATE_TEST_SUITE_P(EachStep, PurchaseKillAtStep,
                                            "FulfilAnswered", "Confirmed", "BeforeEntryRemoval"),
                          [](const auto& info) { return std::string(info.param); });
 
+// Recovery is killed too: after the purchase's kill, the n-th restart dies at
+// the n-th step it reports, until one gets through.
+class PurchaseKillDuringRecovery : public PurchaseKillProof, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PurchaseKillDuringRecovery, EveryRecoveryStepSurvivesAKillToo) {
+    std::string output;
+    ASSERT_TRUE(Run({"buy", GetParam()}, &output).Killed()) << output;
+    int kills = 0;
+    for (int n = 1; n <= 10; ++n) {
+        const TestSupport::ChildExit exit = Run({"recover", "#" + std::to_string(n)}, &output);
+        ASSERT_TRUE(exit.Killed() || exit.Exited()) << n << ": code " << exit.code << ":\n" << output;
+        if (exit.Exited()) break;
+        ++kills;
+    }
+    EXPECT_GT(kills, 1) << "the recovery was killed too seldom to prove anything";
+    RunClean({"recover"});
+    ExpectEachPurchaseGrantedConfirmedAndCountedOnce(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterEachStep, PurchaseKillDuringRecovery,
+                         ::testing::Values("StoreCharged", "VerifySent", "VerifyAnswered", "FulfilAnswered"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // The backend did the work but its answer is still on the way when the
 // process dies: the answer is held back and the child is killed as soon as
 // the host's state shows the work done.
@@ -183,6 +209,34 @@ INSTANTIATE_TEST_SUITE_P(EachBackendStep, PurchaseKillBeforeAnswer,
                                                       [](const nlohmann::json& payments) {
                                                           return !payments["grants"].empty();
                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the backend answers decides the revenue, and a kill right after the
+// answer was committed neither loses it nor counts it again.
+struct VerifyScript {
+    const char* name;
+    const char* answers;  // the devhost's "verifyAnswers"
+    const char* revenue;  // "<count> <cents>" in the save at the end
+};
+
+class PurchaseKillAfterScriptedVerify : public PurchaseKillProof, public ::testing::WithParamInterface<VerifyScript> {};
+
+TEST_P(PurchaseKillAfterScriptedVerify, TheRevenueIsWhatTheAnswerSaysOnce) {
+    ASSERT_EQ(Control({{"verifyAnswers", nlohmann::json::parse(GetParam().answers)}}), 200);
+    std::string output;
+    ASSERT_TRUE(Run({"buy", "VerifyAnswered"}, &output).Killed()) << output;
+    RunClean({"recover"});
+    ExpectEachPurchaseGrantedConfirmedAndCountedOnce(1, false, GetParam().revenue);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, PurchaseKillAfterScriptedVerify,
+                         ::testing::Values(
+                             // The purchase's four attempts fail; the recovery in the same run verifies.
+                             VerifyScript{"FourInternalErrors", R"([{"errCode": "Internal"}, {"errCode": "Internal"},
+                                               {"errCode": "Internal"}, {"errCode": "Internal"}])",
+                                          "1 499"},
+                             VerifyScript{"StatusFailed", R"([{"status": "Failed"}])", "0 0"},
+                             VerifyScript{"TestPaymentWithoutPrice", R"([{"isTest": true, "priceUs": ""}])", "1 0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PurchaseKillProof, BuyingTheProductAgainWhileItsPurchaseIsOpenIsRefusedAndGrantsOnce) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -209,14 +210,16 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
         return 0;
     }
 
+    // A step by name, or "#<n>": the n-th step this run reports, whichever it is.
     const std::optional<PurchaseStep> killAt = StepNamed(stepName);
-    if (mode == "buy" && stepName != "end" && !killAt) {
+    const int killAtCount = stepName.starts_with("#") ? std::atoi(stepName.c_str() + 1) : 0;
+    if (!stepName.empty() && stepName != "end" && !killAt && killAtCount < 1) {
         Say("no step named %s", stepName.c_str());
         return 2;
     }
-    IAPNs::IAPImpl::SetStepObserver([killAt](PurchaseStep step) {
+    IAPNs::IAPImpl::SetStepObserver([killAt, killAtCount, count = 0](PurchaseStep step) mutable {
         Say("step %s", NameOf(step));
-        if (killAt && step == *killAt) ::raise(SIGKILL);
+        if ((killAt && step == *killAt) || ++count == killAtCount) ::raise(SIGKILL);
     });
 
     Launch(true);
@@ -239,14 +242,15 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
             return 1;
         }
         Say("bought %d %d", bought.success, static_cast<int>(bought.reason));
-        if (killAt) {
-            Say("the flow ended before step %s", stepName.c_str());
-            return 3;
-        }
     }
     const bool settled = Recover(*service);
     SayJournal(service->Journal());
     if (!settled) return 1;
+    // A purchase's kill must come: the step named belongs to its flow.
+    if (mode == "buy" && (killAt || killAtCount > 0)) {
+        Say("the flow ended before step %s", stepName.c_str());
+        return 3;
+    }
     Say("done");
     return 0;
 }
@@ -255,10 +259,11 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 3 ? argv[3] : "";
-    const bool known =
-        (mode == "buy" && argc == 5) || ((mode == "buy-again" || mode == "recover" || mode == "report") && argc == 4);
+    const bool known = (mode == "buy" && argc == 5) || (mode == "recover" && (argc == 4 || argc == 5)) ||
+                       ((mode == "buy-again" || mode == "report") && argc == 4);
     if (!known) {
-        std::fprintf(stderr, "usage: %s <data folder> <host url> buy <step>|end | buy-again | recover | report\n",
+        std::fprintf(stderr,
+                     "usage: %s <data folder> <host url> buy <step>|end | buy-again | recover [<step>] | report\n",
                      argv[0]);
         return 2;
     }

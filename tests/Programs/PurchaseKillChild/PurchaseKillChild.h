@@ -4,10 +4,13 @@
 // product the child buys and its prices, the store's file in the child's data
 // folder, and the lines the child prints.
 //
-//   purchase_kill_child <data folder> <host url> buy <step>|end   buys the product; SIGKILL at <step>
+//   purchase_kill_child <data folder> <host url> buy <step>|end   buys the product, then recovers; SIGKILL at <step>
 //   purchase_kill_child <data folder> <host url> buy-again         buys it again, then recovers
-//   purchase_kill_child <data folder> <host url> recover           recovers until the journal is empty
-//   purchase_kill_child <data folder> <host url> report            prints what the save holds
+//   purchase_kill_child <data folder> <host url> recover [<step>]  recovers until the journal is empty; SIGKILL at
+//   <step> purchase_kill_child <data folder> <host url> report            prints what the save holds
+//
+// A <step> is a step's name (Steps below) or "#<n>", the n-th step the run
+// reports, whichever that is. A buy whose step never comes exits with 3.
 //
 // Output lines: "step <name>" for each purchase step the flow reports (the
 // kill comes right after the line of its step), "bought <success> <reason>"
