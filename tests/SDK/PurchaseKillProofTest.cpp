@@ -261,4 +261,23 @@ TEST_F(PurchaseKillProof, AStoreDeliveringAGrantedPurchaseAgainGetsNoSecondGrant
     ExpectEachPurchaseGrantedConfirmedAndCountedOnce(1, true);
 }
 
+// The same redelivery (as after a store confirm that did not take, or a
+// journal that had to be set aside): once the backend has refused the used
+// token for good, the store transaction must not stay open, or the store
+// refuses every later purchase of the product as a duplicate transaction.
+TEST_F(PurchaseKillProof, AProductWhoseUsedTokenWasRefusedCanBeBoughtAgain) {
+    RunClean({"buy", "end"});
+    ReopenStoreTransactions();
+    RunClean({"recover"});
+
+    const std::string bought = RunClean({"buy", "end"});
+    EXPECT_EQ(Lines(bought, "bought"), std::vector<std::string>{"1 7"})
+        << "the refused transaction blocks the product:\n"
+        << bought;
+    const nlohmann::json store = StoreFile();
+    ASSERT_EQ(store["transactions"].size(), 2u) << store.dump(1);
+    for (const auto& transaction : store["transactions"]) EXPECT_EQ(transaction["confirmed"], true);
+    EXPECT_EQ(State()["payments"]["grants"].size(), 2u);
+}
+
 }  // namespace
