@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +185,8 @@ struct LostAnswer {
     bool (*done)(const nlohmann::json& payments);
 };
 
+void PrintTo(const LostAnswer& lost, std::ostream* out) { *out << lost.name; }
+
 class PurchaseKillBeforeAnswer : public PurchaseKillProof, public ::testing::WithParamInterface<LostAnswer> {};
 
 TEST_P(PurchaseKillBeforeAnswer, TheRestartAsksAgainAndNothingIsGrantedOrCountedTwice) {
@@ -218,6 +221,8 @@ struct VerifyScript {
     const char* answers;  // the devhost's "verifyAnswers"
     const char* revenue;  // "<count> <cents>" in the save at the end
 };
+
+void PrintTo(const VerifyScript& script, std::ostream* out) { *out << script.name; }
 
 class PurchaseKillAfterScriptedVerify : public PurchaseKillProof, public ::testing::WithParamInterface<VerifyScript> {};
 
