@@ -24,9 +24,8 @@ namespace DadodeZOZ::InAppPurchasing {
 
 using StoreProduct = Vendors::Store::Product;
 using FailureReason = Vendors::Store::PurchaseFailureReason;
-using PurchaseResult =
-    std::function<void(bool success, const std::string& productId, const std::optional<StoreProduct>& product,
-                       FailureReason reason)>;
+using PurchaseResult = std::function<void(bool success, const std::string& productId,
+                                          const std::optional<StoreProduct>& product, FailureReason reason)>;
 using RestoreCompleted = std::function<void(const std::vector<std::string>& productIds)>;
 
 class IAP : public Core::IAutoResolvable {

@@ -100,8 +100,7 @@ public:
     bool HasOwnedProduct(const std::string& productId) override;
     void RestorePurchases(RestoreCompleted restoreCompleted) override;
     std::string GetUserData(const std::string& productId) override;
-    std::optional<Vendors::Store::SubscriptionInfo> GetAvailableSubscriptionInfo(
-        const std::string& productId) override;
+    std::optional<Vendors::Store::SubscriptionInfo> GetAvailableSubscriptionInfo(const std::string& productId) override;
     bool IsSubscribed(const std::string& productId) override;
     void OpenStoreSubscriptionSettings() override {}
 

@@ -30,11 +30,11 @@ namespace DadodeZOZ::InAppPurchasing {
 
 namespace {
 
+using Core::SDK;
+using Core::Singleton;
 using Engine::Console;
 using Vendors::Store::ProcessingResult;
 using Vendors::Store::ProductType;
-using Core::Singleton;
-using Core::SDK;
 
 constexpr auto Passport = API::ServiceType::SERVICE_TYPE_PASSPORT;
 
@@ -43,7 +43,9 @@ std::function<void(PurchaseStep)>& Observer() {
     return observer;
 }
 
-std::shared_ptr<Network::IRemoteRequest> Remote() { return Singleton<SDK>::Instance().Resolve<Network::IRemoteRequest>(); }
+std::shared_ptr<Network::IRemoteRequest> Remote() {
+    return Singleton<SDK>::Instance().Resolve<Network::IRemoteRequest>();
+}
 
 API::Platform GetCurrentPlatform() {
     return IAPImpl::IsIOSPlatform() ? API::Platform::PLATFORM_IOS : API::Platform::PLATFORM_GOOGLE;
@@ -170,9 +172,9 @@ void IAPImpl::PreparePayment(const StoreProduct& product, const std::string& pro
                 cb(Prepare::Busy, paymentId);
                 return;
             }
-            const JournalCommit commit =
-                keepPurchase ? unfulfilledPayments.RePrepared(storeId, paymentId, productId, userData)
-                             : unfulfilledPayments.Prepared(storeId, paymentId, productId, userData);
+            const JournalCommit commit = keepPurchase
+                                             ? unfulfilledPayments.RePrepared(storeId, paymentId, productId, userData)
+                                             : unfulfilledPayments.Prepared(storeId, paymentId, productId, userData);
             switch (commit) {
                 case JournalCommit::Committed:
                     Step(PurchaseStep::PrepareAnswered);
@@ -186,7 +188,8 @@ void IAPImpl::PreparePayment(const StoreProduct& product, const std::string& pro
                     return;
             }
         },
-        [weak, cb](const std::string& errorName, const std::string& message, std::shared_ptr<API::PreparePaymentResponse>) {
+        [weak, cb](const std::string& errorName, const std::string& message,
+                   std::shared_ptr<API::PreparePaymentResponse>) {
             if (!weak.lock()) return;
             Console::Error(
                 fmt::format("IAPManager: prepare purchase failed with errno = {0} errmsg = {1}", errorName, message));
@@ -224,7 +227,9 @@ ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& purchase) {
     VerifyPayment(
         gameId, purchase.transactionId, purchase.receipt,
         [this, gameId](bool ok) {
-            Later([this, gameId, ok] { ok ? DoConfirmPendingPurchaseByID(gameId) : DoConfirmPurchaseFailedByID(gameId); });
+            Later([this, gameId, ok] {
+                ok ? DoConfirmPendingPurchaseByID(gameId) : DoConfirmPurchaseFailedByID(gameId);
+            });
         },
         3);
     return ProcessingResult::Pending;
@@ -232,8 +237,8 @@ ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& purchase) {
 
 // ---- verify ----
 
-void IAPImpl::VerifyPayment(const std::string& productId, const std::string& transactionID,
-                            const std::string& receipt, StepDone cb, int leftRetryCount) {
+void IAPImpl::VerifyPayment(const std::string& productId, const std::string& transactionID, const std::string& receipt,
+                            StepDone cb, int leftRetryCount) {
     const std::string mapped = GetMappedProductId(productId);
     std::optional<StoreProduct> product = m_Controller ? m_Controller->WithId(mapped) : std::nullopt;
     if (!product) {
@@ -255,9 +260,10 @@ void IAPImpl::VerifyPayment(const std::string& productId, const std::string& tra
         return;
     }
     if (!AwaitsVerification(entry->Status)) {
-        Console::Error(fmt::format("IAPManager: verify purchase productId {0}, mappedProductId {1} wrong status {2} "
-                                   "unfulfilledPayments",
-                                   productId, mapped, PaymentText::StatusName(entry->Status)));
+        Console::Error(
+            fmt::format("IAPManager: verify purchase productId {0}, mappedProductId {1} wrong status {2} "
+                        "unfulfilledPayments",
+                        productId, mapped, PaymentText::StatusName(entry->Status)));
         cb(false);
         return;
     }
@@ -303,8 +309,8 @@ void IAPImpl::VerifyPayment(const std::string& productId, const std::string& tra
                 productId, mapped, errorName, message));
             Report([&] { Tracking::BaseBITracking::TrackIapFail({productId, 4}); });
             if (PaymentText::IsPermanentVerifyFailure(errorName, message)) {
-                (void)unfulfilledPayments.Clear(mapped,
-                                                "permanent verify failure errno = " + errorName + " errmsg = " + message);
+                (void)unfulfilledPayments.Clear(
+                    mapped, "permanent verify failure errno = " + errorName + " errmsg = " + message);
                 ResumeWaitingOrphan(mapped);
                 cb(false);
             } else if (leftRetryCount > 0) {
@@ -448,8 +454,9 @@ void IAPImpl::FulfillPayment(const std::string& mappedProductId, StepDone cb) {
         [weak, mappedProductId, cb](const std::string& errorName, const std::string& message,
                                     std::shared_ptr<API::FulfillPaymentResponse>) {
             if (!weak.lock()) return;
-            Console::Error(fmt::format("IAPManager: fulfill payment failed mappedProductId {0} errno = {1} errmsg = {2}",
-                                       mappedProductId, errorName, message));
+            Console::Error(
+                fmt::format("IAPManager: fulfill payment failed mappedProductId {0} errno = {1} errmsg = {2}",
+                            mappedProductId, errorName, message));
             cb(false);
         },
         Passport);

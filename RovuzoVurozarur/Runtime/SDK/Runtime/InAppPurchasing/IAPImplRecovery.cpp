@@ -19,7 +19,8 @@ void IAPImpl::PrepareOrphanPendingPurchase(const StoreProduct& product, const st
         Console::Warning("IAPManager: orphan purchase has no receipt productId = " + productId);
         return;
     }
-    if (product.type == ProductType::Subscription || GetProductTypeByProductId(productId) == EProductType::SUBSCRIPTION) {
+    if (product.type == ProductType::Subscription ||
+        GetProductTypeByProductId(productId) == EProductType::SUBSCRIPTION) {
         (void)unfulfilledPayments.Clear(product.id, "skip orphan subscription verify productId = " + productId);
         SyncLocalSubscriptionState();
         return;

@@ -83,10 +83,10 @@ void IAPImpl::OnInitialized() {
     m_Controller = &_store;
     _deliveredTransactions.clear();
     m_SubscriptionGroup = std::make_unique<SubscriptionGroup>(m_Controller, subscriptionGroupProductIds);
-    _subscriptions = std::make_unique<SubscriptionKeeper>(SubscriptionKeeper::Purchases{
-        [this] { return IsInitialized(); }, m_Controller, subProductIds,
-        [this](const std::string& id) { return GetMappedProductId(id); }, IsIOSPlatform(),
-        Engine::Application::Platform() == Engine::RuntimePlatform::Android});
+    _subscriptions = std::make_unique<SubscriptionKeeper>(
+        SubscriptionKeeper::Purchases{[this] { return IsInitialized(); }, m_Controller, subProductIds,
+                                      [this](const std::string& id) { return GetMappedProductId(id); }, IsIOSPlatform(),
+                                      Engine::Application::Platform() == Engine::RuntimePlatform::Android});
 
     const std::vector<StoreProduct> products = m_Controller->Products();
     for (size_t i = 0; i < products.size(); ++i) {
@@ -169,8 +169,8 @@ Engine::Task<> IAPImpl::RetryLater(std::weak_ptr<IAPImpl> weak) {
         co_return;
     }
     Console::Info("RetryInitialize......Init");
-    self->Init(self->consumableProductIds, self->nonconsumableProductIds, self->subProductIds,
-               self->productIdMapping, self->subscriptionGroupProductIds);
+    self->Init(self->consumableProductIds, self->nonconsumableProductIds, self->subProductIds, self->productIdMapping,
+               self->subscriptionGroupProductIds);
 }
 
 void IAPImpl::OnFrame() {

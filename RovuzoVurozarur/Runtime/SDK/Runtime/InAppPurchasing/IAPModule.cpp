@@ -28,8 +28,7 @@ Engine::Task<> IAPModule::DoInitializeOnUserLoginFinish(const Core::DependencyLi
 
 Engine::Task<> IAPModule::InstallWhenAsked(const Core::DependencyList& needInstallDependencies) {
     const Engine::Type* iap = &Engine::TypeOf<IAP>();
-    if (std::find(needInstallDependencies.begin(), needInstallDependencies.end(), iap) !=
-        needInstallDependencies.end())
+    if (std::find(needInstallDependencies.begin(), needInstallDependencies.end(), iap) != needInstallDependencies.end())
         InstallIAP();
     return Engine::Task<>::Completed();
 }
