@@ -57,7 +57,8 @@ PaymentVerifyAnswer PaymentVerifyAnswer::FromJson(const nlohmann::json& json) {
     if (answer.errCode && (answer.status || answer.isTest || answer.priceUs)) {
         throw std::invalid_argument("verify answer: errCode answers without a payment, it cannot go with its fields");
     }
-    if (!answer.errCode && !answer.errMsg.empty()) throw std::invalid_argument("verify answer: errMsg needs an errCode");
+    if (!answer.errCode && !answer.errMsg.empty())
+        throw std::invalid_argument("verify answer: errMsg needs an errCode");
     return answer;
 }
 
