@@ -184,25 +184,7 @@ TEST_F(IAPPurchaseDurabilityTest, AnOrphanOfAProductWithAnOpenEntryWaitsUntilTha
     RunUntilKilled();  // purchase A confirmed at the store; its entry still FULFILLED
     Relaunch();
 
-    // Purchase B, made where the app did not hear of it.
-    struct Silent : Vendors::Store::StoreListener {
-        void OnInitialized() override {}
-        void OnInitializeFailed(Vendors::Store::InitializationFailureReason, const std::string&) override {}
-        Vendors::Store::ProcessingResult ProcessPurchase(const IAP::StoreProduct&) override {
-            ++delivered;
-            return Vendors::Store::ProcessingResult::Pending;
-        }
-        void OnPurchaseFailed(const IAP::StoreProduct&, const Vendors::Store::PurchaseFailureDescription&) override {}
-        int delivered = 0;
-    } elsewhere;
-    {
-        StoreClient outside(StoreOptions());
-        outside.Scripted().SetDelay(std::chrono::milliseconds(0));
-        outside.Initialize(&elsewhere, {{Gems, Vendors::Store::ProductType::Consumable}});
-        RunUntil([&] { return outside.IsInitialized(); });
-        outside.InitiatePurchase(Gems, "elsewhere");
-        RunUntil([&] { return elsewhere.delivered > 0; });
-    }
+    PurchaseElsewhere(Gems);  // purchase B, where the app did not hear of it
     std::vector<std::string> announced;
     auto listener = Core::EventBus::Subscribe<IAP::UnfulfilledPaymentPending>(
         [&](const IAP::UnfulfilledPaymentPending& e) { announced.push_back(e.data->TransactionId); });
@@ -235,17 +217,19 @@ TEST_F(IAPPurchaseDurabilityTest, AStoredJournalThatDoesNotDecipherIsKeptAside) 
 }
 
 // The store refuses a purchase because it holds an open transaction of the
-// product that the journal does not own: that transaction is not confirmed
-// unfulfilled but taken in to be recovered.
+// product that the journal does not own yet (an orphan whose prepare is on its
+// way): that transaction is not confirmed unfulfilled but taken in and
+// recovered.
 TEST_F(IAPPurchaseDurabilityTest, AnOpenTransactionTheJournalDoesNotOwnIsRecoveredNotConfirmed) {
-    auto iap = Start();
-    ScriptVerify({{{"errCode", "PaymentRefunded"}}});
-    Await(Purchase(iap, GameGems));  // the entry is dropped, the store transaction stays open
-    ASSERT_EQ(iap->Journal().Count(), 0u);
+    PurchaseElsewhere(Gems);
+    ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/prepare"}, {"answerDelayMs", 300}, {"times", 1}}}}}), 200);
+    auto iap = LaunchService();
+    iap->Init({Gems, Coins}, {NoAds}, {Vip}, {{GameGems, Gems}}, {});
+    RunUntil([&] { return iap->IsInitialized(); });
 
-    auto again = Purchase(iap, GameGems);
+    auto again = Purchase(iap, GameGems);  // the orphan's prepare has not answered yet
     Await(again);
-    RunFor(std::chrono::milliseconds(100));
+    RunFor(std::chrono::milliseconds(400));
 
     EXPECT_EQ(again->reason, FailureReason::DuplicateTransaction);
     EXPECT_EQ(Transactions()[0].confirms, 0);
@@ -253,6 +237,10 @@ TEST_F(IAPPurchaseDurabilityTest, AnOpenTransactionTheJournalDoesNotOwnIsRecover
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->pending);
     EXPECT_EQ(entry->TransactionId, Transactions()[0].transactionId);
+    auto recovered = Recover(iap);
+    Await(recovered);
+    EXPECT_TRUE(recovered->success);
+    ExpectSettled(iap, 1);
 }
 
 }  // namespace

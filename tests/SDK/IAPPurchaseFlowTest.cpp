@@ -190,9 +190,14 @@ TEST_F(IAPPurchaseFlowTest, APermanentVerifyFailureTriesOnceAndDropsTheEntry) {
     EXPECT_EQ(Posts("verify"), 1u);
     EXPECT_EQ(Posts("fulfill"), 0u);
     EXPECT_EQ(iap->Journal().Count(), 0u);
+    EXPECT_TRUE(Grants().empty());
+    // Never to be granted: closed at the store, so the product can be bought again.
     ASSERT_EQ(Transactions().size(), 1u);
-    EXPECT_FALSE(Transactions()[0].confirmed);  // never confirmed without a grant
+    EXPECT_EQ(Transactions()[0].confirms, 1);
     EXPECT_EQ(tracking->Named("iap_fail").size(), 1u);
+    auto again = Purchase(iap, GameGems);
+    Await(again);
+    EXPECT_TRUE(again->success);
 }
 
 TEST_F(IAPPurchaseFlowTest, AVerifyFailureThatMayPassMakesFourAttemptsAndKeepsTheEntryPending) {

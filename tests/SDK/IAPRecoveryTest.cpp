@@ -8,28 +8,6 @@ namespace {
 
 class IAPRecoveryTest : public IAPTest {
 protected:
-    // A purchase the store made while the app did not hear of it; the next
-    // initialisation delivers it.
-    void PurchaseElsewhere(const std::string& storeId, Vendors::Store::ProductType type) {
-        struct Silent : Vendors::Store::StoreListener {
-            void OnInitialized() override {}
-            void OnInitializeFailed(Vendors::Store::InitializationFailureReason, const std::string&) override {}
-            Vendors::Store::ProcessingResult ProcessPurchase(const IAP::StoreProduct&) override {
-                ++delivered;
-                return Vendors::Store::ProcessingResult::Pending;
-            }
-            void OnPurchaseFailed(const IAP::StoreProduct&,
-                                  const Vendors::Store::PurchaseFailureDescription&) override {}
-            int delivered = 0;
-        } elsewhere;
-        StoreClient outside(StoreOptions());
-        outside.Scripted().SetDelay(std::chrono::milliseconds(0));
-        outside.Initialize(&elsewhere, {{storeId, type}});
-        RunUntil([&] { return outside.IsInitialized(); });
-        outside.InitiatePurchase(storeId, "elsewhere");
-        RunUntil([&] { return elsewhere.delivered > 0; });
-    }
-
     void SetUp() override {
         IAPTest::SetUp();
         Core::EventBus::Subscribe<IAP::UnfulfilledPaymentPending>(
@@ -91,7 +69,7 @@ TEST_F(IAPRecoveryTest, TheFirstEntryWithAReceiptIsRecoveredUnlessAProductIsName
 }
 
 TEST_F(IAPRecoveryTest, AnOrphanWhosePrepareFailsIsKeptAndAnnouncedAtTheNextTick) {
-    PurchaseElsewhere(Gems, Vendors::Store::ProductType::Consumable);
+    PurchaseElsewhere(Gems);
     ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/prepare"}, {"errCode", 13}, {"times", 1}}}}}), 200);
     Engine::Console::Capture capture;
 
@@ -126,7 +104,7 @@ TEST_F(IAPRecoveryTest, AnOrphanOfAProductWithAnEntryKeepsThatEntrysPaymentAndSt
     Await(Purchase(iap, GameGems, "kept"));
     const auto prepared = *iap->Journal().Find(Gems);
     Relaunch();
-    PurchaseElsewhere(Gems, Vendors::Store::ProductType::Consumable);
+    PurchaseElsewhere(Gems);
 
     iap = Start();
 

@@ -118,6 +118,25 @@ void IAPTest::Relaunch() {
     steps.clear();
 }
 
+void IAPTest::PurchaseElsewhere(const std::string& storeId, Vendors::Store::ProductType type) {
+    struct Silent : Vendors::Store::StoreListener {
+        void OnInitialized() override {}
+        void OnInitializeFailed(Vendors::Store::InitializationFailureReason, const std::string&) override {}
+        Vendors::Store::ProcessingResult ProcessPurchase(const IAP::StoreProduct&) override {
+            ++delivered;
+            return Vendors::Store::ProcessingResult::Pending;
+        }
+        void OnPurchaseFailed(const IAP::StoreProduct&, const Vendors::Store::PurchaseFailureDescription&) override {}
+        int delivered = 0;
+    } elsewhere;
+    StoreClient outside(StoreOptions());
+    outside.Scripted().SetDelay(std::chrono::milliseconds(0));
+    outside.Initialize(&elsewhere, {{storeId, type}});
+    RunUntil([&] { return outside.IsInitialized(); });
+    outside.InitiatePurchase(storeId, "elsewhere");
+    RunUntil([&] { return elsewhere.delivered > 0; });
+}
+
 IAP::PurchaseResult IAPTest::Into(const std::shared_ptr<Answer>& answer) {
     return [answer](bool success, const std::string& productId, const std::optional<IAP::StoreProduct>& product,
                     FailureReason reason) {

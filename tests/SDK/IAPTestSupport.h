@@ -95,6 +95,11 @@ protected:
         return Start();
     }
 
+    // A purchase the store made while the app did not hear of it (another
+    // process on the store's file); the next initialisation delivers it.
+    void PurchaseElsewhere(const std::string& storeId,
+                           Vendors::Store::ProductType type = Vendors::Store::ProductType::Consumable);
+
     std::shared_ptr<Answer> Purchase(const std::shared_ptr<IAP::IAPImpl>& iap, const std::string& productId,
                                      const std::string& userData = "");
     std::shared_ptr<Answer> Recover(const std::shared_ptr<IAP::IAPImpl>& iap, const std::string& productId = "");

@@ -23,11 +23,16 @@
 //     the transaction; a redelivered FULFILLED transaction is confirmed
 //     without a new fulfil, and a FULFILLED entry whose transaction the
 //     store no longer delivers is dropped;
-//   - a store transaction is confirmed only once the backend fulfilled it.
+//   - a store transaction is confirmed only once the backend fulfilled it,
+//     or closed once the backend refused it for good (a used, expired or
+//     refunded token), so it never blocks the product.
 // One flow runs at a time (isPurchaseInProgress). A purchase of a product
 // whose earlier purchase is still open in the journal is refused with
 // ExistingPurchasePending; a prepare that answers while its product is being
-// bought leaves that purchase's entry alone.
+// bought leaves that purchase's entry alone. When the store refuses a
+// purchase as a duplicate of an open transaction the journal does not own,
+// that transaction is confirmed only if its entry is FULFILLED; otherwise it
+// is taken in like an orphan and recovered.
 //
 // Recovery (IAPImplRecovery.cpp): purchases the store delivers while no flow
 // waits for them (orphans, redeliveries) become pending journal entries; the
@@ -144,6 +149,10 @@ private:
     void DoConfirmPurchaseFailedByID(const std::string& productId);
     // Confirms a fulfilled transaction to the store, then drops its entry.
     void ConfirmFulfilled(const StoreProduct& product, const std::string& transactionId);
+    // Closes at the store a transaction the backend refused for good (used,
+    // expired or refunded): it is never granted, and left open it would make
+    // the store refuse every later purchase of the product.
+    void CloseRefused(const std::string& storeProductId, const std::string& transactionId);
     // The flow is over: calls `callback` (if set) once and clears the state.
     void EndFlow(bool success, const std::string& productId, const std::optional<StoreProduct>& product,
                  std::optional<FailureReason> reason = std::nullopt);

@@ -311,6 +311,7 @@ void IAPImpl::VerifyPayment(const std::string& productId, const std::string& tra
             if (PaymentText::IsPermanentVerifyFailure(errorName, message)) {
                 (void)unfulfilledPayments.Clear(
                     mapped, "permanent verify failure errno = " + errorName + " errmsg = " + message);
+                CloseRefused(mapped, transactionID);
                 ResumeWaitingOrphan(mapped);
                 cb(false);
             } else if (leftRetryCount > 0) {
@@ -510,6 +511,16 @@ void IAPImpl::ConfirmFulfilled(const StoreProduct& product, const std::string& t
     Step(PurchaseStep::BeforeEntryRemoval);
     (void)unfulfilledPayments.RemoveConfirmed(product.id);
     ResumeWaitingOrphan(product.id);
+}
+
+void IAPImpl::CloseRefused(const std::string& storeProductId, const std::string& transactionId) {
+    const auto product = m_Controller ? m_Controller->WithId(storeProductId) : std::nullopt;
+    if (!product) return;
+    StoreProduct refused = *product;
+    refused.transactionId = transactionId;
+    _store.ConfirmPendingPurchase(refused);
+    Console::Warning("IAPManager: the store purchase of mappedProductId = " + storeProductId +
+                     " is closed: the backend refused it for good");
 }
 
 void IAPImpl::EndFlow(bool success, const std::string& productId, const std::optional<StoreProduct>& product,
