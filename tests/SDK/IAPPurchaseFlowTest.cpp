@@ -224,5 +224,26 @@ TEST_F(IAPPurchaseFlowTest, AVerifyFailureThatMayPassMakesFourAttemptsAndKeepsTh
     EXPECT_EQ(Transactions()[0].confirms, 1);
 }
 
+TEST_F(IAPPurchaseFlowTest, ASubscriptionOfTheGroupIsBoughtThroughItAndSyncedOnceConfirmed) {
+    auto iap = LaunchService();
+    iap->Init({Gems}, {}, {Vip}, {}, {Vip});
+    RunUntil([&] { return iap->IsInitialized(); });
+    int subscribed = 0;
+    auto listener = Core::EventBus::Subscribe<IAP::EventSubscriptionSubscribed>(
+        [&](const IAP::EventSubscriptionSubscribed&) { ++subscribed; });
+
+    auto answer = Purchase(iap, Vip);
+    Await(answer);
+
+    EXPECT_TRUE(answer->success);
+    EXPECT_EQ(subscribed, 1);
+    EXPECT_TRUE(iap->IsSubscribed(Vip));
+    EXPECT_EQ(Orders()[0]["purchaseType"], "NonConsumable");
+    ASSERT_EQ(Transactions().size(), 1u);
+    EXPECT_EQ(Transactions()[0].confirms, 1);
+    EXPECT_EQ(Grants().size(), 1u);
+    Core::EventBus::Unsubscribe(listener);
+}
+
 }  // namespace
 }  // namespace IAPTesting

@@ -18,7 +18,8 @@
 //     fulfil is sent; a commit that fails stops the flow there;
 //   - the revenue of a verified purchase goes into the player record in the
 //     same commit as its VERIFIED mark, and a VERIFIED entry is never
-//     verified again, so it is counted once;
+//     verified again, so it is counted once; a dollar price below zero adds
+//     no cents;
 //   - a fulfilled entry stays, marked FULFILLED, until the store confirmed
 //     the transaction; a redelivered FULFILLED transaction is confirmed
 //     without a new fulfil, and a FULFILLED entry whose transaction the
