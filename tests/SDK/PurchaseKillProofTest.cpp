@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +253,31 @@ TEST_F(PurchaseKillProof, BuyingTheProductAgainWhileItsPurchaseIsOpenIsRefusedAn
     EXPECT_EQ(Lines(again, "bought"), std::vector<std::string>{"0 1"}) << "existing purchase pending:\n" << again;
     ExpectEachPurchaseGrantedConfirmedAndCountedOnce(1);
 }
+
+// Two taps on the same product: the second is refused while the first runs
+// (duplicate transaction), whichever prepare answers first, and a kill on
+// the way changes nothing.
+class PurchaseKillDoubleTap : public PurchaseKillProof, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PurchaseKillDoubleTap, OneOfTwoTapsBuysAndTheOtherIsRefused) {
+    const std::string step = GetParam();
+    std::string output;
+    const TestSupport::ChildExit exit = Run({"buy-twice", step}, &output);
+    if (step == "end") {
+        ASSERT_TRUE(exit.Exited()) << output;
+        std::vector<std::string> answers = Lines(output, "bought");
+        std::sort(answers.begin(), answers.end());
+        EXPECT_EQ(answers, (std::vector<std::string>{"0 6", "1 7"})) << output;
+    } else {
+        ASSERT_TRUE(exit.Killed()) << output;
+        RunClean({"recover"});
+    }
+    ExpectEachPurchaseGrantedConfirmedAndCountedOnce(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(KilledOrNot, PurchaseKillDoubleTap,
+                         ::testing::Values("end", "StoreCharged", "VerifySent", "FulfilAnswered"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(PurchaseKillProof, AStoreDeliveringAGrantedPurchaseAgainGetsNoSecondGrant) {
     RunClean({"buy", "end"});
