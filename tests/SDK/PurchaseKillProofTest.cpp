@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -252,6 +254,49 @@ TEST_F(PurchaseKillProof, BuyingTheProductAgainWhileItsPurchaseIsOpenIsRefusedAn
     EXPECT_EQ(Lines(again, "bought"), std::vector<std::string>{"0 1"}) << "existing purchase pending:\n" << again;
     ExpectEachPurchaseGrantedConfirmedAndCountedOnce(1);
 }
+
+// Kills at random moments instead of at the steps: each run buys (or finds
+// the last purchase still open and recovers it) until it dies; whatever the
+// moments, every purchase the store charged ends granted, confirmed and
+// counted once.
+TEST_F(PurchaseKillProof, KillsAtRandomMomentsLeaveEveryPurchaseGrantedConfirmedAndCountedOnce) {
+    std::mt19937 random(20261227);
+    std::uniform_int_distribution<int> moment(80, 700);
+    const TestSupport::KillHarness buyer = Child({"buy", "end"});
+    int killed = 0;
+    for (int run = 0; run < 25; ++run) killed += buyer.KillAfter(std::chrono::milliseconds(moment(random))).Killed();
+    EXPECT_GT(killed, 10);
+
+    RunClean({"recover"});
+    const std::size_t charged = StoreFile()["transactions"].size();
+    EXPECT_GT(charged, 3u) << "too few purchases reached the store to prove anything";
+    ExpectEachPurchaseGrantedConfirmedAndCountedOnce(charged);
+}
+
+// Two taps on the same product: the second is refused while the first runs
+// (duplicate transaction), whichever prepare answers first, and a kill on
+// the way changes nothing.
+class PurchaseKillDoubleTap : public PurchaseKillProof, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PurchaseKillDoubleTap, OneOfTwoTapsBuysAndTheOtherIsRefused) {
+    const std::string step = GetParam();
+    std::string output;
+    const TestSupport::ChildExit exit = Run({"buy-twice", step}, &output);
+    if (step == "end") {
+        ASSERT_TRUE(exit.Exited()) << output;
+        std::vector<std::string> answers = Lines(output, "bought");
+        std::sort(answers.begin(), answers.end());
+        EXPECT_EQ(answers, (std::vector<std::string>{"0 6", "1 7"})) << output;
+    } else {
+        ASSERT_TRUE(exit.Killed()) << output;
+        RunClean({"recover"});
+    }
+    ExpectEachPurchaseGrantedConfirmedAndCountedOnce(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(KilledOrNot, PurchaseKillDoubleTap,
+                         ::testing::Values("end", "StoreCharged", "VerifySent", "FulfilAnswered"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(PurchaseKillProof, AStoreDeliveringAGrantedPurchaseAgainGetsNoSecondGrant) {
     RunClean({"buy", "end"});

@@ -11,6 +11,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Engine/App/Application.h"
 #include "Engine/Prefs/Prefs.h"
@@ -234,20 +236,24 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
         return 1;
     }
 
-    if (mode == "buy" || mode == "buy-again") {
-        Answer bought;
-        service->PurchaseProduct(PurchaseKill::ProductId, Into(bought), "", "kill proof");
-        if (!RunUntil([&] { return bought.arrived; }, std::chrono::seconds(20))) {
+    if (mode != "recover") {
+        // buy-twice: a second tap before the first purchase got anywhere.
+        std::vector<Answer> bought(mode == "buy-twice" ? 2 : 1);
+        for (Answer& answer : bought) service->PurchaseProduct(PurchaseKill::ProductId, Into(answer), "", "kill proof");
+        const auto allArrived = [&] {
+            return std::all_of(bought.begin(), bought.end(), [](const Answer& answer) { return answer.arrived; });
+        };
+        if (!RunUntil(allArrived, std::chrono::seconds(20))) {
             Say("the purchase never answered");
             return 1;
         }
-        Say("bought %d %d", bought.success, static_cast<int>(bought.reason));
+        for (const Answer& answer : bought) Say("bought %d %d", answer.success, static_cast<int>(answer.reason));
     }
     const bool settled = Recover(*service);
     SayJournal(service->Journal());
     if (!settled) return 1;
     // A purchase's kill must come: the step named belongs to its flow.
-    if (mode == "buy" && (killAt || killAtCount > 0)) {
+    if (mode.starts_with("buy") && (killAt || killAtCount > 0)) {
         Say("the flow ended before step %s", stepName.c_str());
         return 3;
     }
@@ -259,12 +265,14 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 3 ? argv[3] : "";
-    const bool known = (mode == "buy" && argc == 5) || (mode == "recover" && (argc == 4 || argc == 5)) ||
+    const bool known = ((mode == "buy" || mode == "buy-twice") && argc == 5) ||
+                       (mode == "recover" && (argc == 4 || argc == 5)) ||
                        ((mode == "buy-again" || mode == "report") && argc == 4);
     if (!known) {
-        std::fprintf(stderr,
-                     "usage: %s <data folder> <host url> buy <step>|end | buy-again | recover [<step>] | report\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s <data folder> <host url> buy|buy-twice <step>|end | buy-again | recover [<step>] | report\n",
+            argv[0]);
         return 2;
     }
     return Run(argv[1], argv[2], mode, argc == 5 ? argv[4] : "");

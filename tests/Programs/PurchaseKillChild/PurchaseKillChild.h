@@ -5,6 +5,7 @@
 // folder, and the lines the child prints.
 //
 //   purchase_kill_child <data folder> <host url> buy <step>|end   buys the product, then recovers; SIGKILL at <step>
+//   purchase_kill_child <data folder> <host url> buy-twice <step>|end  asks for it twice at once, then as buy
 //   purchase_kill_child <data folder> <host url> buy-again         buys it again, then recovers
 //   purchase_kill_child <data folder> <host url> recover [<step>]  recovers until the journal is empty; SIGKILL at
 //   <step> purchase_kill_child <data folder> <host url> report            prints what the save holds
