@@ -18,6 +18,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/AdModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Native/NativeModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
@@ -83,7 +84,7 @@ void ProcedureLaunch::InstallSdkModules() {
     SDK::Install<DadodeZOZ::Account::AccountModule>();
     SDK::Install<DadodeZOZ::Ad::AdModule>();
     SDK::Install<DadodeZOZ::Tracking::TrackingModule>();
-    // Purchase module: installed here, last, once it exists.
+    SDK::Install<DadodeZOZ::InAppPurchasing::IAPModule>();
 }
 
 void ProcedureLaunch::ApplyStoredLanguage() {

@@ -141,3 +141,69 @@ TEST_F(DevHostPaymentTest, RefusalsCarryThePaymentErrorCodes) {
     EXPECT_EQ(StatusOf(id), OrderStatus::ORDER_STATUS_PREPARED);
     EXPECT_TRUE(State()["payments"]["grants"].empty());
 }
+
+TEST_F(DevHostPaymentTest, ScriptedVerifyAnswersShapeTheNextCallsInOrderAndGrantOnceStill) {
+    const std::string id = Prepared("coins_large");
+    ASSERT_EQ(Control({{"verifyAnswers",
+                        {{{"errCode", "Internal"}, {"errMsg", "busy"}},
+                         {{"errCode", 306}},
+                         {{"status", "Failed"}, {"isTest", true}, {"priceUs", ""}}}}}),
+              200);
+    EXPECT_EQ(State()["payments"]["scriptedVerifyAnswers"], 3);
+
+    const auto busy = Verify(id, "token-1");
+    EXPECT_EQ(busy.errCode, "13");
+    EXPECT_EQ(busy.errMsg, "busy");
+    EXPECT_EQ(Verify(id, "token-1").errCode, "306");
+    EXPECT_EQ(StatusOf(id), OrderStatus::ORDER_STATUS_PREPARED) << "a scripted error leaves the payment alone";
+
+    const auto failed = Verify(id, "token-1");
+    ASSERT_TRUE(failed.Ok()) << failed.errCode;
+    EXPECT_EQ(failed.message->payment().status(), OrderStatus::ORDER_STATUS_FAILED);
+    EXPECT_TRUE(failed.message->payment().is_test());
+    EXPECT_EQ(failed.message->payment().price_us(), "");
+    EXPECT_EQ(StatusOf(id), OrderStatus::ORDER_STATUS_VERIFIED) << "the status is the answer's only";
+
+    ASSERT_TRUE(Fulfill(id).Ok());
+    const auto repeat = Verify(id, "token-1");
+    ASSERT_TRUE(repeat.Ok()) << "the script is used up: the ledger answers";
+    EXPECT_EQ(repeat.message->payment().status(), OrderStatus::ORDER_STATUS_FULFILLED);
+    EXPECT_TRUE(repeat.message->payment().is_test()) << "the test flag stays with the payment";
+    const auto payments = State()["payments"];
+    EXPECT_EQ(payments["scriptedVerifyAnswers"], 0);
+    EXPECT_EQ(payments["orders"][0]["isTest"], true);
+    EXPECT_EQ(payments["orders"][0]["priceUs"], "");
+    EXPECT_EQ(payments["grants"].size(), 1u);
+}
+
+TEST_F(DevHostPaymentTest, AScriptedAnswerDoesNotLetAUsedTokenBeGrantedAgain) {
+    const std::string first = Prepared("coins_small");
+    const std::string second = Prepared("coins_small");
+    const std::string third = Prepared("coins_large");
+    ASSERT_TRUE(Verify(first, "token-1").Ok());
+    ASSERT_TRUE(Fulfill(first).Ok());
+    ASSERT_EQ(Control({{"verifyAnswers", {{{"status", 2}, {"priceUs", "0.99"}}}}}), 200);
+    EXPECT_EQ(Verify(second, "token-1").errCode, "305") << "the ledger's refusal stands";
+    EXPECT_EQ(Fulfill(second).errCode, "9");
+    ASSERT_TRUE(Verify(third, "token-3").Ok());
+    ASSERT_TRUE(Fulfill(third).Ok());
+
+    const nlohmann::json expected = {{"token-1", {first}}, {"token-3", {third}}};
+    EXPECT_EQ(State()["payments"]["grantsByToken"], expected);
+}
+
+TEST_F(DevHostPaymentTest, MalformedVerifyScriptsAreRefusedAndResetOrAnEmptyListClearsTheScript) {
+    ASSERT_EQ(Control({{"verifyAnswers", {{{"errCode", "Internal"}}}}}), 200);
+    for (const char* bad : {R"({})", R"([{}])", R"([[]])", R"([{"status": "Shipped"}])", R"([{"status": 5}])",
+                            R"([{"errCode": 0}])", R"([{"errCode": "Internal", "status": 2}])",
+                            R"([{"errMsg": "no code"}])", R"([{"price": "1.00"}])", R"([{"isTest": "yes"}])"}) {
+        EXPECT_EQ(Control({{"verifyAnswers", nlohmann::json::parse(bad)}}), 400) << bad;
+    }
+    EXPECT_EQ(State()["payments"]["scriptedVerifyAnswers"], 1) << "a refused command changes nothing";
+
+    ASSERT_EQ(Control({{"reset", true}}), 200);
+    EXPECT_EQ(State()["payments"]["scriptedVerifyAnswers"], 0);
+    ASSERT_EQ(Control({{"verifyAnswers", {{{"isTest", true}}, {{"isTest", false}}}}}), 200);
+    ASSERT_EQ(Control({{"verifyAnswers", nlohmann::json::array()}}), 200);
+    EXPECT_EQ(State()["payments"]["scriptedVerifyAnswers"], 0);
+}

@@ -37,6 +37,7 @@ nlohmann::json ToJson(const API::Payment& payment) {
             {"originalTransactionId", payment.original_transaction_id()},
             {"purchaseToken", payment.purchase_token()},
             {"isoCurrencyCode", payment.iso_currency_code()},
+            {"isTest", payment.is_test()},
             {"localizedPrice", payment.localized_price()}};
 }
 
@@ -65,6 +66,21 @@ PaymentLedger::Outcome PaymentLedger::Prepare(std::int64_t playerId, const API::
 
 PaymentLedger::Outcome PaymentLedger::Verify(const API::VerifyPaymentRequest& request) {
     std::lock_guard guard(_lock);
+    if (_verifyAnswers.empty()) return VerifyLocked(request, nullptr);
+    const PaymentVerifyAnswer scripted = std::move(_verifyAnswers.front());
+    _verifyAnswers.pop_front();
+    if (scripted.errCode) return Refusal{*scripted.errCode, scripted.errMsg};
+    Outcome outcome = VerifyLocked(request, &scripted);
+    if (auto* payment = std::get_if<API::Payment>(&outcome)) {
+        if (scripted.status) payment->set_status(*scripted.status);
+        if (scripted.isTest) payment->set_is_test(*scripted.isTest);
+        if (scripted.priceUs) payment->set_price_us(*scripted.priceUs);
+    }
+    return outcome;
+}
+
+PaymentLedger::Outcome PaymentLedger::VerifyLocked(const API::VerifyPaymentRequest& request,
+                                                   const PaymentVerifyAnswer* scripted) {
     const auto found = _payments.find(request.payment_id());
     if (found == _payments.end()) return NotFound(request.payment_id());
     API::Payment& payment = found->second;
@@ -80,6 +96,10 @@ PaymentLedger::Outcome PaymentLedger::Verify(const API::VerifyPaymentRequest& re
     payment.set_iso_currency_code(request.iso_currency_code());
     payment.set_localized_price(request.localized_price());
     payment.set_status(API::OrderStatus::ORDER_STATUS_VERIFIED);
+    // What the backend decided about this payment stays with it; the status
+    // stays the ledger's, so the payment is fulfilled by its rules.
+    if (scripted && scripted->isTest) payment.set_is_test(*scripted->isTest);
+    if (scripted && scripted->priceUs) payment.set_price_us(*scripted->priceUs);
     return payment;
 }
 
@@ -122,14 +142,24 @@ nlohmann::json PaymentLedger::Snapshot() const {
     nlohmann::json orders = nlohmann::json::array();
     for (const std::string& id : _order) orders.push_back(ToJson(_payments.at(id)));
     nlohmann::json grants = nlohmann::json::array();
+    nlohmann::json grantsByToken = nlohmann::json::object();
     for (const std::string& id : _grants) {
         const API::Payment& payment = _payments.at(id);
         grants.push_back({{"paymentId", id},
                           {"playerId", payment.player_id()},
                           {"productId", payment.product_id()},
                           {"purchaseToken", payment.purchase_token()}});
+        grantsByToken[payment.purchase_token()].push_back(id);
     }
-    return {{"orders", orders}, {"grants", grants}};
+    return {{"orders", orders},
+            {"grants", grants},
+            {"grantsByToken", grantsByToken},
+            {"scriptedVerifyAnswers", _verifyAnswers.size()}};
+}
+
+void PaymentLedger::ScriptVerify(std::vector<PaymentVerifyAnswer> answers) {
+    std::lock_guard guard(_lock);
+    _verifyAnswers.assign(std::make_move_iterator(answers.begin()), std::make_move_iterator(answers.end()));
 }
 
 void PaymentLedger::Reset() {
@@ -138,6 +168,7 @@ void PaymentLedger::Reset() {
     _order.clear();
     _tokenOwners.clear();
     _grants.clear();
+    _verifyAnswers.clear();
 }
 
 }  // namespace DevHostTool

@@ -15,8 +15,13 @@
 // - fulfilling a payment that is not verified is refused with
 //   FailedPrecondition; an unknown payment id with PaymentOrderNotFound.
 //
+// Verify can be scripted per call (ScriptVerify): each call takes the next
+// scripted answer, which may refuse it or change what it answers (see
+// PaymentVerifyAnswer) but never bends the rules above.
+//
 // Thread safety: every operation locks; any request thread.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <nlohmann/json_fwd.hpp>
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
+#include "tools/devhost/PaymentVerifyAnswer.h"
 #include "tools/devhost/Refusal.h"
 
 namespace DevHostTool {
@@ -43,17 +49,27 @@ public:
     // The caller's verified payments that wait for fulfilment.
     std::vector<DadodeZOZ::API::Payment> Unfulfilled(std::int64_t playerId) const;
 
-    // {"orders": [...], "grants": [...]}
+    // Replaces the answers the next verify calls take, one each, in order;
+    // calls after the last are answered by the ledger alone.
+    void ScriptVerify(std::vector<PaymentVerifyAnswer> answers);
+
+    // {"orders": [...], "grants": [...], "grantsByToken": {"<purchase token>":
+    // ["<payment id>", ...]}, "scriptedVerifyAnswers": <left>}; every grant is
+    // listed under the token of its payment, so a token granted twice shows.
     nlohmann::json Snapshot() const;
+    // Forgets every payment, grant and scripted answer.
     void Reset();
 
 private:
+    Outcome VerifyLocked(const DadodeZOZ::API::VerifyPaymentRequest& request, const PaymentVerifyAnswer* scripted);
+
     const std::map<std::string, std::string> _catalogue;
     mutable std::mutex _lock;
     std::map<std::string, DadodeZOZ::API::Payment> _payments;
     std::vector<std::string> _order;                  // payment ids as prepared
     std::map<std::string, std::string> _tokenOwners;  // purchase token -> payment id
     std::vector<std::string> _grants;                 // payment ids, as fulfilled
+    std::deque<PaymentVerifyAnswer> _verifyAnswers;
 };
 
 }  // namespace DevHostTool

@@ -1,5 +1,8 @@
 #include "tools/devhost/PaymentService.h"
 
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
 #include "tools/devhost/BackendRpc.h"
 
 namespace DevHostTool {
@@ -45,6 +48,12 @@ void AddPaymentService(DevHost& host, const AccountBook& accounts, PaymentLedger
             }
             return Reply(response);
         });
+    host.AddControlCommand("verifyAnswers", [&ledger](const nlohmann::json& value) -> std::function<void()> {
+        if (!value.is_array()) throw std::invalid_argument("\"verifyAnswers\" must be an array");
+        std::vector<PaymentVerifyAnswer> answers;
+        for (const auto& answer : value) answers.push_back(PaymentVerifyAnswer::FromJson(answer));
+        return [&ledger, answers = std::move(answers)]() mutable { ledger.ScriptVerify(std::move(answers)); };
+    });
 }
 
 }  // namespace DevHostTool

@@ -260,7 +260,9 @@ void UserProfile::DeleteLocalProfile() {
 
 // ---- save ----
 
-bool UserProfile::SaveToLocal() {
+bool UserProfile::SaveToLocal() { return WriteToLocal() && Prefs::Save(); }
+
+bool UserProfile::WriteToLocal() {
     const std::shared_ptr<Storage> storage = InstalledStorage();
     if (!storage || !storage->IsInitialized()) return false;
     if (const std::shared_ptr<StorageCommon> common = storage->Get<StorageCommon>()) {
@@ -268,7 +270,7 @@ bool UserProfile::SaveToLocal() {
         common->SetUpdatedAt(static_cast<std::uint64_t>(now));
     }
     Prefs::SetString(Key(storageKey), EncipherText(storage->StoragesToJson(true)), false);
-    return Prefs::Save();
+    return true;
 }
 
 void UserProfile::ForceSaveToDisk() { _needForceSaveToDisk = true; }

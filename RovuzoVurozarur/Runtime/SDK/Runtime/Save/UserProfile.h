@@ -104,6 +104,9 @@ public:
     // failure before the write (an update task, no INetwork, the cipher)
     // propagates.
     bool SaveToLocal();
+    // SaveToLocal without the commit: the record waits in the store's memory
+    // for the next Prefs::Save of whoever commits it with other keys.
+    bool WriteToLocal();
     // The per-frame check of the save schedule.
     void CheckUpdate();
     // Starts the schedule (per-frame check, pause and quit); once per profile.

@@ -1,0 +1,560 @@
+// IAPImpl: the purchase flow (prepare, store purchase, verify, fulfil,
+// confirm) and what a verified purchase records and reports.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "Engine/App/Application.h"
+#include "Engine/Console/Console.h"
+#include "Engine/Core/InvokeLogged.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPEvents.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPImpl.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/PaymentText.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/Receipts.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/Subscription/SubscriptionGroup.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/INetwork.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/EnumMember.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Storage.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/UserProfile.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BaseBITracking.h"
+
+namespace DadodeZOZ::InAppPurchasing {
+
+namespace {
+
+using Core::SDK;
+using Core::Singleton;
+using Engine::Console;
+using Vendors::Store::ProcessingResult;
+using Vendors::Store::ProductType;
+
+constexpr auto Passport = API::ServiceType::SERVICE_TYPE_PASSPORT;
+
+std::function<void(PurchaseStep)>& Observer() {
+    static auto& observer = *new std::function<void(PurchaseStep)>();  // leaked on purpose: ProcessState.h
+    return observer;
+}
+
+std::shared_ptr<Network::IRemoteRequest> Remote() {
+    return Singleton<SDK>::Instance().Resolve<Network::IRemoteRequest>();
+}
+
+API::Platform GetCurrentPlatform() {
+    return IAPImpl::IsIOSPlatform() ? API::Platform::PLATFORM_IOS : API::Platform::PLATFORM_GOOGLE;
+}
+
+API::PurchaseType MapProductType(ProductType type) {
+    switch (type) {
+        case ProductType::Consumable: return API::PurchaseType::PURCHASE_TYPE_CONSUMABLE;
+        case ProductType::NonConsumable:
+        case ProductType::Subscription: return API::PurchaseType::PURCHASE_TYPE_NON_CONSUMABLE;
+    }
+    return API::PurchaseType::PURCHASE_TYPE_UNSPECIFIED;
+}
+
+// An outside report must not stop the flow around it.
+void Report(const std::function<void()>& report) {
+    Engine::InvokeLogged(report, [](const std::exception* e) {
+        Console::Error(std::string("IAPManager: a purchase report failed: ") + (e ? e->what() : "unknown exception"));
+    });
+}
+
+bool AwaitsVerification(PaymentStatus status) {
+    return status == PaymentStatus::PREPARED || status == PaymentStatus::BEFORE_VERIFIED;
+}
+
+}  // namespace
+
+void IAPImpl::SetStepObserver(std::function<void(PurchaseStep)> observer) { Observer() = std::move(observer); }
+
+void IAPImpl::Step(PurchaseStep step) {
+    if (Observer()) Observer()(step);
+}
+
+void IAPImpl::Later(std::function<void()> step) {
+    Core::SDKUtil::MainThreadTask::Enqueue(
+        [weak = weak_from_this(), step = std::move(step)] {
+            if (weak.lock()) step();
+        },
+        true);
+}
+
+// ---- purchase ----
+
+void IAPImpl::PurchaseProduct(const std::string& productId, PurchaseResult cb, const std::string&,
+                              const std::string& userData) {
+    if (!IsInitialized()) {
+        Console::Error("IAPManager: PurchaseProduct " + productId + " failed. Not initialized.");
+        if (cb) cb(false, productId, std::nullopt, FailureReason::PurchasingUnavailable);
+        return;
+    }
+    if (isPurchaseInProgress) {
+        if (cb) cb(false, productId, std::nullopt, FailureReason::DuplicateTransaction);
+        return;
+    }
+    const std::string mapped = GetMappedProductId(productId);
+    const std::optional<StoreProduct> product = m_Controller->WithId(mapped);
+    if (!product || !product->availableToPurchase) {
+        Console::Error(
+            "IAPManager: PurchaseProduct: FAILED. Not purchasing product, either is not found or is not available for "
+            "purchase productId = " +
+            productId);
+        if (cb) cb(false, productId, std::nullopt, FailureReason::ProductUnavailable);
+        return;
+    }
+    // A new prepare would replace the entry that holds the charged purchase.
+    if (const auto open = unfulfilledPayments.Find(mapped); open && !open->Receipt.empty()) {
+        Console::Warning("IAPManager: PurchaseProduct " + productId + " refused: its earlier purchase is not finished");
+        if (cb) cb(false, productId, std::nullopt, FailureReason::ExistingPurchasePending);
+        return;
+    }
+    Console::Info("IAPManager: Purchasing product asychronously: '" + productId + " -> " + mapped + "'");
+    PreparePayment(
+        *product, productId,
+        [this, productId, mapped, product = *product, cb](Prepare result, const std::string& paymentId) {
+            switch (result) {
+                case Prepare::Failed:
+                    Console::Error("IAPManager: prepare product " + productId + " failed");
+                    if (cb) cb(false, productId, product, FailureReason::ProductUnavailable);
+                    return;
+                case Prepare::Open:
+                    if (cb) cb(false, productId, std::nullopt, FailureReason::ExistingPurchasePending);
+                    return;
+                case Prepare::Busy:
+                case Prepare::Prepared: break;
+            }
+            if (isPurchaseInProgress) {
+                if (cb) cb(false, productId, std::nullopt, FailureReason::DuplicateTransaction);
+                return;
+            }
+            isPurchaseInProgress = true;
+            if (m_SubscriptionGroup && m_SubscriptionGroup->IsSubscriptionGroupProductId(mapped))
+                m_SubscriptionGroup->BuySubscription(product, paymentId);
+            else
+                m_Controller->InitiatePurchase(product.id, paymentId);
+            purchasingProductId = mapped;
+            if (cb) {
+                callback = cb;
+                failureReason = FailureReason::Unknown;
+            }
+        },
+        userData, false);
+}
+
+void IAPImpl::PreparePayment(const StoreProduct& product, const std::string& productId, PrepareDone cb,
+                             const std::string& userData, bool keepPurchase) {
+    API::PreparePaymentRequest request;
+    request.set_product_id(product.id);
+    request.set_platform(GetCurrentPlatform());
+    request.set_purchase_type(MapProductType(product.type));
+    const std::string storeId = product.id;
+    auto weak = weak_from_this();
+    Remote()->HandleRequest<API::PreparePaymentRequest, API::PreparePaymentResponse>(
+        request,
+        [this, weak, storeId, productId, userData, keepPurchase,
+         cb](std::shared_ptr<API::PreparePaymentResponse> response) {
+            if (!weak.lock()) return;
+            const std::string paymentId = response && response->has_payment() ? response->payment().payment_id() : "";
+            Console::Info("prepare purchase with productId = " + productId + " mappedProductId = " + storeId +
+                          " orderId = " + paymentId);
+            // The product's purchase is under way: its entry is that purchase's.
+            if (isPurchaseInProgress && purchasingProductId == storeId) {
+                Console::Warning("IAPManager: prepare of mappedProductId = " + storeId +
+                                 " answered while that product is being bought; its entry stays");
+                cb(Prepare::Busy, paymentId);
+                return;
+            }
+            const JournalCommit commit = keepPurchase
+                                             ? unfulfilledPayments.RePrepared(storeId, paymentId, productId, userData)
+                                             : unfulfilledPayments.Prepared(storeId, paymentId, productId, userData);
+            switch (commit) {
+                case JournalCommit::Committed:
+                    Step(PurchaseStep::PrepareAnswered);
+                    cb(Prepare::Prepared, paymentId);
+                    return;
+                case JournalCommit::Refused: cb(Prepare::Open, paymentId); return;
+                case JournalCommit::Failed:
+                    Console::Error("IAPManager: prepare of mappedProductId = " + storeId +
+                                   " is not committed; nothing goes to the store");
+                    cb(Prepare::Failed, "");
+                    return;
+            }
+        },
+        [weak, cb](const std::string& errorName, const std::string& message,
+                   std::shared_ptr<API::PreparePaymentResponse>) {
+            if (!weak.lock()) return;
+            Console::Error(
+                fmt::format("IAPManager: prepare purchase failed with errno = {0} errmsg = {1}", errorName, message));
+            cb(Prepare::Failed, "");
+        },
+        Passport);
+}
+
+ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& purchase) {
+    const std::string storeId = purchase.id;
+    Console::Info("IAPManager: Purchase OK: " + storeId);
+    Step(PurchaseStep::StoreCharged);
+    _deliveredTransactions.insert(purchase.transactionId);
+    const auto entry = unfulfilledPayments.Find(storeId);
+    const std::string gameId = entry && !entry->ProductId.empty() ? entry->ProductId : storeId;
+    SetProductInfo(storeId, GetProductTypeByProductId(gameId), true);
+
+    // Fulfilled before the process stopped, not yet confirmed: confirm only.
+    if (entry && entry->Status == PaymentStatus::FULFILLED && entry->TransactionId == purchase.transactionId) {
+        Later([this, purchase] { ConfirmFulfilled(purchase, purchase.transactionId); });
+        return ProcessingResult::Pending;
+    }
+    if (!isPurchaseInProgress) {
+        if (entry)
+            RecordOrphan(purchase, gameId, false);
+        else
+            PrepareOrphanPendingPurchase(purchase, gameId);
+        return ProcessingResult::Pending;
+    }
+    if (purchasingProductId != storeId) {
+        PrepareOrphanPendingPurchase(purchase, gameId);
+        return ProcessingResult::Pending;
+    }
+    if (entry && entry->Receipt.empty()) Console::Info("IAPManager: 新补单 " + gameId);
+    VerifyPayment(
+        gameId, purchase.transactionId, purchase.receipt,
+        [this, gameId](bool ok) {
+            Later([this, gameId, ok] {
+                ok ? DoConfirmPendingPurchaseByID(gameId) : DoConfirmPurchaseFailedByID(gameId);
+            });
+        },
+        3);
+    return ProcessingResult::Pending;
+}
+
+// ---- verify ----
+
+void IAPImpl::VerifyPayment(const std::string& productId, const std::string& transactionID, const std::string& receipt,
+                            StepDone cb, int leftRetryCount) {
+    const std::string mapped = GetMappedProductId(productId);
+    std::optional<StoreProduct> product = m_Controller ? m_Controller->WithId(mapped) : std::nullopt;
+    if (!product) {
+        Console::Error("IAPManager: verify purchase failed with product = null, productId = " + productId +
+                       ", mappedProductId = " + mapped);
+        cb(false);
+        return;
+    }
+    const std::string head = "IAPManager: verify purchase productId " + productId + ", mappedProductId " + mapped;
+    if (productId.empty() || transactionID.empty() || receipt.empty()) {
+        Console::Error(head + " has wrong arguments: a product id, a transaction id and a receipt are needed");
+        cb(false);
+        return;
+    }
+    const auto entry = unfulfilledPayments.Find(mapped);
+    if (!entry) {
+        Console::Error(head + " not found in unfulfilledPayments");
+        cb(false);
+        return;
+    }
+    if (!AwaitsVerification(entry->Status)) {
+        Console::Error(
+            fmt::format("IAPManager: verify purchase productId {0}, mappedProductId {1} wrong status {2} "
+                        "unfulfilledPayments",
+                        productId, mapped, PaymentText::StatusName(entry->Status)));
+        cb(false);
+        return;
+    }
+    switch (unfulfilledPayments.MarkBeforeVerified(mapped, transactionID, receipt)) {
+        case JournalCommit::Committed: break;
+        case JournalCommit::Refused:
+            Console::Error(head + " waits: its entry holds another store purchase");
+            cb(false);
+            return;
+        case JournalCommit::Failed:
+            Console::Error(head + " not sent: the journal is not committed");
+            cb(false);
+            return;
+    }
+    product->transactionId = transactionID;
+    product->receipt = receipt;
+
+    API::VerifyPaymentRequest request;
+    request.set_payment_id(entry->PaymentId);
+    request.set_transaction_id(transactionID);
+    request.set_iso_currency_code(product->metadata ? product->metadata->isoCurrencyCode : "");
+    request.set_localized_price(fmt::format("{:.2f}", product->metadata ? product->metadata->localizedPrice : 0.0));
+    if (const std::string original = Receipts::ExtractOriginalTransactionId(*product, IsIOSPlatform());
+        !original.empty())
+        request.set_original_transaction_id(original);
+    if (IsIOSPlatform())
+        request.set_receipt_data(receipt);
+    else
+        request.set_purchase_token(transactionID);
+
+    auto weak = weak_from_this();
+    Remote()->HandleRequest<API::VerifyPaymentRequest, API::VerifyPaymentResponse>(
+        request,
+        [this, weak, productId, mapped, receipt, cb](std::shared_ptr<API::VerifyPaymentResponse> response) {
+            if (!weak.lock()) return;
+            OnVerified(productId, mapped, receipt, response ? *response : API::VerifyPaymentResponse(), cb);
+        },
+        [this, weak, productId, mapped, transactionID, receipt, cb, leftRetryCount](
+            const std::string& errorName, const std::string& message, std::shared_ptr<API::VerifyPaymentResponse>) {
+            if (!weak.lock()) return;
+            Console::Error(fmt::format(
+                "IAPManager: verify purchase productId {0} mappedProductId {1} failed with errno = {2} errmsg = {3}",
+                productId, mapped, errorName, message));
+            Report([&] { Tracking::BaseBITracking::TrackIapFail({productId, 4}); });
+            if (PaymentText::IsPermanentVerifyFailure(errorName, message)) {
+                (void)unfulfilledPayments.Clear(
+                    mapped, "permanent verify failure errno = " + errorName + " errmsg = " + message);
+                CloseRefused(mapped, transactionID);
+                ResumeWaitingOrphan(mapped);
+                cb(false);
+            } else if (leftRetryCount > 0) {
+                VerifyPayment(productId, transactionID, receipt, cb, leftRetryCount - 1);
+            } else {
+                cb(false);
+            }
+        },
+        Passport);
+    Step(PurchaseStep::VerifySent);
+}
+
+void IAPImpl::OnVerified(const std::string& productId, const std::string& mapped, const std::string& receipt,
+                         const API::VerifyPaymentResponse& response, const StepDone& cb) {
+    const API::Payment* payment = response.has_payment() ? &response.payment() : nullptr;
+    const API::OrderStatus status = payment ? payment->status() : API::OrderStatus::ORDER_STATUS_UNSPECIFIED;
+    const auto entry = unfulfilledPayments.Find(mapped);
+    const std::string paymentId = entry ? entry->PaymentId : "";
+    Console::Info("IAPManager: verify purchase success productId = " + productId + " mappedProductId = " + mapped +
+                  " orderId = " + paymentId + " status = " + API::EnumMember::Name(status));
+
+    // The revenue rides in the VERIFIED mark's commit: counted with it or not at all.
+    const bool counts =
+        status == API::OrderStatus::ORDER_STATUS_VERIFIED || status == API::OrderStatus::ORDER_STATUS_FULFILLED;
+    JournalCommit commit = JournalCommit::Refused;
+    try {
+        commit = unfulfilledPayments.MarkVerified(
+            mapped, counts ? std::function<void()>([&] { StageRevenue(mapped, payment); }) : std::function<void()>());
+    } catch (const std::exception& error) {
+        Console::Error("IAPManager: the revenue of mappedProductId = " + mapped + " is not recorded: " + error.what());
+        cb(false);
+        return;
+    }
+    if (commit == JournalCommit::Refused) {
+        Console::Error("IAPManager: verify answer of mappedProductId = " + mapped + " finds no entry waiting for it");
+        cb(false);
+        return;
+    }
+    if (commit == JournalCommit::Failed)
+        Console::Error("IAPManager: the verified mark of mappedProductId = " + mapped +
+                       " waits for the next commit; fulfil waits for it too");
+    else
+        Step(PurchaseStep::VerifyAnswered);
+    cb(true);
+    ReportVerified(productId, paymentId, receipt, payment, status);
+}
+
+void IAPImpl::StageRevenue(const std::string& mapped, const API::Payment* payment) {
+    SDK& sdk = Singleton<SDK>::Instance();
+    const auto storage = sdk.Resolve<Save::Storage>();
+    const auto common = storage->Get<Save::StorageCommon>();
+    if (!common) throw std::runtime_error("the player record has no common section");
+    common->SetRevenueCount(common->RevenueCount() + 1);
+    if (payment && !payment->price_us().empty()) {
+        const std::optional<std::int64_t> cents = PaymentText::UsdCents(payment->price_us());
+        if (cents)
+            common->SetRevenueUSDCents(common->RevenueUSDCents() + static_cast<std::uint64_t>(*cents));
+        else
+            Console::Error("IAPManager: the dollar price of mappedProductId = " + mapped +
+                           " is not a price of zero or more; no cents are counted");
+    }
+    common->SetLastRevenueTime(static_cast<std::uint64_t>(sdk.Resolve<Network::INetwork>()->GetServerTime()));
+    if (!sdk.Resolve<Save::UserProfile>()->WriteToLocal())
+        Console::Error("IAPManager: the player record is not ready; the revenue of mappedProductId = " + mapped +
+                       " reaches the disk with the record's next save");
+}
+
+void IAPImpl::ReportVerified(const std::string& productId, const std::string& paymentId, const std::string& receipt,
+                             const API::Payment* payment, API::OrderStatus status) {
+    const auto product = m_Controller ? m_Controller->WithId(GetMappedProductId(productId)) : std::nullopt;
+    const double price = product && product->metadata ? product->metadata->localizedPrice : 0.0;
+    const std::string currency = product && product->metadata ? product->metadata->isoCurrencyCode : "";
+    const double usd = payment ? PaymentText::UsdNumber(payment->price_us()) : 0.0;
+    nlohmann::ordered_json data{{"price", price},
+                                {"currency", currency},
+                                {"transactionId", payment ? payment->transaction_id() : ""},
+                                {"orderStatus", API::EnumMember::Name(status)},
+                                {"productId", productId}};
+    Report([&] { Core::EventBus::Dispatch(EventPurchasingTracking("purchase", data.dump())); });
+    Tracking::IapSuccessProps success;
+    success.iap_product_id = productId;
+    success.price = price;
+    success.usd_price = usd;
+    success.product_code = PaymentText::ProductCode(productId);
+    success.order_id = paymentId;
+    success.store_receipt = receipt;
+    success.iap_source = payment && payment->is_test() ? 2 : 1;
+    Report([&] { Tracking::BaseBITracking::TrackIapSuccess(success); });
+    if (payment && !payment->is_test()) {
+        Report([&] { Tracking::BaseBITracking::TrackRevIap({usd}); });
+        Report([&] { Tracking::BaseBITracking::TrackAfPurchase({usd}); });
+    }
+}
+
+// ---- fulfil and confirm ----
+
+void IAPImpl::FulfillPayment(const std::string& mappedProductId, StepDone cb) {
+    const auto entry = unfulfilledPayments.Find(mappedProductId);
+    if (!entry) {
+        Console::Warning("IAPManager: fulfill payment mappedProductId " + mappedProductId +
+                         " not found in unfulfilledPayments");
+        cb(true);
+        return;
+    }
+    if (entry->Status == PaymentStatus::FULFILLED) {  // granted already; the store confirm is what is left
+        cb(unfulfilledPayments.Save() == JournalCommit::Committed);
+        return;
+    }
+    if (entry->Status != PaymentStatus::VERIFIED) {
+        Console::Warning("IAPManager: fulfill payment mappedProductId " + mappedProductId + " wrong status " +
+                         PaymentText::StatusName(entry->Status));
+        cb(false);
+        return;
+    }
+    if (unfulfilledPayments.Save() != JournalCommit::Committed) {
+        Console::Error("IAPManager: fulfill payment mappedProductId " + mappedProductId +
+                       " not sent: the journal is not committed");
+        cb(false);
+        return;
+    }
+    API::FulfillPaymentRequest request;
+    request.set_payment_id(entry->PaymentId);
+    auto weak = weak_from_this();
+    Remote()->HandleRequest<API::FulfillPaymentRequest, API::FulfillPaymentResponse>(
+        request,
+        [this, weak, mappedProductId, cb](std::shared_ptr<API::FulfillPaymentResponse> response) {
+            if (!weak.lock()) return;
+            const std::string status = response && response->has_payment()
+                                           ? API::EnumMember::Name(response->payment().status())
+                                           : std::string("null");
+            const JournalCommit commit = unfulfilledPayments.MarkFulfilled(mappedProductId);
+            Console::Info("IAPManager: fulfill payment success mappedProductId = " + mappedProductId +
+                          " status = " + status);
+            if (commit == JournalCommit::Committed) Step(PurchaseStep::FulfilAnswered);
+            // Confirmed only once FULFILLED is on disk: a restart never fulfils a confirmed purchase.
+            if (commit == JournalCommit::Failed)
+                Console::Error("IAPManager: the fulfilled mark of mappedProductId = " + mappedProductId +
+                               " is not committed; the store confirm waits for it");
+            cb(commit != JournalCommit::Failed);
+        },
+        [weak, mappedProductId, cb](const std::string& errorName, const std::string& message,
+                                    std::shared_ptr<API::FulfillPaymentResponse>) {
+            if (!weak.lock()) return;
+            Console::Error(
+                fmt::format("IAPManager: fulfill payment failed mappedProductId {0} errno = {1} errmsg = {2}",
+                            mappedProductId, errorName, message));
+            cb(false);
+        },
+        Passport);
+}
+
+void IAPImpl::DoConfirmPendingPurchaseByID(const std::string& productId) {
+    const std::optional<StoreProduct> product =
+        m_Controller ? m_Controller->WithId(GetMappedProductId(productId)) : std::nullopt;
+    if (!product || !product->availableToPurchase) {
+        EndFlow(false, productId, product);
+        return;
+    }
+    if (!isPurchaseInProgress) {
+        EndFlow(false, productId, product);
+        return;
+    }
+    FulfillPayment(product->id, [this, productId, product](bool ok) {
+        Later([this, productId, product, ok] {
+            purchasingProductId.clear();
+            isPurchaseInProgress = false;
+            if (!ok) {
+                (void)unfulfilledPayments.MarkPending(product->id);
+                EndFlow(false, productId, product);
+                return;
+            }
+            const auto entry = unfulfilledPayments.Find(product->id);
+            ConfirmFulfilled(*product, entry ? entry->TransactionId : product->transactionId);
+            switch (GetProductTypeByProductId(productId)) {
+                case EProductType::SUBSCRIPTION: SyncLocalSubscriptionState(); break;
+                case EProductType::CONSUMABLE: consumableProductInfo[product->id] = false; break;
+                default: break;
+            }
+            EndFlow(true, productId, product);
+        });
+    });
+}
+
+void IAPImpl::DoConfirmPurchaseFailedByID(const std::string& productId) {
+    const std::optional<StoreProduct> product =
+        m_Controller ? m_Controller->WithId(GetMappedProductId(productId)) : std::nullopt;
+    if (product && product->availableToPurchase && isPurchaseInProgress)
+        (void)unfulfilledPayments.MarkPending(product->id);
+    EndFlow(false, productId, product);
+}
+
+void IAPImpl::ConfirmFulfilled(const StoreProduct& product, const std::string& transactionId) {
+    StoreProduct confirmed = product;
+    confirmed.transactionId = transactionId;
+    _store.ConfirmPendingPurchase(confirmed);
+    Step(PurchaseStep::Confirmed);
+    Step(PurchaseStep::BeforeEntryRemoval);
+    (void)unfulfilledPayments.RemoveConfirmed(product.id);
+    ResumeWaitingOrphan(product.id);
+}
+
+void IAPImpl::CloseRefused(const std::string& storeProductId, const std::string& transactionId) {
+    const auto product = m_Controller ? m_Controller->WithId(storeProductId) : std::nullopt;
+    if (!product) return;
+    StoreProduct refused = *product;
+    refused.transactionId = transactionId;
+    _store.ConfirmPendingPurchase(refused);
+    Console::Warning("IAPManager: the store purchase of mappedProductId = " + storeProductId +
+                     " is closed: the backend refused it for good");
+}
+
+void IAPImpl::EndFlow(bool success, const std::string& productId, const std::optional<StoreProduct>& product,
+                      std::optional<FailureReason> reason) {
+    PurchaseResult cb = std::exchange(callback, nullptr);
+    const FailureReason why = reason.value_or(failureReason);
+    failureReason = FailureReason::Unknown;
+    purchasingProductId.clear();
+    isPurchaseInProgress = false;
+    if (cb) cb(success, productId, product, why);
+}
+
+void IAPImpl::OnPurchaseFailed(const StoreProduct& product,
+                               const Vendors::Store::PurchaseFailureDescription& description) {
+    Console::Error(fmt::format("NewOnPurchaseFailed product = {0} reason = {1} message = {2}", product.id,
+                               Vendors::Store::ReasonName(description.reason), description.message));
+    purchasingProductId.clear();
+    isPurchaseInProgress = false;
+    const auto entry = unfulfilledPayments.Find(product.id);
+    const std::string reported = entry && !entry->ProductId.empty() ? entry->ProductId : product.id;
+    if (description.reason == FailureReason::DuplicateTransaction && !IsProductAlreadyOwned(reported)) {
+        // The store holds an open transaction of the product. It is confirmed
+        // only when the backend fulfilled it; otherwise it is recovered.
+        Later([this, storeId = product.id, reported] {
+            const auto open = unfulfilledPayments.Find(storeId);
+            const auto current = m_Controller ? m_Controller->WithId(storeId) : std::nullopt;
+            if (!current) return;
+            if (open && open->Status == PaymentStatus::FULFILLED)
+                ConfirmFulfilled(*current, open->TransactionId);
+            else if (current->hasReceipt && current->type == ProductType::Consumable && !isPurchaseInProgress)
+                PrepareOrphanPendingPurchase(*current, reported);
+        });
+    }
+    EndFlow(false, reported, product, description.reason);
+}
+
+}  // namespace DadodeZOZ::InAppPurchasing

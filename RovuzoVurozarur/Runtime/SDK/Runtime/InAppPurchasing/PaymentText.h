@@ -1,0 +1,34 @@
+#pragma once
+// PaymentText: how the purchase flow reads the texts of a payment: the
+// backend's error names, its US-dollar prices, the journal's status names
+// and the product code the analytics report.
+//
+// Threading: no state; any thread.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/UnfulfilledPayment.h"
+
+namespace DadodeZOZ::InAppPurchasing::PaymentText {
+
+// "PREPARED", "BEFORE_VERIFIED", "VERIFIED", "VERIFYFAILED", "FULFILLED".
+const char* StatusName(PaymentStatus status);
+
+// A verify failure that no retry mends: the error name holds
+// "PaymentExpiredReceipt" or "PaymentRefunded", or the message holds
+// "purchaseTokenNoLongerValid" or "The purchase token is no longer valid"
+// (every search ignoring case).
+bool IsPermanentVerifyFailure(std::string_view errorName, std::string_view message);
+
+// The whole cents of a dollar price text, cut toward zero; none for a text
+// that is no decimal number, and for a negative price: revenue only grows.
+std::optional<std::int64_t> UsdCents(std::string_view priceUs);
+// The price as the analytics report it: 0 where UsdCents has none.
+double UsdNumber(std::string_view priceUs);
+
+// The product id without every "com.olvarin.tile.game.shop.".
+std::string ProductCode(std::string productId);
+
+}  // namespace DadodeZOZ::InAppPurchasing::PaymentText

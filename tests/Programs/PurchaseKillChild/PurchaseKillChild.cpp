@@ -1,0 +1,279 @@
+// The process of the purchase kill proof (tests/SDK/PurchaseKillProofTest):
+// the SDK launched as the boot launches it (storage, network, account with
+// its automatic login, the purchase module) against the development host, the
+// store stand-in on a file of the data folder, and one product bought,
+// recovered or reported (see PurchaseKillChild.h for the modes and lines).
+//
+// The kill is the process's own: the purchase service reports each step once
+// its state is durable, and the child raises SIGKILL right there, so every
+// run stops at exactly the step it was asked to.
+#include "tests/Programs/PurchaseKillChild/PurchaseKillChild.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Engine/App/Application.h"
+#include "Engine/Prefs/Prefs.h"
+#include "Engine/Resources/Resources.h"
+#include "RovuzoVurozarur/Runtime/Core/IUpdateDriver.h"
+#include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/AccountModule.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPImpl.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPModule.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/UnfulfilledPayments.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkModule.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Storage.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
+#include "Vendors/Store/StoreClient.h"
+
+namespace {
+
+namespace Core = DadodeZOZ::Core;
+namespace IAPNs = DadodeZOZ::InAppPurchasing;
+using IAPNs::FailureReason;
+using IAPNs::PurchaseStep;
+using Clock = std::chrono::steady_clock;
+
+template <class... Args>
+void Say(const char* format, Args... args) {
+    std::printf(format, args...);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Frames on the wall clock until `done` holds; false when `limit` passed first.
+bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    auto last = Clock::now();
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto now = Clock::now();
+        Engine::Application::StepFrame(std::chrono::duration<float>(now - last).count());
+        last = now;
+    }
+    return true;
+}
+void RunFor(std::chrono::milliseconds span) {
+    const auto end = Clock::now() + span;
+    RunUntil([&] { return Clock::now() >= end; }, span + std::chrono::seconds(1));
+}
+
+// The SDK configuration asset, pointing every service at the host.
+void Configure(const std::filesystem::path& data, const std::string& host) {
+    const std::filesystem::path resources = data / "resources";
+    std::filesystem::create_directories(resources);
+    const nlohmann::json asset = {{"version", 0},
+                                  {"AppId", "purchase-kill"},
+                                  {"Server_Secret_Release", PurchaseKill::Secret},
+                                  {"Passport_Server_URL_Release", host},
+                                  {"API_Server_URL_Release", host},
+                                  {"Config_Server_URL_Release", host},
+                                  {"Report_Server_URL_Release", host}};
+    std::ofstream(resources / "SDKConfiguration.json", std::ios::trunc) << asset.dump();
+    Engine::Resources::SetRoot(resources);
+}
+
+// The store as a device has it: its own file, the product on sale, answers
+// soon (the proof runs many purchases).
+void SetUpStore(const std::filesystem::path& data) {
+    auto& store = Vendors::Store::StoreClient::Shared();
+    store.ResetForTests({.file = data / PurchaseKill::StoreFile, .storeName = "GooglePlay"});
+    Vendors::Store::Listing listing;
+    listing.id = PurchaseKill::ProductId;
+    listing.title = "A heap of coins";
+    listing.price = PurchaseKill::LocalPrice;
+    listing.currency = PurchaseKill::Currency;
+    listing.priceText = PurchaseKill::PriceText;
+    store.SetCatalog({listing});
+    store.Scripted().SetDelay(std::chrono::milliseconds(30));
+}
+
+// The launch: storage, network, account (which logs in by itself) and the
+// purchase module, whose login-finish step installs the purchase service.
+void Launch(bool withServices) {
+    Core::Singleton<Core::SDK>::Instance();
+    RovuzoVurozarur::ModuleSystem::GetModule<RovuzoVurozarur::IUpdateDriver>();
+    Core::SDK::Env().SetDeviceId(PurchaseKill::DeviceId);
+    Core::SDK::Install<DadodeZOZ::Save::StorageModule>();
+    if (withServices) {
+        Core::SDK::Install<DadodeZOZ::Network::NetworkModule>();
+        Core::SDK::Install<DadodeZOZ::Account::AccountModule>();
+        Core::SDK::Install<IAPNs::IAPModule>();
+    }
+    auto launch = Core::Singleton<Core::SDK>::Instance().OnGameLaunch();
+    if (launch.IsFaulted()) std::rethrow_exception(launch.Exception());
+    Core::SDKUtil::MainThreadTask::EnsureRegistered("PurchaseKillChild");
+    auto storage = Core::Singleton<Core::SDK>::Instance().Resolve<DadodeZOZ::Save::Storage>();
+    if (!storage->IsInitialized()) storage->InitializeStorage({}, true);
+}
+
+std::shared_ptr<DadodeZOZ::Save::StorageCommon> Common() {
+    return Core::Singleton<Core::SDK>::Instance()
+        .Resolve<DadodeZOZ::Save::Storage>()
+        ->Get<DadodeZOZ::Save::StorageCommon>();
+}
+
+std::shared_ptr<IAPNs::IAPImpl> Service() {
+    return std::dynamic_pointer_cast<IAPNs::IAPImpl>(Core::SDK::Of<IAPNs::IAP>::Instance());
+}
+
+// One answer of a purchase or a recovery.
+struct Answer {
+    bool arrived = false;
+    bool success = false;
+    FailureReason reason = FailureReason::Unknown;
+};
+
+IAPNs::PurchaseResult Into(Answer& answer) {
+    return
+        [&answer](bool success, const std::string&, const std::optional<IAPNs::StoreProduct>&, FailureReason reason) {
+            answer = {true, success, reason};
+        };
+}
+
+// The journal as it stands: its entries' statuses, never their receipts.
+void SayJournal(const IAPNs::UnfulfilledPayments& journal) {
+    std::string entries;
+    for (const auto& [id, entry] : journal.Entries()) {
+        entries += " " + id + ":" + std::to_string(static_cast<int>(entry->Status)) +
+                   (entry->Receipt.empty() ? ":no-receipt" : ":receipt") + (entry->pending ? ":pending" : "");
+    }
+    Say("journal %zu%s", journal.Count(), entries.c_str());
+}
+
+// Completes what the journal holds, the way the game logic does once it is
+// told of pending purchases; a receipt-less entry waits for its store
+// purchase and is left. Answers whether nothing with a receipt is left.
+bool Recover(IAPNs::IAPImpl& service) {
+    const auto settled = [&] {
+        for (const auto& [id, entry] : service.Journal().Entries())
+            if (!entry->Receipt.empty()) return false;
+        return !service.IsPurchaseInProgress();
+    };
+    for (int round = 0; round < 20; ++round) {
+        // What the store delivers at its initialisation (and an orphan's
+        // prepare) lands first; a settled journal must stay settled.
+        RunFor(std::chrono::milliseconds(400));
+        if (settled()) return true;
+        if (service.IsPurchaseInProgress()) continue;
+        Answer answer;
+        service.VerifyUnfulfilledPayment(Into(answer), "");
+        if (!RunUntil([&] { return answer.arrived; }, std::chrono::seconds(10))) return false;
+        Say("recovered %d %d", answer.success, static_cast<int>(answer.reason));
+    }
+    return settled();
+}
+
+std::optional<PurchaseStep> StepNamed(const std::string& name) {
+    for (const auto& [step, stepName] : PurchaseKill::Steps)
+        if (name == stepName) return step;
+    return std::nullopt;
+}
+
+const char* NameOf(PurchaseStep step) {
+    for (const auto& [candidate, name] : PurchaseKill::Steps)
+        if (candidate == step) return name;
+    return "?";
+}
+
+int Run(const std::filesystem::path& data, const std::string& host, const std::string& mode,
+        const std::string& stepName) {
+    Engine::ApplicationInfo info;
+    info.PersistentDataPath = data.string();
+    info.IsBatchMode = true;
+    Engine::Application::Create(info);
+    Configure(data, host);
+    Engine::Prefs::Open((data / "prefs.db").string());
+    SetUpStore(data);
+
+    if (mode == "report") {
+        Launch(false);
+        IAPNs::UnfulfilledPayments journal;
+        journal.Load();
+        SayJournal(journal);
+        Say("revenue %u %llu", Common()->RevenueCount(), static_cast<unsigned long long>(Common()->RevenueUSDCents()));
+        Say("done");
+        return 0;
+    }
+
+    // A step by name, or "#<n>": the n-th step this run reports, whichever it is.
+    const std::optional<PurchaseStep> killAt = StepNamed(stepName);
+    const int killAtCount = stepName.starts_with("#") ? std::atoi(stepName.c_str() + 1) : 0;
+    if (!stepName.empty() && stepName != "end" && !killAt && killAtCount < 1) {
+        Say("no step named %s", stepName.c_str());
+        return 2;
+    }
+    IAPNs::IAPImpl::SetStepObserver([killAt, killAtCount, count = 0](PurchaseStep step) mutable {
+        Say("step %s", NameOf(step));
+        if ((killAt && step == *killAt) || ++count == killAtCount) ::raise(SIGKILL);
+    });
+
+    Launch(true);
+    if (!RunUntil([] { return Core::SDK::Of<IAPNs::IAP>::CanGet(); }, std::chrono::seconds(10))) {
+        Say("the purchase service was never installed (no login?)");
+        return 1;
+    }
+    const auto service = Service();
+    service->Init({PurchaseKill::ProductId}, {}, {}, {}, {});
+    if (!RunUntil([&] { return service->IsInitialized(); }, std::chrono::seconds(10))) {
+        Say("the store was never initialised");
+        return 1;
+    }
+
+    if (mode != "recover") {
+        // buy-twice: a second tap before the first purchase got anywhere.
+        std::vector<Answer> bought(mode == "buy-twice" ? 2 : 1);
+        for (Answer& answer : bought) service->PurchaseProduct(PurchaseKill::ProductId, Into(answer), "", "kill proof");
+        const auto allArrived = [&] {
+            return std::all_of(bought.begin(), bought.end(), [](const Answer& answer) { return answer.arrived; });
+        };
+        if (!RunUntil(allArrived, std::chrono::seconds(20))) {
+            Say("the purchase never answered");
+            return 1;
+        }
+        for (const Answer& answer : bought) Say("bought %d %d", answer.success, static_cast<int>(answer.reason));
+    }
+    const bool settled = Recover(*service);
+    SayJournal(service->Journal());
+    if (!settled) return 1;
+    // A purchase's kill must come: the step named belongs to its flow.
+    if (mode.starts_with("buy") && (killAt || killAtCount > 0)) {
+        Say("the flow ended before step %s", stepName.c_str());
+        return 3;
+    }
+    Say("done");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 3 ? argv[3] : "";
+    const bool known = ((mode == "buy" || mode == "buy-twice") && argc == 5) ||
+                       (mode == "recover" && (argc == 4 || argc == 5)) ||
+                       ((mode == "buy-again" || mode == "report") && argc == 4);
+    if (!known) {
+        std::fprintf(
+            stderr,
+            "usage: %s <data folder> <host url> buy|buy-twice <step>|end | buy-again | recover [<step>] | report\n",
+            argv[0]);
+        return 2;
+    }
+    return Run(argv[1], argv[2], mode, argc == 5 ? argv[4] : "");
+}
