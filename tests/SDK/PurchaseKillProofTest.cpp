@@ -89,8 +89,7 @@ protected:
     // The invariant over `transactions` store purchases: each granted once
     // under its purchase token and confirmed once, nothing else granted, the
     // revenue in the save counted once for each (or as `revenue` says: "<count>
-    // <cents>"), the journal empty. A transaction the test opened again may
-    // stay open.
+    // <cents>"), the journal empty, no transaction left open.
     void ExpectEachPurchaseGrantedConfirmedAndCountedOnce(std::size_t transactions, bool reopened = false,
                                                           std::string revenue = "") {
         const nlohmann::json store = StoreFile();
@@ -100,10 +99,10 @@ protected:
         for (const auto& transaction : store["transactions"]) {
             const std::string token = transaction["transactionId"];
             EXPECT_EQ(byToken.value(token, nlohmann::json::array()).size(), 1u) << "grants of a purchase token";
-            EXPECT_EQ(transaction["confirms"], 1) << "store confirms of a transaction";
-            if (!reopened) {
-                EXPECT_EQ(transaction["confirmed"], true) << "an unconfirmed transaction is left";
-            }
+            // A transaction the test opened again is closed once more after
+            // the backend refused its used token: that confirm comes on top.
+            EXPECT_EQ(transaction["confirms"], reopened ? 2 : 1) << "store confirms of a transaction";
+            EXPECT_EQ(transaction["confirmed"], true) << "an unconfirmed transaction is left";
         }
         const std::string report = RunClean({"report"});
         if (revenue.empty())
@@ -306,8 +305,8 @@ TEST_F(PurchaseKillProof, AStoreDeliveringAGrantedPurchaseAgainGetsNoSecondGrant
     EXPECT_EQ(Lines(redelivered, "recovered"), std::vector<std::string>{"0 7"}) << redelivered;
     const nlohmann::json payments = State()["payments"];
     EXPECT_EQ(payments["orders"].size(), 2u) << "the redelivered purchase was prepared anew";
-    // The used token is refused for good: no second grant, no second confirm,
-    // no second revenue, and the journal lets it go.
+    // The used token is refused for good: no second grant, no second revenue,
+    // the journal lets it go and the store transaction is closed again.
     ExpectEachPurchaseGrantedConfirmedAndCountedOnce(1, true);
 }
 
