@@ -1,7 +1,9 @@
-// The purchase service's price conversion: IAPUtils::GetLocalizedPrice of
-// 10,000 dollar amounts into the device currency (a rate-table lookup by the
-// device's code and a product) against std::from_chars reading the same
-// 10,000 amounts from their text, the cheapest work a price passes through.
+// The purchase service's currency helpers on 10,000 dollar amounts:
+// - IAPUtils::GetLocalizedPrice into the device currency (a rate-table lookup
+//   by the device's code and a product) against std::from_chars reading the
+//   same amounts from their text, the cheapest work a price passes through;
+// - IAPUtils::GetLocalizedPriceString against std::to_chars writing the same
+//   numbers with two decimals.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -33,19 +35,29 @@ std::vector<std::string> TheirTexts(const std::vector<double>& prices) {
     return texts;
 }
 
+// A device whose store sells in euros, for one benchmark.
+class EuroDevice {
+public:
+    EuroDevice() {
+        Engine::Console::SetEcho(false);
+        Vendors::Store::ProductMetadata euro;
+        euro.localizedPriceString = "€4.99";
+        euro.localizedPrice = 4.99;
+        euro.isoCurrencyCode = "EUR";
+        IAP::IAPUtils::TakeDeviceCurrency(euro);
+    }
+    ~EuroDevice() {
+        IAP::IAPUtils::ResetForTests();
+        Engine::Console::SetEcho(true);
+    }
+};
+
 void BM_IapUtilsLocalizedPrices(benchmark::State& state) {
-    Engine::Console::SetEcho(false);
-    Vendors::Store::ProductMetadata euro;
-    euro.localizedPriceString = "€4.99";
-    euro.localizedPrice = 4.99;
-    euro.isoCurrencyCode = "EUR";
-    IAP::IAPUtils::TakeDeviceCurrency(euro);
+    const EuroDevice device;
     const std::vector<double> prices = TenThousandPrices();
     for (auto _ : state)
         for (double price : prices) benchmark::DoNotOptimize(IAP::IAPUtils::GetLocalizedPrice(price));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(prices.size()));
-    IAP::IAPUtils::ResetForTests();
-    Engine::Console::SetEcho(true);
 }
 BENCHMARK(BM_IapUtilsLocalizedPrices)->Unit(benchmark::kMicrosecond);
 
@@ -60,6 +72,25 @@ void BM_FromCharsOfTheSameNumbers(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
 BENCHMARK(BM_FromCharsOfTheSameNumbers)->Unit(benchmark::kMicrosecond);
+
+void BM_LocalizedPriceStrings(benchmark::State& state) {
+    const EuroDevice device;
+    const std::vector<double> prices = TenThousandPrices();
+    for (auto _ : state)
+        for (double price : prices) benchmark::DoNotOptimize(IAP::IAPUtils::GetLocalizedPriceString(price));
+}
+BENCHMARK(BM_LocalizedPriceStrings)->Unit(benchmark::kMicrosecond);
+
+void BM_ToCharsOfTheSameNumbers(benchmark::State& state) {
+    const std::vector<double> prices = TenThousandPrices();
+    for (auto _ : state)
+        for (double price : prices) {
+            char text[64];
+            const auto result = std::to_chars(text, text + sizeof text, price, std::chars_format::fixed, 2);
+            benchmark::DoNotOptimize(std::string(text, result.ptr));
+        }
+}
+BENCHMARK(BM_ToCharsOfTheSameNumbers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

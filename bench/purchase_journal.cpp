@@ -1,21 +1,15 @@
-// The purchase journal and the currency helpers.
-// - A journal save of 50 open entries (JSON text, encipherment, one durable
-//   commit) against one Prefs::Save of the same stored bytes.
-// - IAPUtils::GetLocalizedPriceString of 10,000 prices against std::to_chars
-//   writing the same numbers with two decimals.
+// The purchase journal: a save of 50 open entries (JSON text, encipherment,
+// one durable commit) against one Prefs::Save of the same stored bytes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Prefs/Prefs.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPUtils.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/UnfulfilledPayments.h"
-#include "Vendors/Store/StoreTypes.h"
 
 namespace {
 
@@ -78,38 +72,6 @@ void BM_PrefsSaveOfTheSameBytes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrefsSaveOfTheSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-std::vector<double> TenThousandPrices() {
-    std::vector<double> prices;
-    for (int i = 0; i < 10000; ++i) prices.push_back(0.99 + i * 1.37);
-    return prices;
-}
-
-void BM_LocalizedPriceStrings(benchmark::State& state) {
-    Engine::Console::SetEcho(false);
-    Vendors::Store::ProductMetadata euro;
-    euro.localizedPriceString = "€4.99";
-    euro.localizedPrice = 4.99;
-    euro.isoCurrencyCode = "EUR";
-    IAP::IAPUtils::TakeDeviceCurrency(euro);
-    const std::vector<double> prices = TenThousandPrices();
-    for (auto _ : state)
-        for (double price : prices) benchmark::DoNotOptimize(IAP::IAPUtils::GetLocalizedPriceString(price));
-    IAP::IAPUtils::ResetForTests();
-    Engine::Console::SetEcho(true);
-}
-BENCHMARK(BM_LocalizedPriceStrings)->Unit(benchmark::kMicrosecond);
-
-void BM_ToCharsOfTheSameNumbers(benchmark::State& state) {
-    const std::vector<double> prices = TenThousandPrices();
-    for (auto _ : state)
-        for (double price : prices) {
-            char text[64];
-            const auto result = std::to_chars(text, text + sizeof text, price, std::chars_format::fixed, 2);
-            benchmark::DoNotOptimize(std::string(text, result.ptr));
-        }
-}
-BENCHMARK(BM_ToCharsOfTheSameNumbers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
