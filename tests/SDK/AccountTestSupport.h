@@ -46,6 +46,7 @@
 #include "SDKTestSupport.h"
 #include "Vendors/PlatformSignIn/SignInManager.h"
 #include "Vendors/SocialLogin/SocialSdk.h"
+#include "tests/Support/DevHostClient.h"
 #include "tests/Support/ScratchDir.h"
 #include "tests/tools/WireMessages.h"
 #include "tools/devhost/DevHost.h"
@@ -260,15 +261,8 @@ protected:
         return account;
     }
 
-    nlohmann::json State() {
-        auto result = client->Get("/__state");
-        EXPECT_TRUE(result && result->status == 200);
-        return result ? nlohmann::json::parse(result->body) : nlohmann::json();
-    }
-    int Control(const nlohmann::json& command) {
-        auto result = client->Post("/__control", command.dump(), "application/json");
-        return result ? result->status : -1;
-    }
+    nlohmann::json State() { return TestSupport::DevHostState(*client); }
+    int Control(const nlohmann::json& command) { return TestSupport::DevHostControl(*client, command); }
     // A login of `identifier` from elsewhere (another device, or another
     // install), straight to the host.
     API::LoginResponse OutsideLogin(const std::string& identifier,

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/Programs/PurchaseKillChild/PurchaseKillChild.h"
+#include "tests/Support/DevHostClient.h"
 #include "tests/Support/KillHarness.h"
 #include "tests/Support/ScratchDir.h"
 #include "tools/devhost/DevHost.h"
@@ -64,15 +65,8 @@ protected:
         return output;
     }
 
-    nlohmann::json State() {
-        auto result = client->Get("/__state");
-        EXPECT_TRUE(result && result->status == 200);
-        return result ? nlohmann::json::parse(result->body) : nlohmann::json();
-    }
-    int Control(const nlohmann::json& command) {
-        auto result = client->Post("/__control", command.dump(), "application/json");
-        return result ? result->status : -1;
-    }
+    nlohmann::json State() { return TestSupport::DevHostState(*client); }
+    int Control(const nlohmann::json& command) { return TestSupport::DevHostControl(*client, command); }
 
     nlohmann::json StoreFile() const {
         std::ifstream stream(folder.Path() / PurchaseKill::StoreFile);

@@ -34,6 +34,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BITracking.h"
 #include "SDKTestSupport.h"
+#include "tests/Support/DevHostClient.h"
 #include "tests/Support/ScratchDir.h"
 #include "tools/devhost/DevHost.h"
 #include "tools/devhost/EmulatedBackend.h"
@@ -159,14 +160,9 @@ protected:
         Step(0.0f);
     }
 
-    nlohmann::json Inbox() {
-        auto result = client->Get("/__state");
-        EXPECT_TRUE(result && result->status == 200);
-        return result ? nlohmann::json::parse(result->body)["events"] : nlohmann::json();
-    }
+    nlohmann::json Inbox() { return TestSupport::DevHostState(*client)["events"]; }
     void Faults(const nlohmann::json& rules) {
-        auto result = client->Post("/__control", nlohmann::json{{"faults", rules}}.dump(), "application/json");
-        ASSERT_TRUE(result && result->status == 200);
+        ASSERT_EQ(TestSupport::DevHostControl(*client, nlohmann::json{{"faults", rules}}), 200);
     }
 
     bool Logged(const std::string& text) const {

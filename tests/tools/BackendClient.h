@@ -14,6 +14,7 @@
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/KeyFromSecret.h"
+#include "tests/Support/DevHostClient.h"
 #include "tests/tools/WireMessages.h"
 #include "tools/devhost/DevHost.h"
 #include "tools/devhost/EmulatedBackend.h"
@@ -96,16 +97,9 @@ protected:
         return answer.message.value_or(API::LoginResponse());
     }
 
-    nlohmann::json State() {
-        auto result = _client->Get("/__state");
-        EXPECT_TRUE(result && result->status == 200);
-        return result ? nlohmann::json::parse(result->body) : nlohmann::json();
-    }
+    nlohmann::json State() { return TestSupport::DevHostState(*_client); }
 
-    int Control(const nlohmann::json& command) {
-        auto result = _client->Post("/__control", command.dump(), "application/json");
-        return result ? result->status : -1;
-    }
+    int Control(const nlohmann::json& command) { return TestSupport::DevHostControl(*_client, command); }
 
     const WireMessages::Bytes _backendKey = DadodeZOZ::Save::KeyFromSecret(BackendSecret);
     DevHostTool::EmulatedBackend _backend{{{"coins_small", "0.99"}, {"coins_large", "4.99"}}};
