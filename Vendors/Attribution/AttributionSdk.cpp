@@ -17,28 +17,37 @@ AttributionSdk& AttributionSdk::Shared() {
 
 void AttributionSdk::InitSdk(const std::string& devKey, const std::string& appId, ConversionListener* receiver) {
     _log.Record("InitSdk", {{"devKey", devKey}, {"appId", appId}, {"receiver", receiver ? "set" : "none"}});
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(_receiverMutex);
     _receiver = receiver;
+}
+
+void AttributionSdk::ReleaseReceiver(ConversionListener* receiver) {
+    std::lock_guard lock(_receiverMutex);
+    if (_receiver == receiver) _receiver = nullptr;
 }
 
 void AttributionSdk::StartSdk() {
     _log.Record("StartSdk");
-    ConversionListener* receiver = nullptr;
     std::string data;
     {
-        std::lock_guard lock(_mutex);
+        std::scoped_lock lock(_mutex, _receiverMutex);
         if (_started || !_receiver) return;
         _started = true;
-        receiver = _receiver;
         data = _conversionData;
     }
     const Resolved outcome = _script.Take("ConversionData", DefaultConversionDelay, Delivery::SdkThread);
     if (outcome.silent) return;
-    _dispatcher.Deliver(outcome.delay, outcome.delivery, [receiver, data, failure = outcome.failure] {
+    // Like a message to a named object on a device: the receiver is looked
+    // up when the answer is due, and an answer for one that is gone is
+    // dropped. The receiver is called under the lock its release takes, so
+    // it cannot go while it is being called.
+    _dispatcher.Deliver(outcome.delay, outcome.delivery, [this, data, failure = outcome.failure] {
+        std::lock_guard lock(_receiverMutex);
+        if (!_receiver) return;
         if (failure)
-            receiver->onConversionDataFail(failure->message);
+            _receiver->onConversionDataFail(failure->message);
         else
-            receiver->onConversionDataSuccess(data);
+            _receiver->onConversionDataSuccess(data);
     });
 }
 
@@ -106,7 +115,7 @@ void AttributionSdk::ResetForTests() {
     _dispatcher.Drop();
     _script.Clear();
     _log.Clear();
-    std::lock_guard lock(_mutex);
+    std::scoped_lock lock(_mutex, _receiverMutex);
     _receiver = nullptr;
     _started = false;
     _conversionData = OrganicConversionData;

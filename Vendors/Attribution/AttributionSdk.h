@@ -66,9 +66,11 @@ public:
     // The process's SDK (leaked on purpose: Engine/Core/ProcessState.h).
     static AttributionSdk& Shared();
 
-    // The receiver must outlive the SDK's answers (a component of a
-    // persistent scene object, on a device).
+    // The receiver (a component of a persistent scene object, on a device)
+    // is called until it is released; it releases itself before it goes.
     void InitSdk(const std::string& devKey, const std::string& appId, ConversionListener* receiver);
+    // Answers still on their way for `receiver` are dropped from now on.
+    void ReleaseReceiver(ConversionListener* receiver);
     void StartSdk();
     void SendEvent(const std::string& eventName, const std::map<std::string, std::string>& eventValues);
     void LogAdRevenue(const AdRevenueData& data,
@@ -90,6 +92,7 @@ private:
     CallLog _log;
     Script _script;
     std::mutex _mutex;
+    std::mutex _receiverMutex;  // held while the receiver is called
     ConversionListener* _receiver = nullptr;
     bool _started = false;
     std::string _conversionData = OrganicConversionData;

@@ -64,6 +64,19 @@ TEST_F(VendorWorkers, ConversionDataArrivesOnTheWorkerOncePerLaunch) {
     EXPECT_EQ(Vendors::Attribution::AttributionSdk::ConversionDataToMap(R"({"n":null,"k":3})")->at("k"), "3");
 }
 
+// A receiver that goes (its scene object destroyed at quit) before the
+// conversion data is due is not called: the answer is dropped.
+TEST_F(VendorWorkers, ConversionDataForAReleasedReceiverIsDropped) {
+    Receiver receiver;
+    Vendors::Attribution::AttributionSdk sdk;
+    sdk.Scripted().SetDelay(20ms);
+    sdk.InitSdk("key", "app", &receiver);
+    sdk.StartSdk();
+    sdk.ReleaseReceiver(&receiver);
+    StepFor(60ms);
+    EXPECT_EQ(receiver.Answers(), 0u);
+}
+
 TEST_F(VendorWorkers, RemoteValuesAreReadOnlyAfterActivationAndAFreshFetchComesFromTheCache) {
     Vendors::AnalyticsFamily::FamilySdk sdk;
     sdk.Scripted().SetDelay(5ms);

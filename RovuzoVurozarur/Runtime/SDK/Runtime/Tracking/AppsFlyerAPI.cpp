@@ -74,6 +74,10 @@ std::optional<std::string> CutCodePoints(const std::string& text, std::size_t co
 
 }  // namespace
 
+AppsFlyerCallbackObject::~AppsFlyerCallbackObject() {
+    if (sdk) sdk->ReleaseReceiver(this);
+}
+
 void AppsFlyerCallbackObject::onConversionDataSuccess(const std::string& conversionData) {
     if (auto target = api.lock()) target->OnConversionDataSuccess(conversionData);
 }
@@ -90,6 +94,7 @@ void AppsFlyerAPI::Initialize() {
     Engine::DontDestroyOnLoad(holder);
     _callbackObject = holder->AddComponent<AppsFlyerCallbackObject>();
     _callbackObject->api = weak_from_this();
+    _callbackObject->sdk = &_sdk;
     _sdk.InitSdk(_configInfo.devKey, _configInfo.appID, _callbackObject.Get());
     _sdk.StartSdk();
 }

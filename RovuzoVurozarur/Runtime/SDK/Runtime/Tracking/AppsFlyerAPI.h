@@ -34,9 +34,12 @@ public:
     void onConversionDataFail(const std::string& error) override;
     void onAppOpenAttribution(const std::string&) override {}
     void onAppOpenAttributionFailure(const std::string&) override {}
+    // Released from the SDK first: its answers may still be on their way.
+    ~AppsFlyerCallbackObject() override;
 
     // Set once, before the SDK starts.
     std::weak_ptr<AppsFlyerAPI> api;
+    Vendors::Attribution::AttributionSdk* sdk = nullptr;
 };
 
 class AppsFlyerAPI : public IAppsFlyerAPI, public std::enable_shared_from_this<AppsFlyerAPI> {
