@@ -55,10 +55,10 @@ protected:
     void TearDown() override {
         ads.reset();
         social.reset();
-        attribution.reset();
         provider.reset();
         service.reset();
         TrackingTest::TearDown();
+        attribution.reset();  // after the registry, whose adapter uses it
     }
     // Frames of no time until every ad SDK answer has been handled.
     void Settle() {

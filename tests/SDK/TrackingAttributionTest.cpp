@@ -41,8 +41,8 @@ protected:
             [this](const EventAppsFlyerAttributionUpdated& e) { updates.push_back(e); });
     }
     void TearDown() override {
-        sdk.reset();  // its thread goes before the receiver's object
-        api.reset();
+        api.reset();  // releases the receiver from the SDK
+        sdk.reset();
         SaveTest::TearDown();
     }
     static DadodeZOZ::Core::AppsFlyerConfigInfo Config() {

@@ -89,6 +89,13 @@ void AppsFlyerCallbackObject::onConversionDataFail(const std::string& error) {
 AppsFlyerAPI::AppsFlyerAPI(Core::AppsFlyerConfigInfo configInfo, Vendors::Attribution::AttributionSdk& sdk)
     : _configInfo(std::move(configInfo)), _sdk(sdk) {}
 
+AppsFlyerAPI::~AppsFlyerAPI() {
+    if (AppsFlyerCallbackObject* receiver = _callbackObject.Get()) {
+        _sdk.ReleaseReceiver(receiver);
+        receiver->sdk = nullptr;
+    }
+}
+
 void AppsFlyerAPI::Initialize() {
     Engine::Handle<Engine::GameObject> holder = Engine::GameObject::Create(AppsFlyerCallbackObject::ObjectName);
     Engine::DontDestroyOnLoad(holder);

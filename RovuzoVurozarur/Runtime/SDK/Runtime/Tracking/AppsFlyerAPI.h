@@ -47,6 +47,9 @@ public:
     static constexpr const char* MediationNetwork = "MAX";
 
     AppsFlyerAPI(Core::AppsFlyerConfigInfo configInfo, Vendors::Attribution::AttributionSdk& sdk);
+    // Releases the receiver from the SDK: `sdk` must outlive the adapter,
+    // not the receiver's scene object.
+    ~AppsFlyerAPI() override;
 
     // Records the analytics event "attribution" once the stored attribution
     // was applied; the tracking module connects its event here.
