@@ -253,8 +253,14 @@ TEST_F(PurchaseKillProof, BuyingTheProductAgainWhileItsPurchaseIsOpenIsRefusedAn
 // moments, every purchase the store charged ends granted, confirmed and
 // counted once.
 TEST_F(PurchaseKillProof, KillsAtRandomMomentsLeaveEveryPurchaseGrantedConfirmedAndCountedOnce) {
+    // The moments spread over an uninterrupted purchase's whole run, start-up
+    // included, however slow this build is (a sanitizer build is many times
+    // slower than a release build).
+    const auto begun = std::chrono::steady_clock::now();
+    RunClean({"buy", "end"});
+    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
     std::mt19937 random(20261227);
-    std::uniform_int_distribution<int> moment(80, 700);
+    std::uniform_int_distribution<int> moment(static_cast<int>(span.count() / 8), static_cast<int>(span.count()));
     const TestSupport::KillHarness buyer = Child({"buy", "end"});
     int killed = 0;
     for (int run = 0; run < 25; ++run) killed += buyer.KillAfter(std::chrono::milliseconds(moment(random))).Killed();
