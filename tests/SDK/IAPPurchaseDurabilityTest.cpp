@@ -222,14 +222,19 @@ TEST_F(IAPPurchaseDurabilityTest, AStoredJournalThatDoesNotDecipherIsKeptAside) 
 // recovered.
 TEST_F(IAPPurchaseDurabilityTest, AnOpenTransactionTheJournalDoesNotOwnIsRecoveredNotConfirmed) {
     PurchaseElsewhere(Gems);
-    ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/prepare"}, {"answerDelayMs", 300}, {"times", 1}}}}}), 200);
+    ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/prepare"}, {"answerDelayMs", 2000}, {"times", 1}}}}}), 200);
     auto iap = LaunchService();
     iap->Init({Gems, Coins}, {NoAds}, {Vip}, {{GameGems, Gems}}, {});
     RunUntil([&] { return iap->IsInitialized(); });
+    // The host has taken the orphan's prepare; its answer is held back.
+    RunUntil([&] { return Orders().size() == 1; });
 
     auto again = Purchase(iap, GameGems);  // the orphan's prepare has not answered yet
     Await(again);
-    RunFor(std::chrono::milliseconds(400));
+    RunUntil([&] {
+        const auto entry = iap->Journal().Find(Gems);
+        return entry && entry->pending;
+    });
 
     EXPECT_EQ(again->reason, FailureReason::DuplicateTransaction);
     EXPECT_EQ(Transactions()[0].confirms, 0);
