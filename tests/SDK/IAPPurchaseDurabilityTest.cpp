@@ -170,8 +170,9 @@ TEST_F(IAPPurchaseDurabilityTest, ASecondPrepareOfTheProductBeingBoughtLeavesIts
     Await(second);
     Await(first);
 
-    EXPECT_EQ(second->reason, FailureReason::DuplicateTransaction);
-    EXPECT_TRUE(first->success);
+    // The host may answer the two prepares in either order.
+    ASSERT_NE(first->success, second->success);
+    EXPECT_EQ((first->success ? second : first)->reason, FailureReason::DuplicateTransaction);
     ASSERT_EQ(Grants().size(), 1u);
     EXPECT_EQ(Grants()[0]["paymentId"], Transactions()[0].payload);  // the payment the store was asked for
     EXPECT_EQ(Orders().size(), 2u);
