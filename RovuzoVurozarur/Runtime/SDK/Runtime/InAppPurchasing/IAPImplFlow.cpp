@@ -240,7 +240,7 @@ ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& purchase) {
 void IAPImpl::VerifyPayment(const std::string& productId, const std::string& transactionID, const std::string& receipt,
                             StepDone cb, int leftRetryCount) {
     const std::string mapped = GetMappedProductId(productId);
-    std::optional<StoreProduct> product = m_Controller ? m_Controller->WithId(mapped) : std::nullopt;
+    std::optional<StoreProduct> product = GetProduct(productId);
     if (!product) {
         Console::Error("IAPManager: verify purchase failed with product = null, productId = " + productId +
                        ", mappedProductId = " + mapped);
@@ -381,7 +381,7 @@ void IAPImpl::StageRevenue(const std::string& mapped, const API::Payment* paymen
 
 void IAPImpl::ReportVerified(const std::string& productId, const std::string& paymentId, const std::string& receipt,
                              const API::Payment* payment, API::OrderStatus status) {
-    const auto product = m_Controller ? m_Controller->WithId(GetMappedProductId(productId)) : std::nullopt;
+    const auto product = GetProduct(productId);
     const double price = product && product->metadata ? product->metadata->localizedPrice : 0.0;
     const std::string currency = product && product->metadata ? product->metadata->isoCurrencyCode : "";
     const double usd = payment ? PaymentText::UsdNumber(payment->price_us()) : 0.0;
@@ -464,8 +464,7 @@ void IAPImpl::FulfillPayment(const std::string& mappedProductId, StepDone cb) {
 }
 
 void IAPImpl::DoConfirmPendingPurchaseByID(const std::string& productId) {
-    const std::optional<StoreProduct> product =
-        m_Controller ? m_Controller->WithId(GetMappedProductId(productId)) : std::nullopt;
+    const std::optional<StoreProduct> product = GetProduct(productId);
     if (!product || !product->availableToPurchase) {
         EndFlow(false, productId, product);
         return;
@@ -496,8 +495,7 @@ void IAPImpl::DoConfirmPendingPurchaseByID(const std::string& productId) {
 }
 
 void IAPImpl::DoConfirmPurchaseFailedByID(const std::string& productId) {
-    const std::optional<StoreProduct> product =
-        m_Controller ? m_Controller->WithId(GetMappedProductId(productId)) : std::nullopt;
+    const std::optional<StoreProduct> product = GetProduct(productId);
     if (product && product->availableToPurchase && isPurchaseInProgress)
         (void)unfulfilledPayments.MarkPending(product->id);
     EndFlow(false, productId, product);
@@ -537,8 +535,6 @@ void IAPImpl::OnPurchaseFailed(const StoreProduct& product,
                                const Vendors::Store::PurchaseFailureDescription& description) {
     Console::Error(fmt::format("NewOnPurchaseFailed product = {0} reason = {1} message = {2}", product.id,
                                Vendors::Store::ReasonName(description.reason), description.message));
-    purchasingProductId.clear();
-    isPurchaseInProgress = false;
     const auto entry = unfulfilledPayments.Find(product.id);
     const std::string reported = entry && !entry->ProductId.empty() ? entry->ProductId : product.id;
     if (description.reason == FailureReason::DuplicateTransaction && !IsProductAlreadyOwned(reported)) {

@@ -129,7 +129,7 @@ void IAPImpl::ReprepareAndVerifyUnfulfilledPayment(const std::shared_ptr<Unfulfi
         return;
     }
     const std::string gameId = entry->ProductId;
-    const auto product = m_Controller ? m_Controller->WithId(GetMappedProductId(gameId)) : std::nullopt;
+    const auto product = GetProduct(gameId);
     if (!product || entry->TransactionId.empty() || entry->Receipt.empty()) {
         EndFlow(false, gameId, product, FailureReason::Unknown);
         return;
