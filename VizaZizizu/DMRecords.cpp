@@ -1,5 +1,9 @@
 #include "VizaZizizu/DMRecords.h"
 
+#include <type_traits>
+
+#include "Engine/Core/JsonInput.h"
+
 namespace DadodeZOZ::VizaZizizu {
 namespace {
 
@@ -10,6 +14,16 @@ void PutIfSet(Ordered& json, const char* key, const std::optional<T>& value) {
     if (value) json[key] = *value;
 }
 
+// Numbers must fit their member: an answer's 1e300 is no time or type.
+template <class T>
+T Get(const nlohmann::json& json) {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        return Engine::JsonNumber<T>(json);
+    } else {
+        return json.get<T>();
+    }
+}
+
 // JSON null and a missing member both read as none.
 template <class T>
 void GetOptional(const nlohmann::json& json, const char* key, std::optional<T>& value) {
@@ -18,7 +32,19 @@ void GetOptional(const nlohmann::json& json, const char* key, std::optional<T>& 
         value.reset();
         return;
     }
-    value = member->get<T>();
+    value = Get<T>(*member);
+}
+
+// Parameter name -> ParamType number.
+void GetSchema(const nlohmann::json& json, std::optional<std::map<std::string, int>>& schema) {
+    const auto member = json.find("schema");
+    if (member == json.end() || member->is_null()) {
+        schema.reset();
+        return;
+    }
+    if (!member->is_object()) throw nlohmann::json::type_error::create(302, "\"schema\" must be an object", &json);
+    schema.emplace();
+    for (const auto& [name, type] : member->items()) (*schema)[name] = Get<int>(type);
 }
 
 Ordered ToOrdered(const nlohmann::json& value) { return Ordered::parse(value.dump()); }
@@ -124,13 +150,13 @@ void from_json(const nlohmann::json& json, DMExperiment& value) {
     GetOptional(json, "topicId", value.topicId);
     GetOptional(json, "caseId", value.caseId);
     const auto enter = json.find("enterTimeMs");
-    value.enterTimeMs = enter == json.end() || enter->is_null() ? 0 : enter->get<std::int64_t>();
+    value.enterTimeMs = enter == json.end() || enter->is_null() ? 0 : Get<std::int64_t>(*enter);
     GetOptional(json, "exposureTimeMs", value.exposureTimeMs);
 }
 
 void from_json(const nlohmann::json& json, DMParams& value) {
     GetOptional(json, "experiment", value.experiment);
-    GetOptional(json, "schema", value.schema);
+    GetSchema(json, value.schema);
     GetOptional(json, "values", value.values);
 }
 

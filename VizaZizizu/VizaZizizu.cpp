@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "Engine/App/Application.h"
+#include "Engine/Core/JsonInput.h"
 #include "Engine/Net/WebRequest.h"
+#include "Engine/Prefs/SqliteFileAside.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Base64.h"
@@ -84,6 +86,14 @@ bool IsTransient(const std::exception& error) {
     }
 }
 
+// Opens (creating it when missing) the database at `path`; SQLITE_NOTADB or
+// SQLITE_CORRUPT when its bytes are no readable database.
+std::unique_ptr<SQLite::Database> OpenReadable(const std::filesystem::path& path) {
+    auto db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    Engine::SqliteFileAside::CheckReadable(*db);
+    return db;
+}
+
 }  // namespace
 
 VizaZizizu::~VizaZizizu() { CloseDatabase(); }
@@ -118,15 +128,34 @@ void VizaZizizu::OpenDatabase() {
     const std::filesystem::path path = std::filesystem::path(Engine::Application::PersistentDataPath()) / DbFileName;
     try {
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-        _db = std::make_unique<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        _db = OpenReadable(path);
     } catch (const std::exception& error) {
         _db.reset();
-        Console::Error(std::string("VizaZizizu: Failed to initialize SQLite database: ") + error.what());
-        return;
+        if (!Engine::SqliteFileAside::ShowsUnreadableFile(error)) {
+            Console::Error(std::string("VizaZizizu: Failed to initialize SQLite database: ") + error.what());
+            return;
+        }
+        // Bytes that are no database would fail every launch: the store starts
+        // afresh from the defaults, and the file stays for a person to look at.
+        const std::filesystem::path aside = Engine::SqliteFileAside::SetAside(path);
+        if (aside.empty()) {
+            Console::Error(std::string("VizaZizizu: Failed to initialize SQLite database: ") + error.what() +
+                           " (the file could not be set aside)");
+            return;
+        }
+        Console::Error("VizaZizizu: the database " + path.string() + " is unreadable (" + error.what() +
+                       "); it was kept as " + aside.string() + " and a fresh one is started.");
+        try {
+            _db = OpenReadable(path);
+        } catch (const std::exception& fresh) {
+            _db.reset();
+            Console::Error(std::string("VizaZizizu: Failed to initialize SQLite database: ") + fresh.what());
+            return;
+        }
     }
     try {
-        MigrateTableIfNeeded(ParamTable, "PRIMARY KEY");
-        MigrateTableIfNeeded(ExperimentTable, "PRIMARY KEY");
+        MigrateTableIfNeeded(ParamTable, {"topic_name", "param_name"});
+        MigrateTableIfNeeded(ExperimentTable, {"topic_name"});
         CreateTables();
         Console::Info("VizaZizizu: SQLite database initialized at " + path.string());
     } catch (const std::exception& error) {
@@ -134,16 +163,17 @@ void VizaZizizu::OpenDatabase() {
     }
 }
 
-void VizaZizizu::MigrateTableIfNeeded(const std::string& tableName, const std::string& requiredKeyword) {
+void VizaZizizu::MigrateTableIfNeeded(const std::string& tableName, const std::vector<std::string>& primaryKey) {
     try {
-        SQLite::Statement query(*_db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+        if (!_db->tableExists(tableName)) return;
+        // The key's columns in key order, as SQLite reads them: a comment or a
+        // column named like the keyword cannot pass for a key.
+        std::vector<std::string> columns;
+        SQLite::Statement query(*_db, "SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk");
         query.bind(1, tableName);
-        if (!query.executeStep()) return;
-        const std::string creation = query.getColumn(0).getString();
-        if (creation.find(requiredKeyword) != std::string::npos) return;
-        query.reset();
-        Console::Info("VizaZizizu: 检测到旧表 " + tableName + " 缺少 " + requiredKeyword +
-                      "，执行 schema 迁移（DROP + 重建）");
+        while (query.executeStep()) columns.push_back(query.getColumn(0).getString());
+        if (columns == primaryKey) return;
+        Console::Info("VizaZizizu: 检测到旧表 " + tableName + " 缺少 PRIMARY KEY，执行 schema 迁移（DROP + 重建）");
         // tableName is one of this file's constants, never outside input.
         _db->exec("DROP TABLE IF EXISTS \"" + tableName + "\"");
     } catch (const std::exception& error) {
@@ -427,7 +457,7 @@ std::optional<std::string> VizaZizizu::DecryptStringSafe(std::string_view cipher
 DMGetParamsResponse VizaZizizu::ParseConfigJson(std::string_view json) {
     if (json.empty()) return {};
     try {
-        nlohmann::json object = nlohmann::json::parse(json);
+        nlohmann::json object = Engine::ParseJsonWithinDepth(json);
         if (!object.is_object()) throw std::invalid_argument("the configuration is not a JSON object");
         object.erase("descriptions");
         return object.get<DMGetParamsResponse>();

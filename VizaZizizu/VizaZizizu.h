@@ -15,8 +15,11 @@
 // rebuilt from the defaults, losing server values and exposures. A database
 // that is busy, locked or failing I/O is reported on the console and left
 // alone: such a failure says nothing about the stored values, so it never
-// wipes them. Every statement binds its values; topic and parameter names
-// come from the server and the game logic.
+// wipes them. A file that is no readable database (other bytes, damaged
+// pages) is renamed aside as "dm_param_table.db.corrupt-<time>" at
+// Initialize, and a fresh database starts from the defaults. Every statement
+// binds its values; topic and parameter names come from the server and the
+// game logic.
 //
 // Each server configuration is applied in one transaction (a kill leaves all
 // of it or none); topics and parameters the server no longer sends keep
@@ -28,11 +31,15 @@
 // posts one event to "/v1/dm/events" with the next number of the store's own
 // sequence, stored under "DM_SEQ_CACHE" once the report succeeded. Both are
 // enciphered JSON (gzip first when that pays), never retried, limited to
-// RequestTimeoutSeconds and to the transport's size cap on the answer. The
-// store keeps its own server clock from the answers' "x-server-time".
+// RequestTimeoutSeconds and to the transport's size cap on the answer. An
+// answer is read under the JSON nesting limit (Engine::MaxJsonDepth) and
+// refused whole, the database left as it was, when it holds more than
+// MaxAnswerTopics topics or MaxAnswerParams parameters. The store keeps its
+// own server clock from the answers' "x-server-time".
 //
 // The component sits on the persistent scene object "[VizaZizizu]"; Instance
 // finds or creates it. Main thread only; the connection is not shared.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,9 +48,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/JsonInput.h"
 #include "Engine/Scene/Behaviour.h"
 #include "VizaZizizu/DMRecords.h"
 
@@ -66,6 +75,10 @@ public:
     static constexpr const char* RequestPath = "/v1/params/evaluate";
     static constexpr const char* EventPath = "/v1/dm/events";
     static constexpr int RequestTimeoutSeconds = 15;
+    // Far above what a game assigns, far below an answer that would hold the
+    // main thread for seconds while it is stored.
+    static constexpr std::size_t MaxAnswerTopics = 1000;
+    static constexpr std::size_t MaxAnswerParams = 10000;  // in all topics together
 
     ~VizaZizizu() override;
 
@@ -83,7 +96,7 @@ public:
     // none. `topicId` is matched against the topic name.
     std::optional<std::string> GetParamValueJson(std::string_view topicId, std::string_view paramName);
     // The effective value read as a T; `fallback` when there is none or it
-    // does not read as a T.
+    // does not read as a T (a number out of T's range included).
     template <class T>
     T GetParamValue(std::string_view topicId, std::string_view paramName, T fallback);
 
@@ -92,7 +105,9 @@ public:
     void SetTopicExposureTimeMs(std::string_view setTopicId, std::int64_t exposureTimeMs);
 
     // A configuration's JSON, "descriptions" ignored; an empty response for
-    // an empty text. Throws (after a console line) when it does not parse.
+    // an empty text. Throws (after a console line) when it does not parse,
+    // nests deeper than Engine::MaxJsonDepth or holds a number out of its
+    // member's range.
     static DMGetParamsResponse ParseConfigJson(std::string_view json);
 
     // Service calls; see the header comment.
@@ -134,7 +149,9 @@ protected:
 private:
     void OpenDatabase();
     void CloseDatabase();
-    void MigrateTableIfNeeded(const std::string& tableName, const std::string& requiredKeyword);
+    // Drops a table (to be created anew, empty) whose primary key is not
+    // `primaryKey`, an older schema's.
+    void MigrateTableIfNeeded(const std::string& tableName, const std::vector<std::string>& primaryKey);
     void CreateTables();
     void RebuildDataTable();
     // Resets the database for a failure that may mean corrupt contents; a
@@ -167,7 +184,9 @@ T VizaZizizu::GetParamValue(std::string_view topicId, std::string_view paramName
     const std::optional<std::string> json = GetParamValueJson(topicId, paramName);
     if (!json || json->empty()) return fallback;
     try {
-        return nlohmann::json::parse(*json).get<T>();
+        const nlohmann::json value = nlohmann::json::parse(*json);
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) return Engine::JsonNumber<T>(value);
+        return value.get<T>();
     } catch (const std::exception& error) {
         Engine::Console::Error("VizaZizizu: Failed to deserialize param " + std::string(topicId) + "." +
                                std::string(paramName) + ": " + error.what());

@@ -46,6 +46,24 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
+// Refuses an answer larger than the store takes in one go.
+void CheckAnswerSize(const DMGetParamsResponse& config) {
+    if (!config.params) return;
+    const std::size_t topics = config.params->size();
+    if (topics > VizaZizizu::MaxAnswerTopics)
+        throw Engine::Exception("the answer holds " + std::to_string(topics) + " topics, more than the " +
+                                std::to_string(VizaZizizu::MaxAnswerTopics) + " allowed");
+    std::size_t params = 0;
+    for (const auto& [topic, item] : *config.params) {
+        if (!item) continue;
+        // The names the store writes: the schema's, else the values'.
+        params += item->schema ? item->schema->size() : item->values ? item->values->size() : 0;
+    }
+    if (params > VizaZizizu::MaxAnswerParams)
+        throw Engine::Exception("the answer holds " + std::to_string(params) + " parameters, more than the " +
+                                std::to_string(VizaZizizu::MaxAnswerParams) + " allowed");
+}
+
 // The request as logged: the device id stays out of the console.
 std::string LoggedRequest(const DMGetParamsRequest& request) {
     Ordered json = request;
@@ -216,6 +234,7 @@ void VizaZizizu::OnParamsAnswer(Engine::WebRequest& request, const std::function
         const auto encoding = request.GetResponseHeader("x-content-encoding");
         if (encoding && EqualsIgnoringCase(*encoding, "gzip")) plain = VizaZizizuCompression::DecompressGZip(plain);
         const DMGetParamsResponse config = ParseConfigJson({reinterpret_cast<const char*>(plain.data()), plain.size()});
+        CheckAnswerSize(config);
         Console::Info("VizaZizizu: Loaded AB test config from server.");
         ProcessServerConfig(config);
         if (onSuccess) onSuccess();

@@ -1,8 +1,12 @@
 #include "app/ControlFile.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Device/DeviceProfile.h"
@@ -18,10 +22,24 @@ namespace TileShell {
 
 namespace {
 
+// Longer than any command; a longer line is skipped, not kept whole.
+constexpr std::size_t MaxLineBytes = 4096;
+// Read per poll at most, so a file that grows fast never stalls a frame.
+constexpr std::size_t MaxReadBytes = 64 * 1024;
+constexpr std::size_t TailBytes = 64;
+
 struct ControlState {
     std::string file;
-    std::streamoff consumed = 0;  // bytes of complete lines already run
     int frame = 0;
+    // What was read of the file: its identity, the bytes up to `offset`,
+    // the unfinished last line, and whether a too long line is being skipped.
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t offset = 0;
+    std::string tail;  // the last bytes before `offset`, to tell a file written anew
+    std::string line;
+    bool skipping = false;
+    bool refused = false;  // the refusal was reported
 };
 
 void SetReachability(const std::string& name) {
@@ -77,26 +95,79 @@ void Run(const std::string& line) {
         Engine::Console::Error("tileshell: control: unknown command '" + line + "'");
 }
 
-void Poll(ControlState& state) {
-    if (++state.frame % 6 == 0) {
-        std::ifstream in(state.file, std::ios::binary);
-        if (in && in.seekg(state.consumed)) {
-            std::string line;
-            while (std::getline(in, line)) {
-                if (in.eof()) break;  // an unfinished last line waits for its newline
-                state.consumed += static_cast<std::streamoff>(line.size()) + 1;
-                Run(line);
+void Take(ControlState& state, std::string_view bytes) {
+    for (const char c : bytes) {
+        if (c == '\n') {
+            if (!state.skipping) Run(state.line);
+            state.line.clear();
+            state.skipping = false;
+        } else if (!state.skipping) {
+            state.line.push_back(c);
+            if (state.line.size() > MaxLineBytes) {
+                Engine::Console::Error("tileshell: control: a line longer than " + std::to_string(MaxLineBytes) +
+                                       " bytes is skipped");
+                state.line.clear();
+                state.skipping = true;
             }
         }
     }
-    Engine::StageQueue::Post(Engine::FrameStage::EndOfFrame, [&state] { Poll(state); });
+}
+
+// Whether the bytes just before the read offset are still those read there.
+bool EndsWhereItWas(int fd, const ControlState& state) {
+    if (state.tail.empty()) return true;
+    std::string now(state.tail.size(), '\0');
+    const off_t at = state.offset - static_cast<off_t>(state.tail.size());
+    return ::pread(fd, now.data(), now.size(), at) == static_cast<ssize_t>(now.size()) && now == state.tail;
+}
+
+// Reads what was added to the file since the last poll. Never blocks: the
+// file is opened without waiting for a writer, and anything but a regular
+// file (a pipe, a device, a folder) is refused.
+void ReadNew(ControlState& state) {
+    const int fd = ::open(state.file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;  // not there yet
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (!state.refused)
+            Engine::Console::Error("tileshell: control: " + state.file + " is not a regular file; it is not read");
+        state.refused = true;
+        ::close(fd);
+        return;
+    }
+    state.refused = false;
+    // A file replaced, or truncated and written again, is read from its start.
+    if (info.st_dev != state.device || info.st_ino != state.inode || info.st_size < state.offset ||
+        !EndsWhereItWas(fd, state)) {
+        state.device = info.st_dev;
+        state.inode = info.st_ino;
+        state.offset = 0;
+        state.tail.clear();
+        state.line.clear();
+        state.skipping = false;
+    }
+    std::string bytes(MaxReadBytes, '\0');
+    const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), state.offset);
+    ::close(fd);
+    if (got <= 0) return;
+    bytes.resize(static_cast<std::size_t>(got));
+    state.offset += got;
+    state.tail += bytes;
+    if (state.tail.size() > TailBytes) state.tail.erase(0, state.tail.size() - TailBytes);
+    Take(state, bytes);
+}
+
+void Poll(const std::shared_ptr<ControlState>& state) {
+    if (++state->frame % 6 == 0) ReadNew(*state);
+    Engine::StageQueue::Post(Engine::FrameStage::EndOfFrame, [state] { Poll(state); });
 }
 
 }  // namespace
 
 void StartControlFile(const std::string& file) {
-    static auto& state = *new ControlState{file};  // leaked: lives as long as the loop
-    Engine::StageQueue::Post(Engine::FrameStage::EndOfFrame, [] { Poll(state); });
+    auto state = std::make_shared<ControlState>();
+    state->file = file;
+    Engine::StageQueue::Post(Engine::FrameStage::EndOfFrame, [state] { Poll(state); });
 }
 
 }  // namespace TileShell

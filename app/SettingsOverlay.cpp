@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/JsonInput.h"
 #include "GameScripts/Procedure/VersionFile.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "VizaZizizu/VizaZizizu.h"
@@ -16,7 +17,12 @@ void ApplySettingsOverlay(const std::string& file) {
     if (!in) throw Engine::Exception("the settings overlay '" + file + "' can not be read");
     std::ostringstream text;
     text << in.rdbuf();
-    nlohmann::json overlay = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json overlay;
+    try {
+        overlay = Engine::ParseJsonWithinDepth(text.str());
+    } catch (const std::exception& e) {
+        throw Engine::Exception("the settings overlay '" + file + "' is not JSON: " + e.what());
+    }
     if (!overlay.is_object()) throw Engine::Exception("the settings overlay '" + file + "' is not a JSON object");
     for (const auto& [name, values] : overlay.items())
         if (name != "SDKConfiguration" && name != "VersionFile" && name != "Experiments")

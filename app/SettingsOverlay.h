@@ -19,8 +19,9 @@
 namespace TileShell {
 
 // Reads and applies the file. Throws Engine::Exception (with the file's name)
-// when it cannot be read, is not a JSON object, names an unknown record or
-// holds a value its record refuses; nothing is applied then.
+// when it cannot be read, is not a JSON object (or nests deeper than
+// Engine::MaxJsonDepth), names an unknown record or holds a value its
+// record refuses; nothing is applied then.
 void ApplySettingsOverlay(const std::string& file);
 
 }  // namespace TileShell

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/JsonInput.h"
 
 namespace Engine::Bundles {
 namespace {
@@ -82,7 +83,7 @@ std::shared_ptr<BundleFile> BundleFile::Load(std::shared_ptr<ReadStream> stream,
         const auto index = nlohmann::json::parse(indexText);
         for (const auto& item : index.at("assets")) {
             Entry entry{item.at("path").get<std::string>(), item.at("type").get<std::string>(),
-                        item.at("offset").get<std::uint64_t>(), item.at("size").get<std::uint64_t>()};
+                        JsonNumber<std::uint64_t>(item.at("offset")), JsonNumber<std::uint64_t>(item.at("size"))};
             if (entry.Offset > payloadLength || entry.Size > payloadLength - entry.Offset)
                 throw Exception(invalid + ": asset '" + entry.Path + "' lies outside the file.");
             bundle->_byPath[entry.Path] = bundle->_entries.size();

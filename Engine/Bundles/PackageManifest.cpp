@@ -7,6 +7,7 @@
 #include "Engine/Bundles/AssetDecoder.h"
 #include "Engine/Bundles/PackageFiles.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/JsonInput.h"
 #include "Engine/Crypto/Signature.h"
 
 namespace Engine::Bundles {
@@ -27,13 +28,14 @@ PackageManifest PackageManifest::FromJson(const std::string& json) {
     PackageManifest manifest;
     try {
         const auto doc = nlohmann::json::parse(json);
-        if (doc.at("Format").get<int>() != ManifestFormat) throw Exception("The manifest format is not supported.");
+        if (JsonNumber<int>(doc.at("Format")) != ManifestFormat)
+            throw Exception("The manifest format is not supported.");
         manifest.PackageName = doc.at("PackageName").get<std::string>();
         manifest.PackageVersion = doc.at("PackageVersion").get<std::string>();
         for (const auto& b : doc.at("Bundles")) {
             manifest.Bundles.push_back({b.at("Name").get<std::string>(), b.at("FileName").get<std::string>(),
-                                        b.at("Size").get<std::uint64_t>(), b.at("SHA256").get<std::string>(),
-                                        b.at("CRC").get<std::uint32_t>(), b.value("Encrypted", false),
+                                        JsonNumber<std::uint64_t>(b.at("Size")), b.at("SHA256").get<std::string>(),
+                                        JsonNumber<std::uint32_t>(b.at("CRC")), b.value("Encrypted", false),
                                         b.value("Tags", std::vector<std::string>{})});
         }
         for (const auto& a : doc.at("Assets")) {

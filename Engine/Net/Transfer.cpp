@@ -11,6 +11,7 @@
 #include "Engine/Core/Exception.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Net/NetworkWorker.h"
+#include "Engine/Net/SecureUrl.h"
 
 namespace Engine {
 namespace {
@@ -39,6 +40,23 @@ long StatusCodeOf(std::string_view statusLine) {
 
 bool IsRedirectFollowed(long code, const HttpHeaders& headers) {
     return code >= 300 && code < 400 && code != 304 && headers.Contains("Location");
+}
+
+// `location` as the absolute URL a redirect of the handle's current request
+// leads to; empty when it is no URL.
+std::string ResolveAgainst(CURL* handle, const std::string& location) {
+    char* current = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &current);
+    CURLU* url = curl_url();
+    std::string resolved;
+    char* text = nullptr;
+    if (url && current && curl_url_set(url, CURLUPART_URL, current, 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK)
+        resolved = text;
+    curl_free(text);
+    curl_url_cleanup(url);
+    return resolved;
 }
 
 bool WriteAll(int file, const char* data, size_t size) {
@@ -189,9 +207,11 @@ bool Transfer::HeaderLine(std::string_view raw) {
     if (line.empty()) {
         _inHeaderBlock = false;
         // Interim answers and redirects curl follows are not the response.
-        if (_pendingCode < 200 || IsRedirectFollowed(_pendingCode, _pendingHeaders)) return true;
+        if (_pendingCode < 200) return true;
+        if (IsRedirectFollowed(_pendingCode, _pendingHeaders) && RedirectAllowed(_pendingHeaders)) return true;
         std::lock_guard lock(_mutex);
         PublishHeaders();
+        if (!_redirectError.empty()) return false;  // before curl sends anything to where it points
         if (!AnnouncedBodyFits()) return false;
         RestartFileUnlessPartial();
         return true;
@@ -201,6 +221,17 @@ bool Transfer::HeaderLine(std::string_view raw) {
     if (colon == std::string_view::npos || colon == 0) return true;
     _pendingHeaders.Append(line.substr(0, colon), Trim(line.substr(colon + 1)));
     return true;
+}
+
+bool Transfer::RedirectAllowed(const HttpHeaders& headers) {
+    if (FollowedRedirects == WebRequest::Redirects::All) return true;
+    const std::string location = headers.Get("Location").value_or("");
+    const std::string target = ResolveAgainst(_handle, location);
+    if (FollowedRedirects == WebRequest::Redirects::Secure && !target.empty() && SecureUrl::IsAllowed(target))
+        return true;
+    std::lock_guard lock(_mutex);
+    _redirectError = "Redirect to " + (target.empty() ? location : target) + " not followed";
+    return false;
 }
 
 bool Transfer::AnnouncedBodyFits() {
@@ -286,6 +317,9 @@ bool Transfer::Finish(CURLcode code) {
     if (!_sinkError.empty()) {
         _result = WebRequestResult::DataProcessingError;
         _error = _sinkError;
+    } else if (!_redirectError.empty()) {
+        _result = WebRequestResult::ProtocolError;
+        _error = _redirectError;
     } else if (!_limitError.empty() && _responseCode.load() < 400) {
         _result = WebRequestResult::DataProcessingError;
         _error = _limitError;

@@ -40,6 +40,7 @@ public:
     std::optional<RequestBody> Body;
     int TimeoutSeconds = 0;
     std::optional<std::uint64_t> MaxBodyBytes;
+    WebRequest::Redirects FollowedRedirects = WebRequest::Redirects::All;
     void OpenFile(const std::string& path, WebRequest::FileMode mode);
 
     // Main thread: builds the curl handle and hands the transfer to the
@@ -83,6 +84,9 @@ private:
     void ConfigureBody();
     // False stops the transfer.
     bool HeaderLine(std::string_view line);
+    // Whether the redirect just received may be followed; refusing it
+    // records why (worker only).
+    bool RedirectAllowed(const HttpHeaders& headers);
     // The body limit, once the final response's headers are in (under _mutex).
     bool AnnouncedBodyFits();
     size_t BodyChunk(const char* data, size_t size);
@@ -116,6 +120,7 @@ private:
     std::string _sinkError;
     std::uint64_t _bodyReceived = 0;  // of the final response, taken or not
     std::string _limitError;
+    std::string _redirectError;
     std::string _statusLine;
     HttpHeaders _responseHeaders;
     WebRequestResult _result = WebRequestResult::InProgress;

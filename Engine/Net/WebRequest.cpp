@@ -84,6 +84,11 @@ void WebRequest::SetMaxBodyBytes(std::uint64_t bytes) {
     _transfer->MaxBodyBytes = bytes;
 }
 
+void WebRequest::SetRedirects(Redirects redirects) {
+    RequireUnsent();
+    _transfer->FollowedRedirects = redirects;
+}
+
 AsyncOperationPtr WebRequest::Send() {
     RequireUnsent();
     return _transfer->Start();

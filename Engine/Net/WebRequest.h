@@ -11,10 +11,11 @@
 // header block has arrived) and the byte counts are live.
 //
 // Outcomes: Success, ConnectionError (no connection, a time-out, an abort),
-// ProtocolError (the server answered with status 400 or more; Error is the
-// status line) and DataProcessingError (the download target failed, e.g. a
-// file write, or the answer passed the body limit). Redirects are followed;
-// only http and https are spoken; TLS peers are verified against the
+// ProtocolError (the server answered with status 400 or more, Error being
+// the status line, or with a redirect the request does not follow) and
+// DataProcessingError (the download target failed, e.g. a file write, or
+// the answer passed the body limit). Redirects are followed as SetRedirects
+// says; only http and https are spoken; TLS peers are verified against the
 // system's certificate store.
 //
 // A request goes out once: when a kept-alive connection dies before any
@@ -94,6 +95,13 @@ public:
     // ProtocolError of its status for an answer of 400 or more). The target
     // keeps what arrived up to the limit, never more.
     void SetMaxBodyBytes(std::uint64_t bytes);
+    // Which redirects are followed: All (the default, up to 32 in a row),
+    // Secure (only to a URL Engine::SecureUrl allows: https, or plain http to
+    // a loopback host) or None. A redirect that is not followed ends the
+    // request as a ProtocolError "Redirect to <absolute URL> not followed",
+    // its status the ResponseCode; nothing goes to that URL.
+    enum class Redirects { All, Secure, None };
+    void SetRedirects(Redirects redirects);
 
     // Starts the transfer. Once only, and not after Dispose.
     AsyncOperationPtr Send();

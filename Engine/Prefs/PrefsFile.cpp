@@ -2,17 +2,14 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
-#include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Prefs/SqliteFileAside.h"
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -35,44 +32,7 @@ struct NotAStore : std::runtime_error {
 // (no access, an I/O error, a full disk, another process's lock) says nothing
 // about the bytes, which may well hold the player's values: they stay put.
 bool IsUnreadableStore(const std::exception& e) {
-    if (dynamic_cast<const NotAStore*>(&e)) return true;
-    auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e);
-    if (!sqlite) return false;
-    int primary = sqlite->getErrorCode() & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-std::string TimeStamp() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &local);
-    return text;
-}
-
-// Renames the store and its journal companions to a free "<file>.corrupt-<time>"
-// name, so nothing of the player's data is destroyed. Answers the new name,
-// or empty when the rename failed.
-fs::path SetAside(const fs::path& file) {
-    fs::path aside = file;
-    aside += ".corrupt-" + TimeStamp();
-    std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n) {
-        aside = file;
-        aside += ".corrupt-" + TimeStamp() + "-" + std::to_string(n);
-    }
-    fs::rename(file, aside, ec);
-    if (ec) return {};
-    // A stale write-ahead log left beside a fresh file would be replayed into it.
-    for (const char* companion : {"-wal", "-shm", "-journal"}) {
-        fs::path from = file, to = aside;
-        from += companion;
-        to += companion;
-        std::error_code ignored;
-        if (fs::exists(from, ignored)) fs::rename(from, to, ignored);
-    }
-    return aside;
+    return dynamic_cast<const NotAStore*>(&e) || SqliteFileAside::ShowsUnreadableFile(e);
 }
 
 // A row as a value, or none when the row does not hold what its type says.
@@ -132,13 +92,7 @@ void CheckSchema(SQLite::Database& db) {
 std::unique_ptr<SQLite::Database> OpenDatabase(const fs::path& file, PrefValues& values) {
     auto db =
         std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BusyTimeoutMs);
-    std::string check = db->execAndGet("PRAGMA quick_check").getString();
-    if (check != "ok") {
-        // The report lists every damaged page; its first findings say enough.
-        std::replace(check.begin(), check.end(), '\n', ' ');
-        if (check.size() > 160) check = check.substr(0, 160) + "...";
-        throw SQLite::Exception("integrity check failed: " + check, SQLITE_CORRUPT);
-    }
+    SqliteFileAside::CheckReadable(*db);
     CheckSchema(*db);
 
     PrefValues loaded;
@@ -183,7 +137,7 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& file, PrefValues& val
                            "); preferences are kept in memory only.");
             return nullptr;
         }
-        fs::path aside = SetAside(file);
+        fs::path aside = SqliteFileAside::SetAside(file);
         if (aside.empty()) {
             Console::Error("Prefs: the store " + file.string() + " is unreadable (" + e.what() +
                            ") and could not be set aside; preferences are kept in memory only.");

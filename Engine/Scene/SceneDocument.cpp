@@ -6,6 +6,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/JsonInput.h"
 #include "Engine/Core/Type.h"
 #include "Engine/Scene/ComponentKind.h"
 #include "Engine/Scene/FieldSerializer.h"
@@ -19,9 +20,6 @@ void DetachedDeleter::operator()(GameObject* object) const { SceneRuntime::Delet
 
 namespace {
 
-// Reading a value recurses once per level of nesting, here and in every
-// conversion of the value afterwards, so a file may nest only so deep.
-constexpr int MaxJsonDepth = 256;
 // Far deeper than any real scene, which also keeps creating, waking and
 // destroying the tree within a small stack.
 constexpr int MaxObjectDepth = 100;
@@ -126,19 +124,17 @@ struct Reader {
     }
 };
 
-// `origin` starts every error message.
+// `origin` starts every error message. Reading a value recurses once per
+// level of nesting, here and in every conversion of the value afterwards, so
+// a file may nest only so deep.
 nlohmann::json Parse(std::string_view text, const std::string& origin) {
-    auto depthLimit = [&origin](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        using Event = nlohmann::json::parse_event_t;
-        if (depth >= MaxJsonDepth && (event == Event::object_start || event == Event::array_start))
-            throw FormatException(origin + " is not valid JSON: it nests deeper than " + std::to_string(MaxJsonDepth) +
-                                  " levels.");
-        return true;
-    };
     try {
-        return nlohmann::json::parse(text, depthLimit);
+        return ParseJsonWithinDepth(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw FormatException(origin + " is not valid JSON: " + e.what());
+    } catch (const FormatException&) {
+        throw FormatException(origin + " is not valid JSON: it nests deeper than " + std::to_string(MaxJsonDepth) +
+                              " levels.");
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/JsonInput.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/FieldSerializer.h"
 #include "Launcher/Scripts/LoadText.h"
@@ -48,7 +49,8 @@ std::shared_ptr<const LoadStyle::StyleTable> LoadStyle::ReadTable(const std::str
                 auto item = entry->find(ButtonNames[b]);
                 if (item == entry->end()) continue;
                 StyleItem read;
-                const int align = item->value("Align", 1);
+                const auto found = item->find("Align");
+                const int align = found == item->end() ? 1 : Engine::JsonNumber<int>(*found);
                 if (align < 0 || align > 2)
                     throw std::invalid_argument(std::string(ButtonNames[b]) + " has no alignment " +
                                                 std::to_string(align));

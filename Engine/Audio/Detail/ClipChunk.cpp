@@ -6,6 +6,8 @@
 #include <map>
 
 #include "Engine/Bundles/Assets/AudioClip.h"
+#include "Engine/Console/Console.h"
+#include "Engine/Core/Exception.h"
 
 namespace Engine::Detail {
 namespace {
@@ -35,6 +37,12 @@ std::shared_ptr<ClipChunk> ClipChunk::Of(const std::shared_ptr<const AudioClip>&
     if (found != cache.end() && found->second.clip.lock() == clip)
         if (auto chunk = found->second.chunk.lock()) return chunk;
 
+    try {
+        AudioClip::CheckConverted(clip->Name(), clip->Length(), frequency, channels, SDL_AUDIO_BITSIZE(format) / 8);
+    } catch (const Exception& error) {
+        Console::Error(error.what());
+        return nullptr;
+    }
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(clip->Channels()), clip->Frequency(), format,
                                                  Uint8(channels), frequency);
     if (!stream) return nullptr;

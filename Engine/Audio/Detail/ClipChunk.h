@@ -17,7 +17,8 @@ namespace Engine::Detail {
 
 class ClipChunk {
 public:
-    // None when the device is not open or the clip has no samples.
+    // None when the device is not open, the clip has no samples, or its
+    // conversion would pass AudioClip::MaxBytes (logged).
     static std::shared_ptr<ClipChunk> Of(const std::shared_ptr<const AudioClip>& clip);
     ~ClipChunk();
     ClipChunk(const ClipChunk&) = delete;

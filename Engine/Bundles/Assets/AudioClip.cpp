@@ -1,5 +1,6 @@
 #include "Engine/Bundles/Assets/AudioClip.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Engine/Core/Exception.h"
@@ -33,7 +34,38 @@ float Sample(const std::uint8_t* p, int bits, bool isFloat) {
     }
 }
 
+std::string Figure(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.ends_with('.')) text.pop_back();
+    return text;
+}
+
 }  // namespace
+
+void AudioClip::CheckAnnounced(const std::string& name, double frequency, std::int64_t channels, double frames,
+                               int bytesPerSample) {
+    const std::string bad = "Audio clip '" + name + "' is out of bounds: ";
+    if (!(frequency >= MinFrequency && frequency <= MaxFrequency))
+        throw Exception(bad + "a sample rate of " + Figure(frequency) + " Hz, not " + std::to_string(MinFrequency) +
+                        " to " + std::to_string(MaxFrequency) + ".");
+    if (channels < 1 || channels > MaxChannels)
+        throw Exception(bad + std::to_string(channels) + " channels, not 1 to " + std::to_string(MaxChannels) + ".");
+    const double seconds = frames / frequency;
+    if (!(seconds <= MaxSeconds))
+        throw Exception(bad + Figure(seconds) + " seconds long, more than " + Figure(MaxSeconds) + ".");
+    const double bytes = frames * static_cast<double>(channels) * bytesPerSample;
+    if (bytes > static_cast<double>(MaxBytes))
+        throw Exception(bad + Figure(bytes) + " bytes of samples, more than " + std::to_string(MaxBytes) + ".");
+}
+
+void AudioClip::CheckConverted(const std::string& name, double seconds, int frequency, int channels,
+                               int bytesPerSample) {
+    const double bytes = std::ceil(seconds * frequency) * channels * bytesPerSample;
+    if (!(bytes <= static_cast<double>(MaxBytes)))
+        throw Exception("Audio clip '" + name + "' is out of bounds: " + Figure(bytes) +
+                        " bytes of samples at the device's rate, more than " + std::to_string(MaxBytes) + ".");
+}
 
 AudioClip AudioClip::FromWav(const std::string& name, const std::vector<std::uint8_t>& wav) {
     const std::string bad = "Audio clip '" + name + "' is not a supported WAV file: ";
@@ -62,13 +94,14 @@ AudioClip AudioClip::FromWav(const std::string& name, const std::vector<std::uin
         throw Exception(bad + "only integer or 32-bit float PCM is read.");
     if (channels <= 0 || frequency <= 0) throw Exception(bad + "no channels or sample rate.");
     if (!data) throw Exception(bad + "no data chunk.");
+    const std::size_t step = static_cast<std::size_t>(bits / 8);
+    const std::size_t frames = dataSize / (step * channels);
+    CheckAnnounced(name, frequency, channels, static_cast<double>(frames));
 
     AudioClip clip;
     clip.SetName(name);
     clip._channels = channels;
     clip._frequency = frequency;
-    const std::size_t step = static_cast<std::size_t>(bits / 8);
-    const std::size_t frames = dataSize / (step * channels);
     clip._data.reserve(frames * channels);
     for (std::size_t i = 0; i < frames * channels; ++i) clip._data.push_back(Sample(data + i * step, bits, isFloat));
     clip.DescribeMemory("AudioClip", "AudioClip",

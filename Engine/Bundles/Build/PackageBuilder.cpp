@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "Engine/Bundles/AssetDecoder.h"
 #include "Engine/Bundles/Build/PackageDescription.h"
 #include "Engine/Bundles/BundleFile.h"
 #include "Engine/Bundles/PackageFiles.h"
@@ -31,6 +32,13 @@ Bytes WriteBundle(const std::filesystem::path& sourceDir, const BundleSource& bu
     nlohmann::json assets = nlohmann::json::array();
     for (const auto& asset : bundle.Assets) {
         const Bytes bytes = ReadFileBytes(sourceDir / asset.Path);
+        // What the loader could not read is not shipped: a text declared as a
+        // sound would fail on every device instead of here.
+        try {
+            AssetDecoder::Decode(asset.Kind, asset.Path, bytes);
+        } catch (const Exception& e) {
+            throw Exception("Asset '" + asset.Path + "' does not read as its kind " + asset.Kind + ": " + e.what());
+        }
         assets.push_back(
             {{"path", asset.Path}, {"type", asset.Kind}, {"offset", payload.size()}, {"size", bytes.size()}});
         payload.insert(payload.end(), bytes.begin(), bytes.end());

@@ -2,8 +2,10 @@
 // Builds a versioned package from a content source folder: one bundle file
 // per described bundle (enciphered by the named encryption services when the
 // description names them), the manifest listing every file with its size,
-// SHA-256 and CRC, its Ed25519 signature and the version file. The packer
-// tool and the tests use it. Writes only into the output folder, each file
+// SHA-256 and CRC, its Ed25519 signature and the version file. Each asset
+// must read as its kind the way the loader reads it (a sound as a WAV clip,
+// a scene as JSON, ...), or nothing is packed. The packer tool and the tests
+// use it. Writes only into the output folder, each file
 // first under a temporary name ("<name>.partial"): the files replace those of
 // the folder only once all are written, so a failed pack changes nothing there.
 //

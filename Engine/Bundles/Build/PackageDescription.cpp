@@ -46,6 +46,13 @@ bool StaysInside(const std::filesystem::path& root, const std::filesystem::path&
     return rootEnd == resolvedRoot.end() && fileAt != resolved.end();
 }
 
+// Addresses are looked up by the game logic's texts; a control character
+// (NUL above all) would make two addresses look alike, or none at all.
+bool IsValidAddress(std::string_view address) {
+    return !address.empty() &&
+           std::none_of(address.begin(), address.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 void AddTags(std::vector<std::string>& into, const std::vector<std::string>& tags) {
     for (const auto& tag : tags) {
         if (std::find(into.begin(), into.end(), tag) == into.end()) into.push_back(tag);
@@ -88,6 +95,8 @@ PackageDescription PackageDescription::Load(const std::filesystem::path& sourceD
         for (const auto& asset : bundle.Assets) {
             if (!IsSafeRelativePath(asset.Path))
                 throw Exception("Unsafe asset path in " + file.string() + ": '" + asset.Path + "'.");
+            if (!IsValidAddress(asset.Address))
+                throw Exception("Asset '" + asset.Path + "' has an empty address or one with a control character.");
             if (!AssetDecoder::TypeOfKind(asset.Kind))
                 throw Exception("Asset '" + asset.Path + "' has the unknown kind '" + asset.Kind + "'.");
             if (!std::filesystem::is_regular_file(sourceDir / asset.Path))

@@ -41,8 +41,9 @@ struct PackageDescription {
     static constexpr const char* FileName = "package.json";
     // Throws Engine::Exception for a missing or malformed description, a
     // package or bundle name outside PackageFiles::IsValidName, an unsafe
-    // asset path, a missing source file, a symbolic link that leads out of
-    // the source folder, or an unknown kind.
+    // asset path, an empty address or one holding a control character, a
+    // missing source file, a symbolic link that leads out of the source
+    // folder, or an unknown kind.
     static PackageDescription Load(const std::filesystem::path& sourceDir);
 
     // The manifest of the source as it stands, for reading it unbuilt: no

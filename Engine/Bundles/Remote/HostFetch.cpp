@@ -11,7 +11,7 @@ std::string HostFetch::Describe(const std::string& url, const std::string& reaso
 
 void HostFetch::Send(const std::string& url) {
     try {
-        _request = _target.IsBundle ? NewBundleRequest(url) : std::make_unique<WebRequest>(url);
+        _request = _target.IsBundle ? NewBundleRequest(url) : NewContentRequest(url);
         _request->SetTimeout(_target.TimeoutSeconds);
         _request->SetMaxBodyBytes(_target.MaxBytes);
         _request->Send();

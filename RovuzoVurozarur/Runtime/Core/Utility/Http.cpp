@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Exception.h"
 #include "Engine/Net/RequestBody.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/Http/NewRequest.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Http/RequestLifetime.h"
 
 namespace RovuzoVurozarur::Utility::Http {
@@ -22,7 +23,7 @@ Engine::Task<std::string> SendText(std::shared_ptr<Engine::WebRequest> request, 
 }
 
 std::shared_ptr<Engine::WebRequest> PostRequest(std::string url, Engine::RequestBody body) {
-    auto request = std::make_shared<Engine::WebRequest>(std::move(url), "POST");
+    auto request = Detail::NewRequest(std::move(url), "POST", MaxTextBytes);
     request->SetBody(std::move(body));
     return request;
 }
@@ -30,7 +31,7 @@ std::shared_ptr<Engine::WebRequest> PostRequest(std::string url, Engine::Request
 }  // namespace
 
 Engine::Task<std::string> Get(std::string url, float timeout) {
-    return SendText(std::make_shared<Engine::WebRequest>(std::move(url)), timeout);
+    return SendText(Detail::NewRequest(std::move(url), "GET", MaxTextBytes), timeout);
 }
 
 Engine::Task<std::string> Post(std::string url, std::string postData, float timeout) {
@@ -67,7 +68,7 @@ Engine::Task<std::vector<std::uint8_t>> GetBytes(std::string url, float timeout,
     Engine::CancellationTokenSource timeoutSource;
     timeoutSource.CancelAfter(timeout);
     auto linked = Engine::CancellationTokenSource::CreateLinked({timeoutSource.Token(), cancellationToken});
-    auto request = std::make_shared<Engine::WebRequest>(std::move(url));
+    auto request = Detail::NewRequest(std::move(url), "GET", MaxBytes);
     Detail::RequestRelease release(request);
     if (!co_await Detail::SendUnlessCancelled(request, linked.Token())) throw Engine::OperationCanceledException();
     if (request->Result() != Engine::WebRequestResult::Success) throw WebRequestException(*request);

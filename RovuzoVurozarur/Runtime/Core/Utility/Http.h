@@ -25,6 +25,17 @@
 // driver's destruction ends them early, which drops (and so aborts) a request
 // no callback has received yet.
 //
+// Every request follows redirects only to https, or to plain http on a
+// loopback host (Engine::SecureUrl); any other redirect fails the request
+// (a ProtocolError naming the URL). A body kept in memory is held to the cap
+// of its kind, and an answer past it fails like an error status (a
+// DataProcessingError naming the limit): MaxTextBytes for the text requests,
+// MaxBytes for GetBytes and the routine Get, Post and UploadByPut,
+// MaxTextureBytes for GetTexture and MaxAudioClipBytes for GetAudioClip
+// (their decoders then keep to the texture's and the clip's own bounds). A
+// request the caller prepares for SendWebRequest keeps the limits it was
+// given; the downloads to a file are not capped.
+//
 // Nothing is logged. Main thread only: every callback runs on it.
 #include <cstdint>
 #include <functional>
@@ -46,6 +57,11 @@
 #include "RovuzoVurozarur/Runtime/Core/Utility/Http/WebRequestException.h"
 
 namespace RovuzoVurozarur::Utility::Http {
+
+inline constexpr std::uint64_t MaxTextBytes = 16u * 1024u * 1024u;
+inline constexpr std::uint64_t MaxBytes = 64u * 1024u * 1024u;
+inline constexpr std::uint64_t MaxTextureBytes = 32u * 1024u * 1024u;
+inline constexpr std::uint64_t MaxAudioClipBytes = 64u * 1024u * 1024u;
 
 // --- Awaitable requests ----------------------------------------------------
 
@@ -108,14 +124,14 @@ void Get(std::string url, BorrowedRequestCallback actionResult);
 // GET `url` into the file, created or overwritten; `actionResult` gets the
 // finished request on every outcome.
 void DownloadFile(std::string url, std::string downloadFilePathAndName, SharedRequestCallback actionResult);
-// GET `url` decoded into a readable texture (PNG, JPEG, ...); `actionResult`
-// gets the texture when the request succeeded and the body decoded, and
-// null otherwise.
+// GET `url` decoded into a readable texture (PNG or JPEG, within
+// Texture2D's pixel budget); `actionResult` gets the texture when the
+// request succeeded and the body decoded, and null otherwise.
 void GetTexture(std::string url, std::function<void(std::shared_ptr<Engine::Texture2D>)> actionResult);
-// GET `url` decoded as a sound of `audioType` (WAV, AIFF, Ogg Vorbis, MPEG
-// audio or FLAC; Unknown takes the type the bytes show); `actionResult` is
-// called only when the request succeeded and the body is a sound of that
-// type that decoded.
+// GET `url` decoded as a sound of `audioType` (WAV, AIFF, Ogg Vorbis or
+// MPEG audio, within AudioClip's bounds; FLAC is not read; Unknown takes the
+// type the bytes show); `actionResult` is called only when the request
+// succeeded and the body is a sound of that type that decoded.
 void GetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult,
                   Engine::AudioFileType audioType = Engine::AudioFileType::Wav);
 // POST `serverURL` with the form as a multipart body; `actionResult` gets the

@@ -4,6 +4,7 @@
 #include "Engine/Core/Exception.h"
 #include "Engine/Tasks/NextFrame.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/Http/NewRequest.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Http/RequestLifetime.h"
 
 namespace RovuzoVurozarur::Utility::Http {
@@ -44,7 +45,7 @@ Engine::Task<FileDownloadResult> DownloadFileAsync(std::string url, std::string 
     auto linked = Engine::CancellationTokenSource::CreateLinked({timeoutSource.Token(), cancellationToken});
     const Engine::CancellationToken token = linked.Token();
 
-    auto request = std::make_shared<Engine::WebRequest>(std::move(url));
+    auto request = Detail::NewRequest(std::move(url), "GET", std::nullopt);
     // Released first on every way out: ends a transfer still under way and
     // closes the file, which keeps what arrived.
     Detail::RequestRelease release(request);

@@ -3,6 +3,7 @@
 #include "Engine/Audio/AudioDecoder.h"
 #include "Engine/Scene/Routine.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/Http/NewRequest.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
 
 namespace RovuzoVurozarur::Utility::Http {
@@ -19,7 +20,7 @@ bool Succeeded(const Engine::WebRequest& request) { return request.Result() == E
 // transfer.
 
 Engine::Routine RunGet(std::string url, BorrowedRequestCallback actionResult) {
-    auto request = std::make_unique<Engine::WebRequest>(std::move(url));
+    const auto request = Detail::NewRequest(std::move(url), "GET", MaxBytes);
     co_yield request->Send();
     if (actionResult) actionResult(*request);
     request->Dispose();
@@ -33,7 +34,7 @@ Engine::Routine RunShared(RequestFactory build, SharedRequestCallback actionResu
 
 Engine::Routine RunGetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::AudioClip>)> actionResult,
                                 Engine::AudioFileType audioType) {
-    auto request = std::make_unique<Engine::WebRequest>(std::move(url));
+    const auto request = Detail::NewRequest(std::move(url), "GET", MaxAudioClipBytes);
     co_yield request->Send();
     if (!Succeeded(*request)) co_return;
     // A body that is not a sound of that type is a data-processing failure: no callback either.
@@ -47,7 +48,7 @@ Engine::Routine RunGetAudioClip(std::string url, std::function<void(std::shared_
 }  // the request is released here, after the callback or at once on failure
 
 Engine::Routine RunGetTexture(std::string url, std::function<void(std::shared_ptr<Engine::Texture2D>)> actionResult) {
-    const std::shared_ptr<Engine::WebRequest> request = std::make_shared<Engine::WebRequest>(std::move(url));
+    const auto request = Detail::NewRequest(std::move(url), "GET", MaxTextureBytes);
     co_yield request->Send();
     std::shared_ptr<Engine::Texture2D> texture;
     if (Succeeded(*request)) {
@@ -59,7 +60,7 @@ Engine::Routine RunGetTexture(std::string url, std::function<void(std::shared_pt
 
 Engine::Routine RunUpload(std::string url, std::vector<std::uint8_t> contentBytes,
                           std::function<void(bool)> actionResult) {
-    auto request = std::make_unique<Engine::WebRequest>(std::move(url), "PUT");
+    const auto request = Detail::NewRequest(std::move(url), "PUT", MaxBytes);
     request->SetBody(Engine::RequestBody::Raw(std::move(contentBytes)));
     co_yield request->Send();
     if (actionResult) actionResult(Succeeded(*request));
@@ -73,7 +74,7 @@ void Get(std::string url, BorrowedRequestCallback actionResult) {
 
 void DownloadFile(std::string url, std::string downloadFilePathAndName, SharedRequestCallback actionResult) {
     RequestFactory build = [url = std::move(url), path = std::move(downloadFilePathAndName)] {
-        auto request = std::make_shared<Engine::WebRequest>(url);
+        auto request = Detail::NewRequest(url, "GET", std::nullopt);
         request->DownloadToFile(path, Engine::WebRequest::FileMode::Truncate);
         return request;
     };
@@ -91,7 +92,7 @@ void GetAudioClip(std::string url, std::function<void(std::shared_ptr<Engine::Au
 
 void Post(std::string serverURL, const Engine::MultipartForm& lstformData, SharedRequestCallback actionResult) {
     RequestFactory build = [url = std::move(serverURL), body = lstformData.Encode()] {
-        auto request = std::make_shared<Engine::WebRequest>(url, "POST");
+        auto request = Detail::NewRequest(url, "POST", MaxBytes);
         request->SetBody(body);
         return request;
     };

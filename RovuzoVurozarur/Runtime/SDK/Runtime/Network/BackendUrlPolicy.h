@@ -5,7 +5,7 @@
 // the access token), so a backend is spoken to over https (the engine's HTTP
 // client verifies its certificate). Plain http is allowed only to a loopback
 // host (127.0.0.0/8, ::1, localhost), where the development host runs; any
-// other URL is refused before anything is sent.
+// other URL is refused before anything is sent (Engine::SecureUrl).
 //
 // Thread safe: pure functions.
 #include <string>
@@ -14,7 +14,6 @@
 namespace DadodeZOZ::Network::BackendUrlPolicy {
 
 bool IsAllowed(std::string_view url);
-bool IsLoopbackHost(std::string_view host);
 // The refusal text for a URL that is not allowed.
 std::string RefusalMessage(std::string_view url);
 

@@ -159,6 +159,9 @@ void WebRequestNetwork::BuildRequest(Exchange& exchange, const google::protobuf:
                                   NetworkCompressionUtil::ContentEncodingGzip);
     }
     request->SetTimeout(APIServerTimeout);
+    // The blob never needs more than the unpacked size cap: gzip does not grow it past that.
+    request->SetMaxBodyBytes(NetworkCompressionUtil::MaxDecompressedBytes);
+    request->SetRedirects(Engine::WebRequest::Redirects::None);
     exchange.operation = request->Send();
     exchange.request = std::move(request);
 }

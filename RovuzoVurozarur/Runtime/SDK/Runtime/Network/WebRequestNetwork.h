@@ -11,11 +11,15 @@
 // compression is on, "Authorization: Bearer <token>" when the method does
 // not skip authorization and the account holds an access token, and
 // "x-content-encoding: gzip" for a compressed body. Time-out:
-// APIServerTimeout for the whole exchange.
+// APIServerTimeout for the whole exchange. No redirect is followed: the
+// sealed body and the headers go to the configured host alone, and a
+// redirect answer fails the request.
 //
-// Response: the body (empty means no message) is deciphered, gunzipped when
-// "x-content-encoding" says gzip (any case) while compression is on, and
-// decoded as the response class. The outcome is read from "x-err-code": 0
+// Response: a body larger than NetworkCompressionUtil::MaxDecompressedBytes
+// (16 MiB) is stopped there and fails the request (Unknown, the transfer's
+// text naming the limit), whatever it announced. The body (empty means no
+// message) is deciphered, gunzipped when "x-content-encoding" says gzip (any
+// case) while compression is on, and decoded as the response class. The outcome is read from "x-err-code": 0
 // or below is success, above 0 a failure with that code and "x-err-msg";
 // missing or empty is a failure with Cancelled (1), a value that is not a
 // 32-bit integer a failure with Unknown (2). Codes 101 (AuthInvalidToken)
