@@ -165,6 +165,8 @@ Engine::WebRequest& VizaZizizu::StartPost(const std::string& url, const std::str
     request->SetTimeout(RequestTimeoutSeconds);
     // The answer is a blob of at most the transport's unpacked size cap.
     request->SetMaxBodyBytes(Network::NetworkCompressionUtil::MaxDecompressedBytes);
+    // A redirect would carry the sealed body and the headers to another host.
+    request->SetRedirects(Engine::WebRequest::Redirects::None);
     _inFlight.push_back(std::move(request));
     return *_inFlight.back();
 }

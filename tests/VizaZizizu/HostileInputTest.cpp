@@ -3,6 +3,7 @@
 // database is set aside rather than failing every launch.
 #include <httplib.h>
 
+#include <atomic>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -53,6 +54,10 @@ protected:
                 std::vector<std::uint8_t>(_answer.begin(), _answer.end()), DadodeZOZ::Save::KeyFromSecret(Secret));
             response.set_content(std::string(blob.begin(), blob.end()), "application/octet-stream");
         });
+        _server.Http.Post("/v1/params/moved", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/elsewhere", 307);
+        });
+        _server.Http.Post("/elsewhere", [this](const httplib::Request&, httplib::Response&) { ++_redirected; });
         _server.Start();
         VZ::VizaZizizu::SetServiceUrlsForTests(_server.Url(ParamsPath), _server.Url("/v1/dm/events"));
     }
@@ -64,6 +69,7 @@ protected:
 
     std::mutex _lock;
     std::string _answer;
+    std::atomic<int> _redirected{0};
     TestSupport::LocalHttpServer _server;
 };
 
@@ -105,6 +111,24 @@ TEST_F(HostileInput, AnAnswerOutOfBoundsReachesOnErrorAndChangesNothing) {
         EXPECT_EQ(store.GetParamValue<int>("shop", "price", 0), 100) << c.name;
         EXPECT_EQ(store.BuildExperimentsForRequest().at("shop").caseId, "c-1") << c.name;
     }
+}
+
+// The sealed body and the headers go to the experiment service's own host
+// only: a redirect elsewhere fails the call before anything is sent there.
+TEST_F(HostileInput, ARedirectOfTheServiceIsNotFollowed) {
+    VZ::VizaZizizu::SetServiceUrlsForTests(_server.Url("/v1/params/moved"), _server.Url("/v1/dm/events"));
+    VZ::VizaZizizu& store = Initialized();
+    int errors = 0;
+    std::string message;
+    store.RefreshFromServer(
+        "p1", "d1", {}, [] {},
+        [&](const std::string& text) {
+            ++errors;
+            message = text;
+        });
+    ASSERT_TRUE(TestSupport::StepFramesUntil([&] { return errors > 0; }));
+    EXPECT_NE(message.find("not followed"), std::string::npos) << message;
+    EXPECT_EQ(_redirected.load(), 0);
 }
 
 TEST_F(HostileInput, AValueOutOfTheRangeOfTheTypeItIsReadAsGivesTheFallback) {
