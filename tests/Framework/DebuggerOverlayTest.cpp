@@ -226,6 +226,7 @@ TEST_F(Overlay, DebugButtonsRunTheirActionsAndMayRegisterFromInsideOne) {
     }));
     ASSERT_TRUE(GameLogicDebugHelper::RegisterButtonWithInt("Set Level", [&](int v) { value = v; }));
     ASSERT_TRUE(GameLogicDebugHelper::RegisterButton("Throws", [] { throw std::runtime_error("bad"); }));
+    ASSERT_TRUE(GameLogicDebugHelper::RegisterButton("Throws an int", [] { throw 7; }));
     debugger.SetShowFullWindow(true);
     ASSERT_TRUE(debugger.SelectDebuggerWindow("GameLogic/Debug"));
     Frames(2);
@@ -239,6 +240,9 @@ TEST_F(Overlay, DebugButtonsRunTheirActionsAndMayRegisterFromInsideOne) {
     Click("Throws");
     EXPECT_TRUE(capture.Contains("Error executing debug button 'Throws': bad"));
     EXPECT_TRUE(GuiRecorder::Find("Added", GuiWidgetKind::Button));  // the buttons below still draw
+    Click("Throws an int");                                          // not an exception class: caught all the same
+    EXPECT_TRUE(capture.Contains("Error executing debug button 'Throws an int': unknown exception"));
+    EXPECT_TRUE(GuiRecorder::Find("Added", GuiWidgetKind::Button));
 }
 
 }  // namespace
