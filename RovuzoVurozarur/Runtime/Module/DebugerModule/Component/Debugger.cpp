@@ -187,6 +187,11 @@ void Debugger::OnGui() {
     Engine::GuiRect& rect = _showFullWindow ? _windowRect : _iconRect;
     rect = Gui::Window(
         0, rect, [this] { DrawWindow(); }, "<b>DEBUGGER</b>");
+    if (&rect == &_windowRect) {
+        // The size kept is one the settings window's sliders can show.
+        rect.width = std::clamp(rect.width, 100.0f, std::max(100.0f, Gui::ScreenWidth() - 20));
+        rect.height = std::clamp(rect.height, 100.0f, std::max(100.0f, Gui::ScreenHeight() - 20));
+    }
     Gui::SetScale(previousScale);
     Gui::SetSkin(previousSkin);
 }
