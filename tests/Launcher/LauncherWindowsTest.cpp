@@ -6,12 +6,15 @@
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Render/FrameRenderer.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/EventSystem.h"
+#include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/Image.h"
 #include "Engine/Ui/PointerInput.h"
+#include "Engine/Ui/Text.h"
 #include "Launcher/Scripts/LauncherMgr.h"
 #include "Launcher/Scripts/LoadText.h"
 #include "Launcher/Scripts/LoadingTipManager.h"
@@ -123,6 +126,34 @@ TEST_F(Windows, ProgressIsClampedAndRoundedHalvesToEven) {
         EXPECT_FLOAT_EQ(LauncherMgr::GetCurrenSize(), c.fill) << c.progress;
         EXPECT_EQ(percent->text(), c.text) << c.progress;
     }
+}
+
+// The download and fatal-error details are three lines: the description's
+// box holds them, clear of the progress bar below and the tip above.
+TEST_F(Windows, AThreeLineDescriptionFitsBetweenTheBarAndTheTip) {
+    Engine::FrameRenderer renderer(Engine::FrameRenderer::Target::Offscreen, 1080, 2400);  // its fonts measure
+    LauncherMgr::Show(UIDefine::UILoadUpdate,
+                      Launcher::LoadText::Format(Launcher::LoadText::Instance().Label_Load_Download_All_Detail,
+                                                 "正在更新，已更新 3/12 (25%)", "已更新大小 1.25MB/5.00MB",
+                                                 "当前网速 512KB/s，剩余时间 00:07"));
+    Frame();
+    LauncherMgr::UpdateUIProgress(0.25f);
+    Frame();
+    auto* window = LauncherMgr::GetActiveUI(UIDefine::UILoadUpdate);
+    ASSERT_NE(window, nullptr);
+    const auto rectOf = [&](const char* path) {
+        return window->transform().Find(path)->gameObject().GetComponent<Engine::Graphic>()->Rect();
+    };
+    const Engine::Text& desc = *window->transform().Find("Desc")->gameObject().GetComponent<Engine::Text>();
+    const Engine::ScreenRect box = desc.Rect(), bar = rectOf("Progress"), tip = rectOf("Tip");
+    ASSERT_EQ(desc.Layout().Lines().size(), 3u);
+    EXPECT_LE(desc.Layout().BlockHeight() / desc.LayoutSettings().PixelsPerUnit, box.height);
+    EXPECT_GE(box.y, bar.y + bar.height);  // y up: the box starts above the bar's top
+    EXPECT_LE(box.y + box.height, tip.y);  // and ends below the tip
+    renderer.DrawFrame();
+    const auto dir = std::filesystem::path(SHELL_BINARY_DIR) / "test-screenshots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer.SavePng(dir / "loading-window-three-lines.png"));
 }
 
 TEST_F(Windows, SortingOrdersAndVersionsFollowTheWindow) {
