@@ -632,3 +632,9 @@ void EndScrollView() {
 }
 
 }  // namespace Engine::Gui
+
+namespace Engine::Detail {
+
+void ResetWidgetState() { Engine::Gui::L() = Engine::Gui::Layout{}; }
+
+}  // namespace Engine::Detail
