@@ -5,6 +5,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Launcher/Scripts/LoadText.h"
+#include "Launcher/Scripts/TextResource.h"
 
 namespace Launcher::WindowTexts {
 namespace {
@@ -19,18 +20,9 @@ std::map<std::string, std::string>& Table() {
 void InitConfigData(const Engine::TextAsset* textAsset) {
     if (!textAsset) return;
     const std::string origin = "[WindowTexts] The window texts '" + textAsset->Name() + "'";
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(textAsset->Text());
-    } catch (const nlohmann::json::exception& e) {
-        Engine::Console::Warning(origin + " can not be read: " + e.what());
-        return;
-    }
-    if (!document.is_object()) {
-        Engine::Console::Warning(origin + " are not a JSON object.");
-        return;
-    }
-    for (const auto& [key, value] : document.items()) {
+    const std::optional<nlohmann::json> document = ReadTextObject(*textAsset, origin);
+    if (!document) return;
+    for (const auto& [key, value] : document->items()) {
         if (value.is_string())
             Table()[key] = value.get<std::string>();
         else

@@ -112,26 +112,35 @@ TEST_F(Launch, AStoredLanguageIsAppliedWhenTheTablesHaveIt) {
 }
 
 TEST_F(Launch, StoredAudioSettingsApplyAndMissingOnesMeanFullVolumeAndOn) {
-    Enter();
-    EXPECT_FLOAT_EQ(Audio().MusicVolume(), 1);
-    EXPECT_FLOAT_EQ(Audio().SoundVolume(), 1);
-    EXPECT_FLOAT_EQ(Audio().UISoundVolume(), 1);
-    EXPECT_TRUE(Audio().MusicEnable());
-    EXPECT_TRUE(Audio().SoundEnable());
-    EXPECT_TRUE(Audio().UISoundEnable());
-    EXPECT_TRUE(Audio().VibrateEnable());
-
-    Engine::Prefs::SetFloat("Setting.MusicVolume", 0.25f);
-    Engine::Prefs::SetFloat("Setting.UISoundVolume", 0.5f);
-    RovuzoVurozarur::Utility::Prefs::SetBool("Setting.SoundMuted", false);  // an enable flag: off
-    RovuzoVurozarur::Utility::Prefs::SetBool("Setting.VibrateMuted", false);
-    Enter();
-    EXPECT_FLOAT_EQ(Audio().MusicVolume(), 0.25f);
-    EXPECT_FLOAT_EQ(Audio().SoundVolume(), 1);
-    EXPECT_FLOAT_EQ(Audio().UISoundVolume(), 0.5f);
-    EXPECT_FALSE(Audio().SoundEnable());
-    EXPECT_TRUE(Audio().MusicEnable());
-    EXPECT_FALSE(Audio().VibrateEnable());
+    namespace Prefs = RovuzoVurozarur::Utility::Prefs;
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+        float music, sound, uiSound;
+        bool musicOn, soundOn, vibrate;
+    };
+    const Case cases[] = {
+        {"nothing stored", [] {}, 1, 1, 1, true, true, true},
+        {"some stored",
+         [] {
+             Prefs::SetFloat("Setting.MusicVolume", 0.25f, true);
+             Prefs::SetFloat("Setting.UISoundVolume", 0.5f, true);
+             Prefs::SetBool("Setting.SoundMuted", false);  // an enable flag: off
+             Prefs::SetBool("Setting.VibrateMuted", false);
+         },
+         0.25f, 1, 0.5f, true, false, false},
+    };
+    for (const Case& c : cases) {
+        c.store();
+        Enter();
+        EXPECT_FLOAT_EQ(Audio().MusicVolume(), c.music) << c.what;
+        EXPECT_FLOAT_EQ(Audio().SoundVolume(), c.sound) << c.what;
+        EXPECT_FLOAT_EQ(Audio().UISoundVolume(), c.uiSound) << c.what;
+        EXPECT_EQ(Audio().MusicEnable(), c.musicOn) << c.what;
+        EXPECT_EQ(Audio().SoundEnable(), c.soundOn) << c.what;
+        EXPECT_TRUE(Audio().UISoundEnable()) << c.what;
+        EXPECT_EQ(Audio().VibrateEnable(), c.vibrate) << c.what;
+    }
 }
 
 }  // namespace
