@@ -10,6 +10,7 @@
 #include "Engine/Ui/RectTransform.h"
 #include "Engine/Ui/RichTextMarkup.h"
 #include "Engine/Ui/TextVertices.h"
+#include "UIExtensions/LinkMarkup.h"
 
 ENGINE_REGISTER_COMPONENT(LinkImageText, Engine::Text, Engine::IPointerClickHandler);
 
@@ -22,33 +23,7 @@ namespace {
 // place (and a quad) for the image laid over it.
 constexpr std::string_view ImagePlaceholder = "<color=#00000000>M</color>";
 
-// The patterns read with "." matching line breaks too.
-std::regex SingleLine(std::string_view pattern) {
-    std::string converted;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '\\' && i + 1 < pattern.size()) {
-            converted += pattern.substr(i, 2);
-            ++i;
-        } else if (pattern[i] == '.') {
-            converted += R"([\s\S])";
-        } else {
-            converted += pattern[i];
-        }
-    }
-    return std::regex(converted);
-}
-
 }  // namespace
-
-const std::regex& LinkImageText::s_ImageRegex() {
-    static const std::regex* regex = new std::regex(SingleLine(ImagePattern));
-    return *regex;
-}
-
-const std::regex& LinkImageText::s_HrefRegex() {
-    static const std::regex* regex = new std::regex(SingleLine(HrefPattern));
-    return *regex;
-}
 
 std::optional<float> LinkImageText::ParseImageSize(std::string_view size, float fontSize) {
     const bool percent = !size.empty() && size.back() == '%';
@@ -89,15 +64,13 @@ const Engine::VertexHelper& LinkImageText::Mesh() {
 
 std::string LinkImageText::ToDisplay(std::string_view output) const {
     std::string display;
-    const std::string source(output);
     size_t at = 0;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), s_ImageRegex()); it != std::sregex_iterator();
-         ++it) {
-        display.append(source, at, static_cast<size_t>(it->position()) - at);
+    for (const LinkMarkup::ImageTag& tag : LinkMarkup::FindImageTags(output)) {
+        display.append(output, at, tag.position - at);
         display += ImagePlaceholder;
-        at = static_cast<size_t>(it->position() + it->length());
+        at = tag.position + tag.length;
     }
-    display.append(source, at);
+    display.append(output, at);
     return display;
 }
 
@@ -112,21 +85,19 @@ std::string LinkImageText::GetOutputText() {
     m_HrefInfos.clear();
     const std::string& source = text();
     size_t at = 0;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), s_HrefRegex()); it != std::sregex_iterator();
-         ++it) {
-        const std::smatch& match = *it;
-        s_TextBuilder.append(source, at, static_cast<size_t>(match.position()) - at);
-        const std::string linkText = match[2].str();
+    for (const LinkMarkup::LinkTag& tag : LinkMarkup::FindLinkTags(source)) {
+        s_TextBuilder.append(source, at, tag.position - at);
+        const std::string_view linkText = tag.text;
         HrefInfo info;
         info.matchStartIdx = static_cast<int>(s_TextBuilder.size());
         info.matchEndIdx = info.matchStartIdx + static_cast<int>(linkText.size());
         const int before = QuadCount(s_TextBuilder);
         info.startIndex = before * 4;
         info.endIndex = (before + QuadCount(linkText)) * 4 - 1;
-        info.name = match[1].str();
+        info.name = tag.target;
         m_HrefInfos.push_back(std::move(info));
         s_TextBuilder += linkText;
-        at = static_cast<size_t>(match.position() + match.length());
+        at = tag.position + tag.length;
     }
     s_TextBuilder.append(source, at);
 
@@ -158,10 +129,8 @@ void LinkImageText::UpdateQuadImage() {
     const Engine::Vector2 pivot = Pivot();
 
     size_t count = 0;
-    for (auto it = std::sregex_iterator(m_OutputText.begin(), m_OutputText.end(), s_ImageRegex());
-         it != std::sregex_iterator(); ++it, ++count) {
-        const std::smatch& match = *it;
-        const std::string_view before = std::string_view(m_OutputText).substr(0, static_cast<size_t>(match.position()));
+    for (const LinkMarkup::ImageTag& tag : LinkMarkup::FindImageTags(m_OutputText)) {
+        const std::string_view before = std::string_view(m_OutputText).substr(0, tag.position);
         m_ImagesVertexIndex.push_back(QuadCount(before) * 4 + 3);  // the last corner of its cell
 
         std::erase_if(m_ImagesPool, [](const Engine::Handle<Engine::Image>& image) { return !image; });
@@ -185,17 +154,18 @@ void LinkImageText::UpdateQuadImage() {
         }
 
         Engine::Image& image = *m_ImagesPool[count];
-        const std::string name = match[1].str();
+        const std::string name(tag.name);
         if (!image.sprite() || image.sprite()->Name() != name) {
             const Engine::NamedSprite loaded = funLoadSprite ? funLoadSprite(name) : Engine::BuiltinSprites::Load(name);
             image.SetSprite(loaded.sprite);
             image.SetTexture(loaded.texture);
         }
         // A size that does not read as a number leaves the image at the size it had.
-        if (const std::optional<float> size = ParseImageSize(match[2].str(), FontSize()))
+        if (const std::optional<float> size = ParseImageSize(tag.size, FontSize()))
             if (Engine::Handle<Engine::RectTransform> rect = image.gameObject().GetComponent<Engine::RectTransform>())
                 rect->SetSizeDelta({*size, *size});
         image.SetEnabled(true);
+        ++count;
     }
     for (size_t i = count; i < m_ImagesPool.size(); ++i)
         if (m_ImagesPool[i]) m_ImagesPool[i]->SetEnabled(false);

@@ -13,6 +13,7 @@
 //       of the text, made as needed and kept for re-use: surplus ones are
 //       disabled, not destroyed. Sprites come from funLoadSprite when it is
 //       set, else from the built-in resources by name.
+// LinkMarkup.h holds the exact grammar of both tags.
 //
 // The tags are read again whenever the string, the rectangle, a layout
 // setting or the fonts measuring it changed, after the frame's updates or
@@ -23,7 +24,6 @@
 // Main thread only.
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,8 +48,6 @@ public:
     using HrefClickEvent = Engine::UiEvent<const std::string&>;
     using SpriteLoader = std::function<Engine::NamedSprite(const std::string& name)>;
 
-    static constexpr const char* ImagePattern = R"(<quad name=(.+?) size=(\d*\.?\d+%?) width=(\d*\.?\d+%?) />)";
-    static constexpr const char* HrefPattern = R"(<a href=([^>\n\s]+)>(.*?)(</a>))";
     static constexpr const char* LinkColorOpen = "<color=#3ca74b>";
     static constexpr const char* LinkColorClose = "</color>";
 
@@ -82,9 +80,6 @@ public:
     void OnPointerClick(const Engine::PointerEventData& eventData) override;
 
 private:
-    static const std::regex& s_ImageRegex();
-    static const std::regex& s_HrefRegex();
-
     std::string GetOutputText();
     void UpdateQuadImage();
     void RebuildMesh();

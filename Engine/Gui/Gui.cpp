@@ -29,6 +29,7 @@ struct Group {
     ImGuiID id = 0;
     float flexibleAt = -1;  // where the row's flexible space ended (screen x), -1: none
     ImVec2 start;
+    bool view = false;  // the content of a scroll view, a window of its own
 };
 
 struct WindowState {
@@ -36,11 +37,23 @@ struct WindowState {
     ImVec2 ideal{0, 0};
 };
 
+// A text block as last laid out: its lines, as offsets into its text.
+struct TextBlockLayout {
+    std::string text;
+    float width = 0;
+    bool bold = false;
+    std::uint64_t atlas = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+};
+
 struct Layout {
     std::vector<Group> groups;
     std::map<ImGuiID, int> labelUses;  // per window: occurrences of a label so far in this pass
     std::map<int, WindowState> windows;
     std::map<ImGuiID, GuiVector> scrollGiven;  // what each scroll view answered last
+    std::map<ImGuiID, int> toolbarShown;       // the selection each scrolling toolbar last came round to
+    std::map<ImGuiID, bool> toolbarDragged;    // a press that began over a scrolling toolbar drags it
+    std::map<ImGuiID, TextBlockLayout> textBlocks;
     int currentWindow = -1;
     float titleHeight = 0;
 };
@@ -76,18 +89,29 @@ GuiRect PixelRect(const ImRect& box) {
     return {box.Min.x * s, box.Min.y * s, (box.Max.x - box.Min.x) * s, (box.Max.y - box.Min.y) * s};
 }
 
-void Record(GuiWidgetKind kind, std::string_view label, const ImRect& box, std::string value = {}) {
-    GuiRecorder::Add({kind, std::string(label), PixelRect(box), std::move(value)});
+void Record(GuiWidgetKind kind, std::string_view label, const ImRect& box, std::string value = {},
+            ImVec2 content = {}) {
+    const float s = Detail::Gui().passScale;
+    GuiRecorder::Add({kind, std::string(label), PixelRect(box), std::move(value), {content.x * s, content.y * s}});
+}
+
+// What the row leaves over, inside the right-hand padding of every box it sits in.
+float RowRest() {
+    float inset = 0;
+    const auto& groups = L().groups;
+    for (auto group = groups.rbegin(); group != groups.rend() && !group->view; ++group)
+        if (group->box) inset += Detail::Gui().skin.padding;
+    return ImGui::GetContentRegionAvail().x - inset;
 }
 
 // The width a widget without a fixed one takes: what the row leaves over.
-float FillWidth() { return std::max(1.0f, ImGui::GetContentRegionAvail().x); }
+float FillWidth() { return std::max(1.0f, RowRest()); }
 
 ImU32 Colour(std::uint32_t rgba) { return Detail::ImColor(rgba); }
 
 // A clickable frame of `size` with rich text in it; answers pressed.
 bool FramedText(ImGuiID id, std::string_view text, ImVec2 size, bool framed, bool selected, bool repeat, ImRect& box,
-                bool* held = nullptr) {
+                float wrap = 0, bool* held = nullptr) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const GuiSkin& skin = Detail::Gui().skin;
     box = ImRect(window->DC.CursorPos, window->DC.CursorPos + size);
@@ -106,21 +130,35 @@ bool FramedText(ImGuiID id, std::string_view text, ImVec2 size, bool framed, boo
                                              : skin.button;
         window->DrawList->AddRectFilled(box.Min, box.Max, Colour(fill));
     }
-    const ImVec2 textSize = Detail::RichTextSize(text);
+    const ImVec2 textSize = Detail::RichTextSize(text, wrap);
     const ImVec2 at = framed ? ImVec2(box.Min.x + std::max(skin.padding, (size.x - textSize.x) / 2),
                                       box.Min.y + (size.y - textSize.y) / 2)
                              : ImVec2(box.Min.x, box.Min.y + (size.y - textSize.y) / 2);
     window->DrawList->PushClipRect(box.Min, box.Max, true);
-    Detail::DrawRichText(window->DrawList, at, text, Colour(skin.text));
+    Detail::DrawRichText(window->DrawList, at, text, Colour(skin.text), wrap);
     window->DrawList->PopClipRect();
     return pressed;
 }
 
-ImVec2 NaturalSize(std::string_view text, GuiOptions options, bool framed) {
-    const ImVec2 textSize = Detail::RichTextSize(text);
+// A text widget's measures: its size, what its content needs, and the width
+// its text wraps at (0: none).
+struct Measured {
+    ImVec2 size, content;
+    float wrap = 0;
+};
+
+Measured Measure(std::string_view text, GuiOptions options, bool framed) {
     const ImVec2 pad = framed ? ImGui::GetStyle().FramePadding : ImVec2(0, 0);
-    return {options.width > 0 ? options.width : textSize.x + pad.x * 2,
-            options.height > 0 ? options.height : textSize.y + pad.y * 2};
+    Measured m;
+    if (options.wrap) m.wrap = std::max(1.0f, (options.width > 0 ? options.width : FillWidth()) - pad.x * 2);
+    const ImVec2 textSize = Detail::RichTextSize(text, m.wrap);
+    m.content = {textSize.x + pad.x * 2, textSize.y + pad.y * 2};
+    m.size = {options.width > 0 ? options.width : m.content.x, options.height > 0 ? options.height : m.content.y};
+    return m;
+}
+
+ImVec2 NaturalSize(std::string_view text, GuiOptions options, bool framed) {
+    return Measure(text, options, framed).size;
 }
 
 }  // namespace
@@ -219,7 +257,7 @@ void FlexibleSpace() {
     Group& row = layout.groups.back();
     const float rest = Detail::Gui().flexibleRest[row.id];
     Place();
-    ImGui::Dummy({std::max(0.0f, ImGui::GetContentRegionAvail().x - rest - ImGui::GetStyle().ItemSpacing.x), 0});
+    ImGui::Dummy({std::max(0.0f, RowRest() - rest - ImGui::GetStyle().ItemSpacing.x), 0});
     row.flexibleAt = ImGui::GetItemRectMax().x;
 }
 
@@ -283,13 +321,13 @@ void Label(std::string_view text, GuiOptions options) {
     RequirePass();
     Place();
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const ImVec2 size = NaturalSize(text, options, false);
-    const ImRect box(window->DC.CursorPos, window->DC.CursorPos + size);
-    ImGui::ItemSize(size);
-    Record(GuiWidgetKind::Label, text, box, std::string(text));
+    const Measured m = Measure(text, options, false);
+    const ImRect box(window->DC.CursorPos, window->DC.CursorPos + m.size);
+    ImGui::ItemSize(m.size);
+    Record(GuiWidgetKind::Label, text, box, std::string(text), m.content);
     if (!ImGui::ItemAdd(box, 0)) return;
     window->DrawList->PushClipRect(box.Min, box.Max, true);
-    Detail::DrawRichText(window->DrawList, box.Min, text, Colour(Detail::Gui().skin.text));
+    Detail::DrawRichText(window->DrawList, box.Min, text, Colour(Detail::Gui().skin.text), m.wrap);
     window->DrawList->PopClipRect();
 }
 
@@ -297,10 +335,10 @@ bool Button(std::string_view text, GuiOptions options, ButtonStyle style) {
     RequirePass();
     Place();
     const bool framed = style == ButtonStyle::Button;
-    ImVec2 size = NaturalSize(text, options, framed);
+    const Measured m = Measure(text, options, framed);
     ImRect box;
-    const bool pressed = FramedText(WidgetId(text), text, size, framed, false, false, box);
-    Record(GuiWidgetKind::Button, text, box);
+    const bool pressed = FramedText(WidgetId(text), text, m.size, framed, false, false, box, m.wrap);
+    Record(GuiWidgetKind::Button, text, box, {}, m.content);
     return pressed;
 }
 
@@ -308,8 +346,9 @@ bool RepeatButton(std::string_view text, GuiOptions options) {
     RequirePass();
     Place();
     ImRect box;
-    const bool pressed = FramedText(WidgetId(text), text, NaturalSize(text, options, true), true, false, true, box);
-    Record(GuiWidgetKind::RepeatButton, text, box);
+    const Measured m = Measure(text, options, true);
+    const bool pressed = FramedText(WidgetId(text), text, m.size, true, false, true, box, m.wrap);
+    Record(GuiWidgetKind::RepeatButton, text, box, {}, m.content);
     return pressed;
 }
 
@@ -341,16 +380,14 @@ bool Toggle(bool value, std::string_view text, GuiOptions options) {
                              text, Colour(skin.text));
         window->DrawList->PopClipRect();
     }
-    Record(GuiWidgetKind::Toggle, text, box, result ? "True" : "False");
+    Record(GuiWidgetKind::Toggle, text, box, result ? "True" : "False",
+           {mark + skin.padding + textSize.x, std::max(mark, textSize.y) + skin.padding});
     return result;
 }
 
 namespace {
 
-int Grid(int selected, const std::vector<std::string>& texts, int columns, GuiOptions options, GuiWidgetKind kind) {
-    RequirePass();
-    Place();
-    if (texts.empty()) return selected;
+int Grid(int selected, const std::vector<std::string>& texts, int columns, GuiOptions options) {
     columns = std::max(1, std::min(columns, static_cast<int>(texts.size())));
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     const float width = options.width > 0 ? std::min(options.width, FillWidth()) : FillWidth();
@@ -367,20 +404,161 @@ int Grid(int selected, const std::vector<std::string>& texts, int columns, GuiOp
         const bool on = static_cast<int>(i) == selected;
         if (FramedText(WidgetId(texts[i]), texts[i], {cell, height}, true, on, false, box))
             result = static_cast<int>(i);
-        Record(kind, texts[i], box, on ? "True" : "False");
+        Record(GuiWidgetKind::GridEntry, texts[i], box, on ? "True" : "False", Measure(texts[i], {}, true).content);
     }
     ImGui::EndGroup();
+    return result;
+}
+
+// Entries wider together than the row: each at its caption's width in a
+// strip of the row's width that scrolls sideways.
+int ScrollingToolbar(int selected, const std::vector<std::string>& texts, const std::vector<ImVec2>& natural,
+                     float width, float height) {
+    Layout& layout = L();
+    const ImGuiID id = WidgetId("##toolbar");
+    ImGui::BeginChild(id, {width, height}, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGuiWindow* strip = ImGui::GetCurrentWindow();
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    bool& dragged = layout.toolbarDragged[id];
+    if (ImGui::IsMouseClicked(0)) dragged = hovered;
+    if (!io.MouseDown[0]) dragged = false;
+    if (dragged && io.MouseDelta.x != 0) ImGui::SetScrollX(strip->Scroll.x - io.MouseDelta.x);
+    if (hovered && io.MouseWheel != 0) ImGui::SetScrollX(strip->Scroll.x - io.MouseWheel * height);
+    // A press that dragged the strip presses nothing.
+    const bool moved = io.MouseDragMaxDistanceSqr[0] > io.MouseDragThreshold * io.MouseDragThreshold;
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    int result = selected;
+    float x = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) ImGui::SameLine(0, spacing);
+        ImRect box;
+        const bool on = static_cast<int>(i) == selected;
+        if (FramedText(WidgetId(texts[i]), texts[i], {natural[i].x, height}, true, on, false, box) && !moved)
+            result = static_cast<int>(i);
+        Record(GuiWidgetKind::ToolbarEntry, texts[i], box, on ? "True" : "False", natural[i]);
+        auto shown = layout.toolbarShown.find(id);
+        if (on && (shown == layout.toolbarShown.end() || shown->second != selected)) {
+            // Round to the newly selected entry.
+            if (x < strip->Scroll.x)
+                ImGui::SetScrollX(x);
+            else if (x + natural[i].x > strip->Scroll.x + width)
+                ImGui::SetScrollX(x + natural[i].x - width);
+            layout.toolbarShown[id] = selected;
+        }
+        x += natural[i].x + spacing;
+    }
+    ImGui::EndChild();
     return result;
 }
 
 }  // namespace
 
 int Toolbar(int selected, const std::vector<std::string>& texts, GuiOptions options) {
-    return Grid(selected, texts, static_cast<int>(texts.size()), options, GuiWidgetKind::ToolbarEntry);
+    RequirePass();
+    Place();
+    if (texts.empty()) return selected;
+    const float width = options.width > 0 ? std::min(options.width, FillWidth()) : FillWidth();
+    std::vector<ImVec2> natural;
+    float height = options.height, total = ImGui::GetStyle().ItemSpacing.x * static_cast<float>(texts.size() - 1);
+    for (const std::string& text : texts) {
+        natural.push_back(Measure(text, {}, true).content);
+        total += natural.back().x;
+        if (options.height <= 0) height = std::max(height, natural.back().y);
+    }
+    if (total > width) return ScrollingToolbar(selected, texts, natural, width, height);
+    // They fit: each its caption's width and an equal share of what is left.
+    const float share = (width - total) / static_cast<float>(texts.size());
+    int result = selected;
+    ImGui::BeginGroup();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) ImGui::SameLine(0, ImGui::GetStyle().ItemSpacing.x);
+        ImRect box;
+        const bool on = static_cast<int>(i) == selected;
+        if (FramedText(WidgetId(texts[i]), texts[i], {natural[i].x + share, height}, true, on, false, box))
+            result = static_cast<int>(i);
+        Record(GuiWidgetKind::ToolbarEntry, texts[i], box, on ? "True" : "False", natural[i]);
+    }
+    ImGui::EndGroup();
+    return result;
 }
 
 int SelectionGrid(int selected, const std::vector<std::string>& texts, int columns, GuiOptions options) {
-    return Grid(selected, texts, columns, options, GuiWidgetKind::GridEntry);
+    RequirePass();
+    Place();
+    if (texts.empty()) return selected;
+    return Grid(selected, texts, columns, options);
+}
+
+float AvailableWidth() {
+    RequirePass();
+    return RowRest();
+}
+
+float Spacing() {
+    RequirePass();
+    return ImGui::GetStyle().ItemSpacing.x;
+}
+
+void Rows(int count, float rowHeight, const std::function<void(int index)>& row) {
+    RequirePass();
+    if (count <= 0) return;
+    ImGuiListClipper clipper;
+    clipper.Begin(count, rowHeight + ImGui::GetStyle().ItemSpacing.y);
+    while (clipper.Step())
+        for (int index = clipper.DisplayStart; index < clipper.DisplayEnd; ++index) row(index);
+    clipper.End();
+}
+
+bool TextBlock(std::string_view text, std::uint32_t colour, bool bold) {
+    RequirePass();
+    Place();
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const Detail::GuiState& gui = Detail::Gui();
+    ImFont* font = bold && gui.bold ? gui.bold : gui.regular ? gui.regular : ImGui::GetFont();
+    const float size = gui.skin.fontSize, width = FillWidth();
+    const ImGuiID id = WidgetId("##textblock");
+    TextBlockLayout& laid = L().textBlocks[id];
+    if (laid.width != width || laid.bold != bold || laid.atlas != gui.atlasGeneration || laid.text != text) {
+        laid = {std::string(text), width, bold, gui.atlasGeneration, {}};
+        const char* const begin = laid.text.data();
+        const std::size_t length = laid.text.size();
+        for (std::size_t at = 0;;) {
+            const std::size_t lineEnd = std::min(laid.text.find('\n', at), length);
+            // Each line of the text, broken where it passes the width (inside a long word too).
+            do {
+                std::size_t cut =
+                    font->CalcWordWrapPositionA(size / font->FontSize, begin + at, begin + lineEnd, width) - begin;
+                if (cut == at && at < lineEnd)
+                    for (++cut; cut < lineEnd && (static_cast<unsigned char>(begin[cut]) & 0xC0) == 0x80;) ++cut;
+                laid.lines.emplace_back(at, cut);
+                at = cut;
+                while (at < lineEnd && (begin[at] == ' ' || begin[at] == '\t')) ++at;
+            } while (at < lineEnd);
+            if (lineEnd == length) break;
+            at = lineEnd + 1;
+        }
+    }
+    const ImVec2 blockSize{width, size * static_cast<float>(laid.lines.size())};
+    const ImRect box(window->DC.CursorPos, window->DC.CursorPos + blockSize);
+    ImGui::ItemSize(blockSize);
+    Record(GuiWidgetKind::Button, laid.text, box, {}, blockSize);
+    if (!ImGui::ItemAdd(box, id)) return false;
+    bool hovered = false, held = false;
+    const bool pressed = ImGui::ButtonBehavior(box, id, &hovered, &held);
+    // Only the lines that meet the view are drawn.
+    const ImRect& clip = window->ClipRect;
+    const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor((clip.Min.y - box.Min.y) / size)));
+    const auto last = std::min(laid.lines.size(), static_cast<std::size_t>(std::ceil((clip.Max.y - box.Min.y) / size)));
+    const ImU32 tint = Colour(colour);
+    for (std::size_t line = first; line < last; ++line) {
+        const char* from = laid.text.data() + laid.lines[line].first;
+        const char* to = laid.text.data() + laid.lines[line].second;
+        const ImVec2 at{box.Min.x, box.Min.y + size * static_cast<float>(line)};
+        window->DrawList->AddText(font, size, at, tint, from, to);
+        if (bold && !gui.bold) window->DrawList->AddText(font, size, {at.x + 1 / gui.passScale, at.y}, tint, from, to);
+    }
+    return pressed;
 }
 
 float HorizontalSlider(float value, float min, float max, GuiOptions options) {
@@ -424,7 +602,8 @@ GuiVector BeginScrollView(GuiVector position, GuiOptions options) {
     const ImGuiID id = WidgetId("##scroll");
     const float rest = ImGui::GetContentRegionAvail().y;
     const float height = std::max(20.0f, options.height > 0 ? options.height : rest + options.height);
-    ImGui::BeginChild(id, {options.width > 0 ? options.width : 0, height}, false, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::BeginChild(id, {options.width > 0 ? options.width : FillWidth(), height}, false,
+                      ImGuiWindowFlags_HorizontalScrollbar);
     auto given = L().scrollGiven.find(id);
     const bool moved = given == L().scrollGiven.end() || std::fabs(given->second.x - position.x) > 0.5f ||
                        std::fabs(given->second.y - position.y) > 0.5f;
@@ -437,7 +616,9 @@ GuiVector BeginScrollView(GuiVector position, GuiOptions options) {
                         std::min(moved ? position.y : ImGui::GetScrollY(), child->ScrollMax.y)};
     L().scrollGiven[id] = now;
     Record(GuiWidgetKind::ScrollView, "", child->Rect());
-    L().groups.push_back({});
+    Group content;
+    content.view = true;
+    L().groups.push_back(content);
     return now;
 }
 
@@ -451,3 +632,9 @@ void EndScrollView() {
 }
 
 }  // namespace Engine::Gui
+
+namespace Engine::Detail {
+
+void ResetWidgetState() { Engine::Gui::L() = Engine::Gui::Layout{}; }
+
+}  // namespace Engine::Detail

@@ -57,11 +57,32 @@ bool RepeatButton(std::string_view text, GuiOptions options = {});
 // Answers the value after this pass (flipped when clicked).
 bool Toggle(bool value, std::string_view text, GuiOptions options = {});
 // A row of buttons, one selected; answers the selected index after this pass.
+// The entries share the row's width when their captions fit it; otherwise
+// each keeps its caption's width in a strip that scrolls sideways, by a drag
+// (a press that drags presses nothing) or the wheel over it, and comes round
+// to the selected entry whenever the selection changes.
 int Toolbar(int selected, const std::vector<std::string>& texts, GuiOptions options = {});
 // Like a toolbar in `columns` columns, drawn as toggles.
 int SelectionGrid(int selected, const std::vector<std::string>& texts, int columns, GuiOptions options = {});
 float HorizontalSlider(float value, float min, float max, GuiOptions options = {});
 std::string TextField(std::string_view text, GuiOptions options = {});
+
+// The width the current row or column has left, and the gap the layout
+// leaves between two widgets, in units.
+float AvailableWidth();
+float Spacing();
+
+// In a vertical region: `count` rows of `rowHeight` units each, of which
+// `row(index)` lays out only those in sight (one widget of that height
+// each); the others keep their place undrawn.
+void Rows(int count, float rowHeight, const std::function<void(int index)>& row);
+
+// A block of plain text (no tags are read) in one colour (0xRRGGBBAA),
+// broken into lines at the row's width and at line breaks, of which only
+// the lines in sight are drawn: however long the text, a pass costs what
+// its visible lines cost once it is laid out. True in the pass a press is
+// released over it.
+bool TextBlock(std::string_view text, std::uint32_t colour, bool bold = false);
 
 // A vertically scrolling region of `options.height` (0: the rest of the
 // window; below 0: the rest less that much); answers the scroll offset after this pass. A vertical offset

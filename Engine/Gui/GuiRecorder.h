@@ -4,8 +4,10 @@
 //
 // A pass records each widget as it is laid out: its kind, its label as given
 // (rich-text tags included), its rectangle in screen pixels (top-left
-// origin) and its value ("True"/"False" for toggles and toolbar entries, the
-// number for sliders, the text for fields). LastFrame() is the list of the
+// origin), the size its content needs to show whole (text and, for framed
+// widgets, their padding; a toggle's box too) and its value ("True"/"False"
+// for toggles and toolbar entries, the number for sliders, the text for
+// fields). LastFrame() is the list of the
 // last finished pass. Click() queues a press at the widget's centre for the
 // next pass and the release for the pass after, the way a finger would.
 //
@@ -38,6 +40,7 @@ struct GuiWidget {
     std::string Label;
     GuiRect Rect;  // screen pixels
     std::string Value;
+    GuiVector ContentSize;  // screen pixels; none for widgets without text
 };
 
 class GuiRecorder {

@@ -25,6 +25,9 @@ struct GuiState {
 };
 
 GuiState& Gui();
+// Forgets what the widgets keep between passes (window sizes, scroll
+// offsets, laid-out texts). Tests only, through GuiSystem::ResetForTests.
+void ResetWidgetState();
 // ImGui's colour (0xAABBGGRR) of a skin colour (0xRRGGBBAA).
 std::uint32_t ImColor(std::uint32_t rgba);
 

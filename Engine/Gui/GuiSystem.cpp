@@ -226,6 +226,7 @@ void GuiSystem::ResetForTests() {
     if (system.context) ImGui::DestroyContext(system.context);
     system.context = nullptr;
     Detail::Gui() = Detail::GuiState{};
+    Detail::ResetWidgetState();
     GuiInput::ResetForTests();
     GuiRecorder::ResetForTests();
 }

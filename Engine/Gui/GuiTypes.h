@@ -18,10 +18,13 @@ struct GuiVector {
     bool operator==(const GuiVector&) const = default;
 };
 
-// A fixed width or height for one widget; 0 keeps its natural size.
+// A fixed width or height for one widget; 0 keeps its natural size. With
+// `wrap`, a label's (or label-style button's) text breaks into lines at the
+// widget's width, or at the rest of the row when no width is given.
 struct GuiOptions {
     float width = 0;
     float height = 0;
+    bool wrap = false;
 };
 
 // Colours as 0xRRGGBBAA.

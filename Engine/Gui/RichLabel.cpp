@@ -71,14 +71,6 @@ Parsed Parse(std::string_view text) {
     return parsed;
 }
 
-const Parsed& Cached(std::string_view text) {
-    static auto& cache = *new std::unordered_map<std::string, Parsed>();  // leaked: ProcessState.h
-    if (cache.size() > 4096) cache.clear();
-    auto found = cache.find(std::string(text));
-    if (found != cache.end()) return found->second;
-    return cache.emplace(std::string(text), Parse(text)).first->second;
-}
-
 ImFont* FontOf(const Piece& piece) {
     GuiState& gui = Gui();
     return piece.bold && gui.bold ? gui.bold : gui.regular ? gui.regular : ImGui::GetFont();
@@ -86,49 +78,120 @@ ImFont* FontOf(const Piece& piece) {
 
 float SizeOf(const Piece& piece) { return piece.size > 0 ? piece.size : Gui().skin.fontSize; }
 
-ImVec2 Measure(const Piece& piece) {
-    const char* begin = piece.text.data();
-    return FontOf(piece)->CalcTextSizeA(SizeOf(piece), FLT_MAX, 0, begin, begin + piece.text.size());
+float Width(const Piece& piece, const char* begin, const char* end) {
+    return FontOf(piece)->CalcTextSizeA(SizeOf(piece), FLT_MAX, 0, begin, end).x;
+}
+
+// Where each piece's text goes: per line, runs of one piece each (offsets
+// into that piece's text).
+struct Run {
+    std::size_t piece, begin, end;
+    float x;
+};
+struct Line {
+    std::vector<Run> runs;
+    float width = 0, height = 0;
+};
+struct Layout {
+    Parsed parsed;
+    std::vector<Line> lines;
+    ImVec2 size;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+Layout Lay(Parsed parsed, float wrapWidth) {
+    Layout layout;
+    layout.parsed = std::move(parsed);
+    layout.lines.emplace_back();
+    for (std::size_t index = 0; index < layout.parsed.pieces.size(); ++index) {
+        const Piece& piece = layout.parsed.pieces[index];
+        if (piece.newLine) layout.lines.emplace_back();
+        layout.lines.back().height = std::max(layout.lines.back().height, SizeOf(piece));
+        const char* const text = piece.text.data();
+        const char* at = text;
+        const char* const end = text + piece.text.size();
+        while (at < end) {
+            Line& line = layout.lines.back();
+            const char* cut = end;
+            if (wrapWidth > 0) {
+                ImFont* font = FontOf(piece);
+                cut = font->CalcWordWrapPositionA(SizeOf(piece) / font->FontSize, at, end, wrapWidth - line.width);
+                // Nothing fits after what the line holds already: the rest goes to a new line.
+                if (line.width > 0 && (cut == at || line.width + Width(piece, at, cut) > wrapWidth)) {
+                    layout.lines.emplace_back();
+                    layout.lines.back().height = SizeOf(piece);
+                    continue;
+                }
+                // Not even one character fits a line: one goes all the same.
+                if (cut == at)
+                    for (++cut; cut < end && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80;) ++cut;
+            }
+            const float width = Width(piece, at, cut);
+            line.runs.push_back(
+                {index, static_cast<std::size_t>(at - text), static_cast<std::size_t>(cut - text), line.width});
+            line.width += width;
+            at = cut;
+            if (at == end) break;
+            layout.lines.emplace_back();
+            layout.lines.back().height = SizeOf(piece);
+            while (at < end && IsBlank(*at)) ++at;  // a wrapped line starts at its word
+        }
+    }
+    for (const Line& line : layout.lines) {
+        layout.size.x = std::max(layout.size.x, line.width);
+        layout.size.y += line.height;
+    }
+    return layout;
+}
+
+const Layout& CachedLayout(std::string_view text, float wrapWidth) {
+    struct Key {
+        std::string text;
+        float wrap;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::string>()(key.text) ^ std::hash<float>()(key.wrap);
+        }
+    };
+    // Laid out with the fonts of the pass: a new atlas lays everything out again.
+    static auto& cache = *new std::unordered_map<Key, Layout, Hash>();  // leaked: ProcessState.h
+    static std::uint64_t generation = 0;
+    if (cache.size() > 4096 || generation != Gui().atlasGeneration) {
+        cache.clear();
+        generation = Gui().atlasGeneration;
+    }
+    Key key{std::string(text), wrapWidth};
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    Layout layout = Lay(Parse(text), wrapWidth);
+    return cache.emplace(std::move(key), std::move(layout)).first->second;
 }
 
 }  // namespace
 
-ImVec2 RichTextSize(std::string_view text) {
-    const Parsed& parsed = Cached(text);
-    float width = 0, lineWidth = 0, height = 0, lineHeight = 0;
-    for (const Piece& piece : parsed.pieces) {
-        if (piece.newLine) {
-            width = std::max(width, lineWidth);
-            height += lineHeight;
-            lineWidth = lineHeight = 0;
-        }
-        const ImVec2 size = Measure(piece);
-        lineWidth += size.x;
-        lineHeight = std::max(lineHeight, SizeOf(piece));
-    }
-    return {std::max(width, lineWidth), height + lineHeight};
-}
+ImVec2 RichTextSize(std::string_view text, float wrapWidth) { return CachedLayout(text, wrapWidth).size; }
 
-void DrawRichText(ImDrawList* drawList, ImVec2 at, std::string_view text, ImU32 defaultColour) {
-    const Parsed& parsed = Cached(text);
+void DrawRichText(ImDrawList* drawList, ImVec2 at, std::string_view text, ImU32 defaultColour, float wrapWidth) {
+    const Layout& layout = CachedLayout(text, wrapWidth);
     GuiState& gui = Gui();
-    float x = at.x, y = at.y, lineHeight = 0;
-    for (const Piece& piece : parsed.pieces) {
-        if (piece.newLine) {
-            x = at.x;
-            y += lineHeight;
-            lineHeight = 0;
+    float y = at.y;
+    for (const Line& line : layout.lines) {
+        for (const Run& run : line.runs) {
+            if (run.begin == run.end) continue;
+            const Piece& piece = layout.parsed.pieces[run.piece];
+            ImFont* font = FontOf(piece);
+            const float size = SizeOf(piece);
+            const ImU32 colour = piece.colour.value_or(defaultColour);
+            const char* begin = piece.text.data() + run.begin;
+            const char* end = piece.text.data() + run.end;
+            drawList->AddText(font, size, {at.x + run.x, y}, colour, begin, end);
+            if (piece.bold && !gui.bold)
+                drawList->AddText(font, size, {at.x + run.x + 1 / gui.passScale, y}, colour, begin, end);
         }
-        const float size = SizeOf(piece);
-        lineHeight = std::max(lineHeight, size);
-        if (piece.text.empty()) continue;
-        ImFont* font = FontOf(piece);
-        const ImU32 colour = piece.colour.value_or(defaultColour);
-        const char* begin = piece.text.data();
-        const char* end = begin + piece.text.size();
-        drawList->AddText(font, size, {x, y}, colour, begin, end);
-        if (piece.bold && !gui.bold) drawList->AddText(font, size, {x + 1 / gui.passScale, y}, colour, begin, end);
-        x += Measure(piece).x;
+        y += line.height;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Launcher/Scripts/LauncherMgr.h"
 #include "Launcher/Scripts/LauncherTranslation.h"
 #include "Launcher/Scripts/LoadText.h"
+#include "Launcher/Scripts/WindowTexts.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
@@ -102,9 +103,12 @@ void ProcedureLaunch::ApplyStoredLanguage() {
     }
     localization->SetLanguage(language);
 
+    // The window templates' own texts follow the same language as the labels.
     const std::string code = LauncherTextCode(localization->GetLanguage());
     if (auto texts = Engine::Resources::LoadText("LoadTextJson/LoadText_" + code))
         Launcher::LoadText::Instance().InitConfigData(texts.get());
+    if (auto texts = Engine::Resources::LoadText(Launcher::WindowTexts::ResourcePrefix + code))
+        Launcher::WindowTexts::InitConfigData(texts.get());
 }
 
 void ProcedureLaunch::ApplyStoredAudioSettings() {

@@ -3,9 +3,9 @@
 // Entering it switches the SDK configuration to its release values, installs
 // the SDK modules in their fixed order (the first creates the SDK registry;
 // their launch work runs later, in the version check), prepares the launcher
-// windows, applies the stored language and loads the launcher texts for it,
-// and applies the seven stored audio preferences. The first update moves on
-// to ProcedureSplash.
+// windows, applies the stored language and loads the launcher texts and the
+// window templates' texts (WindowTexts.h) for it, and applies the seven
+// stored audio preferences. The first update moves on to ProcedureSplash.
 //
 // Main thread only.
 #include <string>

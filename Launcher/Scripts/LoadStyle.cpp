@@ -73,7 +73,7 @@ void LoadStyle::Awake() {
 }
 
 void LoadStyle::Start() {
-    if (_styled) return;  // a style set before the start keeps its captions
+    if (_captioned) return;  // a style's captions set before the start stay
     const LoadText& texts = LoadText::Instance();
     if (_label_ignore) _label_ignore->SetText(texts.Label_Btn_Ignore);
     if (_label_update) _label_update->SetText(texts.Label_Btn_Update);
@@ -96,14 +96,16 @@ void LoadStyle::SetStyle(StyleEnum style) {
         Engine::Console::Error(std::string("LoadConfig, Can not find type:") + StyleName(style) + ",please check it");
         return;
     }
-    _styled = true;
     std::vector<std::pair<Alignment, Engine::Button*>> places;
     for (const auto& [button, item] : entry->second) {
         auto& ref = button == BtnEnum::BtnOK ? _btn_update : button == BtnEnum::BtnIgnore ? _btn_ignore : _btn_package;
         auto& label = button == BtnEnum::BtnOK       ? _label_update
                       : button == BtnEnum::BtnIgnore ? _label_ignore
                                                      : _label_package;
-        if (label) label->SetText(item.Desc);
+        if (label && !item.Desc.empty()) {
+            label->SetText(item.Desc);
+            _captioned = true;
+        }
         if (!ref) continue;
         ref->gameObject().SetActive(item.Show);
         places.emplace_back(item.Align, ref.Get());

@@ -1,14 +1,17 @@
 #pragma once
 // The message box's button captions and styles. When the box starts, its
-// three captions show the OK, cancel and third-button texts of LoadText,
-// unless a style was applied before (a box shown with a style in the frame
-// it was made keeps the style's captions).
-// SetStyle applies one entry of the style table: per button a caption, a
-// visibility and a place among the buttons (left, middle, right).
+// three captions show the OK, cancel and third-button texts of LoadText in
+// the current language, unless a style gave a caption before (a box shown
+// with such a style in the frame it was made keeps the style's captions).
+// SetStyle applies one entry of the style table: per button a visibility, a
+// place among the buttons (left, middle, right) and, when the entry has one,
+// a caption.
 //
 // The style table is the built-in resource at CONFIG_PATH, read on the
-// first SetStyle: {"Style_Retry": {"BtnOK": {"Align": 2, "Show": true,
-// "Desc": "重试"}, ...}, ...}, styles and buttons by their enum names.
+// first SetStyle: {"Style_Retry": {"BtnOK": {"Align": 2, "Show": true}, ...},
+// ...}, styles and buttons by their enum names. The shipped table gives no
+// captions ("Desc"), so every box reads its captions in one language with
+// its text.
 // Style_Default changes nothing; without a table "LoadConfig is null" is
 // logged; a style the table lacks (or gives no buttons) logs "LoadConfig,
 // Can not find type:<name>,please check it"; either way the buttons stay as
@@ -67,7 +70,7 @@ private:
     ChildRef<Engine::Text> _label_ignore, _label_update, _label_package;
     std::shared_ptr<const StyleTable> loadConfig;
     bool _configRead = false;
-    bool _styled = false;  // a style entry was applied
+    bool _captioned = false;  // a style entry gave a caption
 };
 
 }  // namespace Launcher

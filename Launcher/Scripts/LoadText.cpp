@@ -3,6 +3,8 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "Launcher/Scripts/TextResource.h"
+
 namespace Launcher {
 
 LoadText& LoadText::Instance() {
@@ -28,22 +30,12 @@ bool LoadText::KeepsBuiltIn(std::string_view label) {
 void LoadText::InitConfigData(const Engine::TextAsset* textAsset) {
     if (!textAsset) return;
     const std::string origin = "[LoadText] The launcher texts '" + textAsset->Name() + "'";
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(textAsset->Text());
-    } catch (const nlohmann::json::exception& e) {
-        Engine::Console::Warning(origin + " can not be read: " + e.what());
-        return;
-    }
-    if (document.is_null()) return;
-    if (!document.is_object()) {
-        Engine::Console::Warning(origin + " are not a JSON object.");
-        return;
-    }
+    const std::optional<nlohmann::json> document = ReadTextObject(*textAsset, origin);
+    if (!document) return;
     TextMode read;
     for (const Label& label : Labels()) {
-        auto it = document.find(label.Name);
-        if (it == document.end()) continue;
+        auto it = document->find(label.Name);
+        if (it == document->end()) continue;
         if (it->is_null())
             read.*label.Field = "";
         else if (it->is_string())

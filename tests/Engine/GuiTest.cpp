@@ -83,6 +83,89 @@ TEST_F(GuiPass, ToolbarSelectsTheClickedEntryAndScaleMapsThePointer) {
     EXPECT_EQ(GuiRecorder::Find("Two")->Value, "True");
 }
 
+// Entries that together are wider than the row keep their captions whole in
+// a strip that a drag scrolls; the drag presses nothing, and a selection
+// made elsewhere brings its entry into sight.
+TEST_F(GuiPass, AToolbarTooLongForItsRowScrollsAndShowsWholeCaptions) {
+    int selected = 0;
+    std::vector<std::string> texts{"Console", "Information", "Profiler", "Other", "GameLogic", "Close"};
+    Draw([&] { selected = Gui::Toolbar(selected, texts, {0, 30}); });
+    Frames(2);
+    // The strip spans the window less its padding of 8.
+    const Engine::GuiRect window = GuiRecorder::Find("TEST", GuiWidgetKind::Window)->Rect;
+    const float left = window.x + 8, right = window.x + window.width - 8;
+    const auto entry = [](const std::string& text) { return *GuiRecorder::Find(text, GuiWidgetKind::ToolbarEntry); };
+    for (const std::string& text : texts) EXPECT_GE(entry(text).Rect.width + 0.5f, entry(text).ContentSize.x) << text;
+    ASSERT_GT(entry("Close").Rect.x, right);  // out of sight at first
+
+    const Engine::GuiRect other = entry("Other").Rect;
+    const Engine::GuiVector from{other.x + other.width / 2, other.y + other.height / 2};
+    Engine::GuiInput::PushPointer(from, false);
+    Engine::GuiInput::PushPointer(from, true);
+    for (int step = 1; step <= 10; ++step) Engine::GuiInput::PushPointer({from.x - 20.0f * step, from.y}, true);
+    Engine::GuiInput::PushPointer({from.x - 200, from.y}, false);
+    Frames(14);
+    EXPECT_EQ(selected, 0);  // the drag pressed nothing
+    EXPECT_LE(entry("Close").Rect.x + entry("Close").Rect.width, right + 1);
+    GuiRecorder::Click("Close");
+    Frames(4);
+    EXPECT_EQ(selected, 5);
+
+    selected = 0;  // chosen elsewhere: the strip comes back round to it
+    Frames(3);
+    EXPECT_GE(entry("Console").Rect.x + 0.5f, left);
+    // Entries that fit share the row, each at least as wide as its caption.
+    texts = {"A", "Longer caption"};
+    Frames(2);
+    EXPECT_GT(entry("Longer caption").Rect.width, entry("A").Rect.width);
+    EXPECT_NEAR(entry("Longer caption").Rect.x + entry("Longer caption").Rect.width, right, 0.5f);
+}
+
+TEST_F(GuiPass, AWrappedLabelBreaksIntoLinesAtItsWidth) {
+    const std::string text = "a value long enough to need three lines in a narrow column of the window";
+    Draw([&] {
+        Gui::Label(text, {100, 0, true});
+        Gui::Label("an unbroken_word_longer_than_its_column", {60, 0, true});
+        Gui::Label(text);
+    });
+    Frames(2);
+    const auto labels = GuiRecorder::FindAll(GuiWidgetKind::Label);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_LE(labels[0].ContentSize.x, 100.5f);
+    EXPECT_GE(labels[0].Rect.height, 3 * labels[2].Rect.height);
+    EXPECT_LE(labels[1].ContentSize.x, 60.5f);  // broken inside the word
+    EXPECT_GT(labels[2].ContentSize.x, 300);    // not wrapped: one line
+}
+
+// Of many rows only those in sight are laid out; a long text block draws
+// only its visible lines and answers a press.
+TEST_F(GuiPass, RowsAndTextBlocksDrawOnlyWhatShows) {
+    Engine::GuiVector scroll{0, 1e9f};
+    int laidOut = 0, pressed = 0;
+    Draw([&] {
+        laidOut = 0;
+        scroll.y = 1e9f;  // kept at the end
+        scroll = Gui::BeginScrollView(scroll, {0, 100});
+        Gui::Rows(1000, 20, [&](int index) {
+            ++laidOut;
+            Gui::Label("row " + std::to_string(index), {0, 20});
+        });
+        Gui::EndScrollView();
+        if (Gui::TextBlock(std::string(200'000, 'x'), 0xFFFFFFFF)) ++pressed;
+    });
+    Frames(3);
+    EXPECT_LT(laidOut, 20);
+    EXPECT_TRUE(GuiRecorder::Find("row 999", GuiWidgetKind::Label));  // scrolled to the end
+    EXPECT_FALSE(GuiRecorder::Find("row 0", GuiWidgetKind::Label));
+    const auto buttons = GuiRecorder::FindAll(GuiWidgetKind::Button);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].Label.size(), 200'000u);  // the whole text, broken into lines
+    EXPECT_GT(buttons[0].Rect.height, 100 * Engine::Gui::Skin().fontSize);
+    Engine::GuiInput::Tap({buttons[0].Rect.x + 5, buttons[0].Rect.y + 5});
+    Frames(3);
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST_F(GuiPass, DraggingTheStripMovesTheWindow) {
     Draw([&] {
         Gui::DragWindow({0, 0, 1e9f, 25});

@@ -105,6 +105,62 @@ TEST_F(AudioModuleTest, DisabledSoundStopsItsChannelsAndRefusesWhileDisabledMusi
     EXPECT_EQ(music->RuntimeState(), AudioAgentRuntimeState::Playing);
 }
 
+// A clip still loading when its channel is stopped, or when its category is
+// switched off, never starts; music, which plays on silently while off, does.
+TEST_F(AudioModuleTest, AClipLoadingWhenItsChannelStopsOrItsCategoryGoesOffNeverPlays) {
+    struct Case {
+        const char* what;
+        AudioType type;
+        std::function<void(AudioModule&, AudioAgent&)> silence;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"stop", AudioType::Sound, [](AudioModule&, AudioAgent& agent) { agent.Stop(); }, false},
+        {"stop with fade-out", AudioType::Sound, [](AudioModule&, AudioAgent& agent) { agent.Stop(true); }, false},
+        {"category stop", AudioType::Voice, [](AudioModule& m, AudioAgent&) { m.Stop(AudioType::Voice, false); },
+         false},
+        {"sound off", AudioType::Sound, [](AudioModule& m, AudioAgent&) { m.SetSoundEnable(false); }, false},
+        {"UI sound off", AudioType::UISound, [](AudioModule& m, AudioAgent&) { m.SetUISoundEnable(false); }, false},
+        {"voice off", AudioType::Voice, [](AudioModule& m, AudioAgent&) { m.SetVoiceEnable(false); }, false},
+        {"music off", AudioType::Music, [](AudioModule& m, AudioAgent&) { m.SetMusicEnable(false); }, true},
+    };
+    for (const Case& c : cases) {
+        // Each case loads the clip afresh.
+        audio->Restart();
+        auto unload = BundleSystem::DefaultPackage()->UnloadUnusedAssetsAsync();
+        ASSERT_TRUE(StepUntil([&] { return unload->IsDone(); }));
+        audio->SetSoundEnable(true), audio->SetUISoundEnable(true), audio->SetVoiceEnable(true);
+        audio->SetMusicEnable(true);
+        AudioAgent* agent = audio->Play(c.type, "Theme", true, 1.0f, true);
+        ASSERT_NE(agent, nullptr) << c.what;
+        ASSERT_EQ(agent->RuntimeState(), AudioAgentRuntimeState::Loading) << c.what;
+        c.silence(*audio, *agent);
+        const auto loaded = [&] { return agent->RuntimeState() == AudioAgentRuntimeState::Playing; };
+        if (c.plays) {
+            EXPECT_TRUE(StepUntil(loaded)) << c.what;
+            continue;
+        }
+        for (int frame = 0; frame < 60; ++frame) ScaledFrame();
+        EXPECT_EQ(agent->RuntimeState(), AudioAgentRuntimeState::End) << c.what;
+        EXPECT_FALSE(agent->IsPlaying()) << c.what;
+        EXPECT_EQ(agent->GetAudioData(), nullptr) << c.what;
+    }
+}
+
+// A stop during the fade-out before a pending clip drops that clip: the
+// next clip asked for is the one that plays.
+TEST_F(AudioModuleTest, AStopDuringATakeOverDropsThePendingClip) {
+    AudioAgent* agent = audio->Play(AudioType::Music, "Theme", true);
+    audio->Play(AudioType::Music, "Pop");
+    ASSERT_EQ(agent->RuntimeState(), AudioAgentRuntimeState::FadingOut);
+    agent->Stop();
+    for (int frame = 0; frame < 20; ++frame) ScaledFrame();
+    EXPECT_EQ(agent->RuntimeState(), AudioAgentRuntimeState::End);
+    EXPECT_FALSE(agent->IsPlaying());
+    EXPECT_EQ(audio->Play(AudioType::Music, "Click"), agent);
+    EXPECT_EQ(ClipName(agent), "Click");
+}
+
 TEST_F(AudioModuleTest, BusyCategoryTakesOverTheChannelPlayingLongest) {
     AudioAgent* first = audio->Play(AudioType::Sound, "Theme", true);
     ScaledFrame();

@@ -10,6 +10,7 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Device/Clipboard.h"
 #include "Engine/Device/DeviceProfile.h"
+#include "Engine/Gui/GuiInput.h"
 #include "Engine/Gui/GuiRecorder.h"
 #include "Engine/Gui/GuiSystem.h"
 #include "Engine/Prefs/Prefs.h"
@@ -69,6 +70,17 @@ protected:
         ASSERT_TRUE(GuiRecorder::Click(label)) << label;
         Frames(4);
     }
+    // A finger drags the toolbar entry `label` sideways by `dx` pixels.
+    void DragToolbar(const std::string& label, float dx) {
+        const auto entry = GuiRecorder::Find(label, GuiWidgetKind::ToolbarEntry);
+        ASSERT_TRUE(entry) << label;
+        const Engine::GuiVector from{entry->Rect.x + entry->Rect.width / 2, entry->Rect.y + entry->Rect.height / 2};
+        Engine::GuiInput::PushPointer(from, false);
+        Engine::GuiInput::PushPointer(from, true);
+        for (int step = 1; step <= 10; ++step) Engine::GuiInput::PushPointer({from.x + dx * step / 10, from.y}, true);
+        Engine::GuiInput::PushPointer({from.x + dx, from.y}, false);
+        Frames(14);
+    }
     static std::filesystem::path ScreenshotPath(const std::string& name) {
         std::filesystem::path dir = std::filesystem::path(SHELL_BINARY_DIR) / "test-screenshots";
         std::filesystem::create_directories(dir);
@@ -121,6 +133,8 @@ TEST_F(Overlay, TheFpsButtonTurnsRedAfterAnErrorLineAndOpensTheToolbarTree) {
     Click("Input");
     Click("Touch");
     EXPECT_TRUE(GuiRecorder::Find("<b>Input Touch Information</b>", GuiWidgetKind::Label));
+    DragToolbar("Profiler", -400);  // the root toolbar is longer than the portrait window
+    EXPECT_TRUE(GuiRecorder::Find("<b>Input Touch Information</b>", GuiWidgetKind::Label));  // nothing pressed
     Click("Close");
     EXPECT_FALSE(debugger.ShowFullWindow());
     Click("FPS: 30.00");  // the same selection again
@@ -199,6 +213,41 @@ TEST_F(Overlay, ConsoleLinesFromOtherThreadsArriveOnTheMainThreadAndTagsAreEscap
     EXPECT_NE(GuiRecorder::PlainText(line).find("from a <b>worker</b>"), std::string::npos);
 }
 
+// A long message shows in the list as an excerpt of its first line; the
+// detail view, the copy, GetLogString and GetRecentLogs keep all of it.
+TEST_F(Overlay, TheListShowsAnExcerptOfALongLineAndEverythingElseTheWholeText) {
+    Debugger& debugger = Start();
+    std::string message(5000, 'x');
+    message.append("\nsecond line");
+    Engine::Console::Info(message);
+    debugger.SetShowFullWindow(true);
+    Frames(3);
+    std::optional<Engine::GuiWidget> line;
+    for (const auto& toggle : GuiRecorder::FindAll(GuiWidgetKind::Toggle))
+        if (toggle.Label.find("xxx") != std::string::npos) line = toggle;
+    ASSERT_TRUE(line);
+    const std::string shown = GuiRecorder::PlainText(line->Label);
+    std::string excerpt(Debugger::ConsoleWindow::ExcerptLength, 'x');
+    excerpt.append("\u2026");
+    EXPECT_NE(shown.find(excerpt), std::string::npos);
+    EXPECT_EQ(shown.find(std::string(Debugger::ConsoleWindow::ExcerptLength + 1, 'x')), std::string::npos);
+    EXPECT_EQ(shown.find("second line"), std::string::npos);
+
+    std::vector<LogNode> logs;
+    debugger.GetRecentLogs(&logs, 1);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].LogMessage(), message);
+    EXPECT_NE(debugger.Console().GetLogString(logs[0]).find(message), std::string::npos);
+
+    Click(line->Label);
+    const auto detail = GuiRecorder::Find(message, GuiWidgetKind::Button);  // the detail view holds all of it
+    ASSERT_TRUE(detail);
+    Engine::GuiInput::PushPointer({detail->Rect.x + 10, detail->Rect.y + 10}, false);
+    Engine::GuiInput::Tap({detail->Rect.x + 10, detail->Rect.y + 10});  // its first line, in sight
+    Frames(4);
+    EXPECT_EQ(Engine::Clipboard::Text(), message.append("\n\n"));
+}
+
 TEST_F(Overlay, TappingAValueCopiesExactlyThatText) {
     Debugger& debugger = Start();
     debugger.SetShowFullWindow(true);
@@ -226,6 +275,7 @@ TEST_F(Overlay, DebugButtonsRunTheirActionsAndMayRegisterFromInsideOne) {
     }));
     ASSERT_TRUE(GameLogicDebugHelper::RegisterButtonWithInt("Set Level", [&](int v) { value = v; }));
     ASSERT_TRUE(GameLogicDebugHelper::RegisterButton("Throws", [] { throw std::runtime_error("bad"); }));
+    ASSERT_TRUE(GameLogicDebugHelper::RegisterButton("Throws an int", [] { throw 7; }));
     debugger.SetShowFullWindow(true);
     ASSERT_TRUE(debugger.SelectDebuggerWindow("GameLogic/Debug"));
     Frames(2);
@@ -239,6 +289,9 @@ TEST_F(Overlay, DebugButtonsRunTheirActionsAndMayRegisterFromInsideOne) {
     Click("Throws");
     EXPECT_TRUE(capture.Contains("Error executing debug button 'Throws': bad"));
     EXPECT_TRUE(GuiRecorder::Find("Added", GuiWidgetKind::Button));  // the buttons below still draw
+    Click("Throws an int");                                          // not an exception class: caught all the same
+    EXPECT_TRUE(capture.Contains("Error executing debug button 'Throws an int': unknown exception"));
+    EXPECT_TRUE(GuiRecorder::Find("Added", GuiWidgetKind::Button));
 }
 
 }  // namespace

@@ -37,6 +37,22 @@ TEST_F(ResourceDriver, StartPushesTheSettingsWithEditorSimulationReplacedByHost)
     EXPECT_EQ(module.DefaultPackage()->PackageName(), "Mirrowen");
 }
 
+// Before its start the driver has no module: the pool settings read as stored.
+TEST_F(ResourceDriver, PoolSettingsBeforeTheStartReadTheStoredFields) {
+    auto driver = Engine::GameObject::Create("Driver")->AddComponent<ResourceModuleDriver>();
+    EXPECT_EQ(driver->AssetAutoReleaseInterval(), 60);
+    EXPECT_EQ(driver->AssetCapacity(), 64);
+    EXPECT_EQ(driver->AssetExpireTime(), 60);
+    EXPECT_EQ(driver->AssetPriority(), 0);
+    driver->SetAssetCapacity(32);
+    driver->SetAssetExpireTime(90);
+    EXPECT_EQ(driver->AssetCapacity(), 32);
+    EXPECT_EQ(driver->AssetExpireTime(), 90);
+    Frame();  // Start: the stored values reach the module's pool
+    EXPECT_EQ(Module().AssetCapacity(), 32);
+    EXPECT_EQ(driver->AssetExpireTime(), 90);
+}
+
 TEST_F(ResourceDriver, ForcedRequestsAreServedOneUnloadAtATimeAndCollectWhenAsked) {
     auto driver = StartDriver();
     Frames(3);

@@ -127,6 +127,21 @@ TEST_F(ResourcePlayMode, SetUpEdgeCases) {
     EXPECT_THROW(module.Initialize(), FrameworkException);  // once only
 }
 
+// An empty package name means the default package here as everywhere else.
+TEST_F(ResourcePlayMode, AnEmptyNameSetsUpTheDefaultPackage) {
+    Pack("v13", BuiltinDir());
+    ResourceModule& module = InitializedModule(PlayMode::OfflinePlayMode);
+    auto setUp = module.InitPackage("");
+    ASSERT_TRUE(StepUntil([&] { return setUp.IsCompleted(); }));
+    ASSERT_FALSE(setUp.IsFaulted());
+    ASSERT_TRUE(setUp.Result());
+    EXPECT_EQ(setUp.Result()->Status(), OperationStatus::Succeeded) << setUp.Result()->Error();
+    EXPECT_TRUE(module.PackageMap().contains("Mirrowen"));
+    auto again = module.InitPackage("Mirrowen");
+    ASSERT_TRUE(again.IsCompleted());
+    EXPECT_FALSE(again.Result());
+}
+
 TEST_F(ResourcePlayMode, DownloadersWithoutPackagesSumToZero) {
     ResourceModule& module = InitializedModule(PlayMode::OfflinePlayMode);
     EXPECT_EQ(module.TotalDownloadBytes(), 0);
@@ -156,6 +171,17 @@ TEST_F(ResourcePlayMode, LegacyUnpackCacheMigratesOnceAndOnlyInsideTheCache) {
     EXPECT_TRUE(fs::exists(root / "data" / "keep" / "file"));
     EXPECT_EQ(Utility::Prefs::GetInt(ResourceModule::UnpackCacheMigrationKeyPrefix + ".."), 0);
     EXPECT_TRUE(ResourceModule::DeleteDirectoryIfExists((root / "absent").string()));
+}
+
+// A folder whose status can not be read (here: below a link to itself) is
+// not counted as deleted, so the migration tries again at the next set-up.
+TEST_F(ResourcePlayMode, AFolderThatCanNotBeReadIsNotCountedAsDeleted) {
+    ResourceModule& module = InitializedModule(PlayMode::HostPlayMode);
+    fs::create_directories(CacheDir().parent_path());
+    fs::create_directory_symlink(CacheDir(), CacheDir());  // a loop
+    EXPECT_FALSE(ResourceModule::DeleteDirectoryIfExists((CacheDir() / "UnpackBundleFiles").string()));
+    module.MigrateLegacyUnpackCache("Mirrowen");
+    EXPECT_EQ(Utility::Prefs::GetInt(ResourceModule::UnpackCacheMigrationKeyPrefix + "Mirrowen"), 0);
 }
 
 TEST_F(ResourcePlayMode, AuthorizationIsBasicOverLatin1AndTravelsOnlyOverHttpsOrLoopback) {

@@ -154,6 +154,14 @@ protected:
         }
         return true;
     }
+    // Steps frames until `done` holds; false once `maxFrames` frames went by.
+    static bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
+        for (int frame = 0; !done(); ++frame) {
+            if (frame == maxFrames) return false;
+            Frame();
+        }
+        return true;
+    }
     template <class T>
     static T Finish(Engine::Task<T> task) {
         EXPECT_TRUE(FramesUntil([&] { return task.IsCompleted(); })) << "the task never completed";

@@ -135,6 +135,34 @@ TEST_F(SceneModuleTest, UnloadOfASceneNotLoadedIsRefused) {
     EXPECT_FALSE(called);
 }
 
+// A sub-scene a main-scene load swept away, and one whose load failed, are
+// no longer recorded: each loads again, in both forms.
+TEST_F(SceneModuleTest, ASweptOrFailedSubSceneIsForgottenAndLoadsAgain) {
+    auto load = [&](const std::string& location) {
+        auto task = scenes->LoadSceneAsync(location, LoadSceneMode::Additive);
+        EXPECT_TRUE(StepUntil([&] { return task.IsCompleted(); })) << location;
+        EXPECT_EQ(Failure(task), "") << location;
+        return task.IsCompletedSuccessfully() ? task.Result() : Engine::Scene();
+    };
+    ASSERT_TRUE(load("Side").IsValid());
+    auto main = scenes->LoadSceneAsync("Main");
+    ASSERT_TRUE(StepUntil([&] { return main.IsCompleted(); }));
+    ASSERT_FALSE(SceneManager::GetSceneByName("Side").IsValid());
+    EXPECT_FALSE(scenes->IsContainScene("Side"));
+    EXPECT_TRUE(load("Side").IsValid());
+
+    EXPECT_FALSE(load("Nowhere").IsValid());
+    EXPECT_FALSE(scenes->IsContainScene("Nowhere"));
+    EXPECT_FALSE(load("Nowhere").IsValid());  // refused as unknown again, not as already loaded
+
+    main = scenes->LoadSceneAsync("Level");
+    ASSERT_TRUE(StepUntil([&] { return main.IsCompleted(); }));
+    bool called = false;
+    scenes->LoadScene("Side", LoadSceneMode::Additive, false, 100,
+                      [&](Engine::Scene scene) { called = scene.IsValid(); });
+    EXPECT_TRUE(StepUntil([&] { return called; }));
+}
+
 TEST_F(SceneModuleTest, FailedUnloadReportsFailureAndTheSubSceneStaysListed) {
     ASSERT_TRUE(LoadSub("Side").IsValid());
     ASSERT_TRUE(LoadSub("Level").IsValid());

@@ -1,23 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Render/FrameRenderer.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/EventSystem.h"
+#include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/Image.h"
 #include "Engine/Ui/PointerInput.h"
+#include "Engine/Ui/Text.h"
 #include "Launcher/Scripts/LauncherMgr.h"
 #include "Launcher/Scripts/LoadText.h"
 #include "Launcher/Scripts/LoadingTipManager.h"
 #include "Launcher/Scripts/UIDefine.h"
 #include "Launcher/Scripts/UILoadTip.h"
 #include "Launcher/Scripts/UILoadUpdate.h"
+#include "Launcher/Scripts/WindowTexts.h"
 
 namespace LauncherWindowsTest {
 
@@ -33,6 +40,7 @@ protected:
         Engine::Resources::SetRoot(std::filesystem::path(SHELL_SOURCE_DIR) / "app/Resources");
         LauncherMgr::ResetForTests();
         Launcher::LoadText::ResetForTests();
+        Launcher::WindowTexts::ResetForTests();
         Launcher::LoadingTipManager::ResetForTests();
         auto root = Engine::GameObject::Create("UIRoot");
         auto canvas = Engine::GameObject::Create("UICanvas");
@@ -45,7 +53,24 @@ protected:
         Engine::Application::ResetForTests();
         Engine::Resources::ResetForTests();
         LauncherMgr::ResetForTests();
+        Launcher::LoadText::ResetForTests();
+        Launcher::WindowTexts::ResetForTests();
         Engine::PointerInput::ResetForTests();
+    }
+    // The shipped texts of a language, as the launch step loads them.
+    static void UseLanguage(const std::string& code) {
+        Launcher::LoadText::Instance().InitConfigData(
+            Engine::Resources::LoadText("LoadTextJson/LoadText_" + code).get());
+        Launcher::WindowTexts::InitConfigData(
+            Engine::Resources::LoadText(Launcher::WindowTexts::ResourcePrefix + code).get());
+    }
+    static std::filesystem::path ScreenshotDir() {
+        const auto dir = std::filesystem::path(SHELL_BINARY_DIR) / "test-screenshots";
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+    static std::string TextOf(const Engine::Transform& root, const std::string& path) {
+        return root.Find(path)->gameObject().GetComponent<Engine::Text>()->text();
     }
     static void Frame() { Engine::Application::StepFrame(1.0f / 30); }
     static Launcher::UILoadTip* Box() {
@@ -86,14 +111,80 @@ TEST_F(Windows, AnOkThatOpensAnotherBoxLeavesTheNewOneOpen) {
     EXPECT_EQ(Box()->Param, "second");
 }
 
-TEST_F(Windows, TheRetryStyleCaptionsAndPlacesTheButtons) {
+// A style places and shows the buttons; their captions are the labels of
+// the current language.
+TEST_F(Windows, TheRetryStyleKeepsItsLayoutAndTheCaptionsComeFromTheLabels) {
     LauncherMgr::ShowMessageBox(
         "retry?", MessageShowType::TwoButton, Style::Style_Retry, [] {}, [] {});
     Frame();
-    EXPECT_EQ(Button("BtnUpdate")->Find("Label")->gameObject().GetComponent<Engine::Text>()->text(), "重试");
-    EXPECT_EQ(Button("BtnIgnore")->Find("Label")->gameObject().GetComponent<Engine::Text>()->text(), "退出");
+    EXPECT_EQ(TextOf(*Button("BtnUpdate"), "Label"), "确定");
+    EXPECT_EQ(TextOf(*Button("BtnIgnore"), "Label"), "取消");
     EXPECT_LT(Button("BtnIgnore")->GetSiblingIndex(), Button("BtnUpdate")->GetSiblingIndex());
     EXPECT_FALSE(Button("BtnPackage")->gameObject().activeSelf());
+}
+
+// Every message box the shell shows itself, in English: exactly the buttons
+// of its show type, its title and captions in the language of its text.
+TEST_F(Windows, EachDialogOfTheShellShowsItsButtonsInOneLanguage) {
+    UseLanguage("en");
+    const Launcher::LoadText& texts = Launcher::LoadText::Instance();
+    struct Case {
+        const char* dialog;
+        MessageShowType showType;
+        Style style;
+        std::vector<const char*> buttons;
+    };
+    const Case cases[] = {
+        {"network and package set-up retry",
+         MessageShowType::TwoButton,
+         Style::Style_Retry,
+         {"BtnUpdate", "BtnIgnore"}},
+        {"download error", MessageShowType::TwoButton, Style::Style_Default, {"BtnUpdate", "BtnIgnore"}},
+        {"fatal load error", MessageShowType::OneButton, Style::Style_Default, {"BtnUpdate"}},
+        {"clear confirmation", MessageShowType::TwoButton, Style::Style_Clear, {"BtnUpdate", "BtnIgnore"}},
+    };
+    const std::map<std::string, std::string> captions{
+        {"BtnUpdate", "OK"}, {"BtnIgnore", "Cancel"}, {"BtnPackage", "Update"}};
+    for (const Case& c : cases) {
+        LauncherMgr::ShowMessageBox(
+            texts.Label_Net_UnReachable, c.showType, c.style, [] {}, [] {});
+        Frame();
+        EXPECT_EQ(TextOf(Box()->transform(), "Panel/Title"), "Notice") << c.dialog;
+        for (const char* name : {"BtnUpdate", "BtnIgnore", "BtnPackage"}) {
+            const bool wanted = std::find_if(c.buttons.begin(), c.buttons.end(),
+                                             [&](const char* b) { return std::string(b) == name; }) != c.buttons.end();
+            EXPECT_EQ(Button(name)->gameObject().activeSelf(), wanted) << c.dialog << ": " << name;
+            EXPECT_EQ(TextOf(*Button(name), "Label"), captions.at(name)) << c.dialog << ": " << name;
+        }
+        LauncherMgr::Hide(UIDefine::UILoadTip);
+    }
+}
+
+TEST_F(Windows, TheUpdateWindowsShowTheirTextsInTheLanguageOfTheLauncher) {
+    Engine::FrameRenderer renderer(Engine::FrameRenderer::Target::Offscreen, 1080, 2400);
+    UseLanguage("en");
+    LauncherMgr::Show(UIDefine::UILoadUpdate, Launcher::LoadText::Instance().Label_Load_CheckUpdate);
+    LauncherMgr::Show(UIDefine::UIForeUpdate);
+    const Engine::Transform& forced = LauncherMgr::GetActiveUI(UIDefine::UIForeUpdate)->transform();
+    EXPECT_EQ(TextOf(forced, "Panel/Title"), "New version available");
+    EXPECT_EQ(TextOf(forced, "Panel/Body"), Launcher::LoadText::Instance().Label_Load_ForceUpdate_Notice);
+    EXPECT_EQ(TextOf(forced, "Panel/Buttons/BtnAgree/Label"), "Go to the store");
+    Frame();
+    renderer.DrawFrame();
+    EXPECT_TRUE(renderer.SavePng(ScreenshotDir() / "forced-update-window.png"));
+    LauncherMgr::Show(UIDefine::UITipUpdate);
+    const Engine::Transform& optional = LauncherMgr::GetActiveUI(UIDefine::UITipUpdate)->transform();
+    EXPECT_EQ(TextOf(optional, "Panel/Buttons/BtnGiveUp/Label"), "Not now");
+    EXPECT_EQ(TextOf(optional, "Panel/Buttons/BtnAgree/Label"), "Update now");
+}
+
+// Without a window-text resource the templates keep their built-in texts,
+// like the labels.
+TEST_F(Windows, WithoutWindowTextsTheTemplatesKeepTheirOwnTexts) {
+    LauncherMgr::Show(UIDefine::UITipUpdate);
+    const Engine::Transform& optional = LauncherMgr::GetActiveUI(UIDefine::UITipUpdate)->transform();
+    EXPECT_EQ(TextOf(optional, "Panel/Title"), "发现新版本");
+    EXPECT_EQ(TextOf(optional, "Panel/Buttons/BtnAgree/Label"), "立即更新");
 }
 
 TEST_F(Windows, HideAllLeavesNoActiveWindow) {
@@ -123,6 +214,32 @@ TEST_F(Windows, ProgressIsClampedAndRoundedHalvesToEven) {
         EXPECT_FLOAT_EQ(LauncherMgr::GetCurrenSize(), c.fill) << c.progress;
         EXPECT_EQ(percent->text(), c.text) << c.progress;
     }
+}
+
+// The download and fatal-error details are three lines: the description's
+// box holds them, clear of the progress bar below and the tip above.
+TEST_F(Windows, AThreeLineDescriptionFitsBetweenTheBarAndTheTip) {
+    Engine::FrameRenderer renderer(Engine::FrameRenderer::Target::Offscreen, 1080, 2400);  // its fonts measure
+    LauncherMgr::Show(UIDefine::UILoadUpdate,
+                      Launcher::LoadText::Format(Launcher::LoadText::Instance().Label_Load_Download_All_Detail,
+                                                 "正在更新，已更新 3/12 (25%)", "已更新大小 1.25MB/5.00MB",
+                                                 "当前网速 512KB/s，剩余时间 00:07"));
+    Frame();
+    LauncherMgr::UpdateUIProgress(0.25f);
+    Frame();
+    auto* window = LauncherMgr::GetActiveUI(UIDefine::UILoadUpdate);
+    ASSERT_NE(window, nullptr);
+    const auto rectOf = [&](const char* path) {
+        return window->transform().Find(path)->gameObject().GetComponent<Engine::Graphic>()->Rect();
+    };
+    const Engine::Text& desc = *window->transform().Find("Desc")->gameObject().GetComponent<Engine::Text>();
+    const Engine::ScreenRect box = desc.Rect(), bar = rectOf("Progress"), tip = rectOf("Tip");
+    ASSERT_EQ(desc.Layout().Lines().size(), 3u);
+    EXPECT_LE(desc.Layout().BlockHeight() / desc.LayoutSettings().PixelsPerUnit, box.height);
+    EXPECT_GE(box.y, bar.y + bar.height);  // y up: the box starts above the bar's top
+    EXPECT_LE(box.y + box.height, tip.y);  // and ends below the tip
+    renderer.DrawFrame();
+    EXPECT_TRUE(renderer.SavePng(ScreenshotDir() / "loading-window-three-lines.png"));
 }
 
 TEST_F(Windows, SortingOrdersAndVersionsFollowTheWindow) {

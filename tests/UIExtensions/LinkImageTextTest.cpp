@@ -140,6 +140,26 @@ TEST_F(LinkText, APercentSizeIsAShareOfTheFontSize) {
     for (const Case& c : cases) EXPECT_EQ(LinkImageText::ParseImageSize(c.size, 30), c.units) << c.size;
 }
 
+// Tags of game content some 50,000 characters long: read, not a crash.
+TEST_F(LinkText, TagsOfTensOfThousandsOfCharactersAreRead) {
+    const std::string words(50'000, 'w');
+    text->SetText("<a href=https://a.test/long>" + words + "</a>");
+    text->SetVerticesDirty();
+    ASSERT_EQ(text->HrefInfos().size(), 1u);
+    EXPECT_EQ(text->OutputText(), "<color=#3ca74b>" + words + "</color>");
+
+    text->SetText("<quad name=" + words + " size=24 width=1 />");
+    text->SetVerticesDirty();
+    ASSERT_EQ(text->ImagesPool().size(), 1u);
+    EXPECT_EQ(text->ImagesPool()[0]->sprite()->Name(), words);
+
+    const std::string unclosed = "<a href=https://a.test/open>" + words;
+    text->SetText(unclosed);
+    text->SetVerticesDirty();
+    EXPECT_TRUE(text->HrefInfos().empty());
+    EXPECT_EQ(text->OutputText(), unclosed);
+}
+
 TEST_F(LinkText, ScreenshotOfLinksAndAnImage) {
     Engine::FrameRenderer& frame = Renderer();  // first, as in the app: its fonts lay the text out
     Show("Tap <a href=https://a.test/terms>the terms</a> to read them. Coins <quad name=coin size=30 width=1 /> x5");

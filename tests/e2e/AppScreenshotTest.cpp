@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -43,11 +44,17 @@ protected:
         std::filesystem::remove_all(work);
     }
 
-    // Adds a preview of the launcher to the boot scene and takes frame 3.
+    // Puts a preview of the launcher in the boot scene in place of the boot
+    // itself, so the windows show what the preview asks for, in the built-in
+    // texts, and takes frame 3.
     void Shoot(const nlohmann::json& preview, const std::string& file) {
         const auto scenePath = work / "Resources/Scenes/Boot.json";
         nlohmann::json scene = nlohmann::json::parse(std::ifstream(scenePath));
-        scene["objects"].push_back(
+        auto& objects = scene["objects"];
+        objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                     [](const nlohmann::json& object) { return object["name"] == "GameEntry"; }),
+                      objects.end());
+        objects.push_back(
             {{"name", "Preview"}, {"components", {{{"type", "Launcher.LauncherPreview"}, {"fields", preview}}}}});
         std::ofstream(scenePath) << scene.dump();
         std::string output;
@@ -116,6 +123,25 @@ TEST_F(AppScreenshot, AMessageBoxShowsItsTextAndButtonsOverTheLoadingWindow) {
     EXPECT_GT(At(540 - 150, row).r, 120);
     EXPECT_GT(At(540 + 150, row).b, 200);
     EXPECT_GT(At(540, row).r, 230);  // the panel between them
+}
+
+// The boot's own network dialog (no host to fetch the version file from),
+// in the language the launch step chose: English, title, text and buttons.
+TEST_F(AppScreenshot, TheBootsNetworkDialogShowsInOneLanguage) {
+    std::string output;
+    const auto png = shots / "network-dialog.png";
+    const int code =
+        RunShell("--headless --frames 160 --resources " + (work / "Resources").string() + " --data-dir " +
+                     (work / "data").string() + " --screenshot " + png.string() + " --screenshot-frame 150",
+                 output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("[Launcher] dialog: The network is unavailable."), std::string::npos) << output;
+    surface = IMG_Load(png.string().c_str());
+    ASSERT_NE(surface, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    surface = rgba;
+    EXPECT_GT(At(540, 1200 - 250).r, 230);  // the box's light panel
 }
 
 }  // namespace

@@ -93,13 +93,31 @@ bool AudioAgent::IsPlaying() const { return _source && _source->IsPlaying(); }
 
 void AudioAgent::Stop(bool fadeout) {
     if (!_source) return;
-    if (fadeout) {
-        _fadeoutTimer = FADEOUT_DURATION;
-        _audioAgentRuntimeState = AudioAgentRuntimeState::FadingOut;
+    // A stop means silence: no clip asked for before it plays after it.
+    _pendingLoad.reset();
+    if (_audioAgentRuntimeState == AudioAgentRuntimeState::Loading) {
+        DropLoad();
+        _audioAgentRuntimeState = AudioAgentRuntimeState::End;
         return;
     }
-    _source->Stop();
+    if (fadeout)
+        FadeOut();
+    else
+        Halt();
+}
+
+void AudioAgent::FadeOut() {
+    _fadeoutTimer = FADEOUT_DURATION;
+    _audioAgentRuntimeState = AudioAgentRuntimeState::FadingOut;
+}
+
+void AudioAgent::Halt() {
+    if (_source) _source->Stop();
     _audioAgentRuntimeState = AudioAgentRuntimeState::End;
+}
+
+void AudioAgent::DropLoad() {
+    if (auto dropped = std::move(_loading)) dropped->Dispose();
 }
 
 void AudioAgent::Pause() {
@@ -117,7 +135,7 @@ void AudioAgent::Load(const std::string& path, bool bAsync, bool bInPool) {
         _audioAgentRuntimeState == AudioAgentRuntimeState::FadingOut) {
         const bool playing = _audioAgentRuntimeState == AudioAgentRuntimeState::Playing;
         _pendingLoad = LoadRequest{path, bAsync, bInPool};
-        if (playing) Stop(true);
+        if (playing) FadeOut();
         return;
     }
     _duration = 0.0f;
@@ -143,10 +161,11 @@ void AudioAgent::Load(const std::string& path, bool bAsync, bool bInPool) {
     handle->OnCompleted([self = _self, loading](Engine::AsyncOperation&) {
         auto loaded = loading.lock();
         if (!loaded) return;
-        if (*self)
-            (*self)->OnLoaded(std::move(loaded));
+        AudioAgent* agent = *self;
+        if (agent && agent->_loading == loaded)
+            agent->OnLoaded(std::move(loaded));
         else
-            loaded->Dispose();  // the channel went while its clip loaded
+            loaded->Dispose();  // the channel went, or was stopped, while its clip loaded
     });
     _loading = std::move(handle);
 }
@@ -197,7 +216,7 @@ void AudioAgent::Update(float elapseSeconds) {
             _fadeoutTimer -= elapseSeconds;
             if (_source) _source->SetVolume(_fadeoutTimer * _volume / FADEOUT_DURATION);
         } else {
-            Stop(false);
+            Halt();
             if (_pendingLoad) {
                 LoadRequest next = std::move(*_pendingLoad);
                 _pendingLoad.reset();

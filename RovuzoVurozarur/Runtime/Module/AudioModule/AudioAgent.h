@@ -10,6 +10,10 @@
 // time, then plays the pending clip. A completed pooled load whose address
 // the pool already holds plays the pooled handle and gives its own back.
 //
+// Stop silences the channel: the pending request is dropped, and
+// a clip still loading is given back unplayed (so a category switched off
+// while its clips load starts none of them).
+//
 // Main thread only; asynchronous loads complete on later frames.
 #include <memory>
 #include <optional>
@@ -75,6 +79,10 @@ private:
     };
 
     void OnLoaded(std::shared_ptr<Engine::Bundles::AssetHandle> handle);
+    // The fade-out before a pending clip; Stop's, which keeps no request.
+    void FadeOut();
+    void Halt();
+    void DropLoad();
 
     int _instanceId = 0;
     Engine::Handle<Engine::AudioSource> _source;

@@ -79,7 +79,8 @@ public:
     // "Already exist object pool 'Asset Pool'." (the pool's full name).
     virtual void Initialize() = 0;
 
-    // 11: sets the package up in the current play mode and yields its
+    // 11: sets the package up (the default one for an empty name) in the
+    // current play mode and yields its
     // initialisation operation, whatever its final status; none when the
     // package was already set up. A set-up in progress is waited for; a
     // failed one is replaced. CustomPlayMode fails the task.

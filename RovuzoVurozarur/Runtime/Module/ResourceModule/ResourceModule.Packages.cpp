@@ -25,7 +25,11 @@ namespace fs = std::filesystem;
 
 Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPackage(
     const std::string& customPackageName) {
-    return InitPackageRoutine(customPackageName, _playMode);
+    // An empty name means the default package, as everywhere in the interface.
+    std::string packageName = customPackageName.empty()
+                                  ? std::string(DadodeZOZ::Core::GlobalSetting::DefaultPackageName())
+                                  : customPackageName;
+    return InitPackageRoutine(std::move(packageName), _playMode);
 }
 
 Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPackageRoutine(std::string packageName,
@@ -159,7 +163,10 @@ void ResourceModule::MigrateLegacyUnpackCache(const std::string& packageName) {
 
 bool ResourceModule::DeleteDirectoryIfExists(const std::string& directoryPath) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(directoryPath, error))) return true;
+    const fs::file_status status = fs::symlink_status(directoryPath, error);
+    // A folder whose status can not be read may still be there: not deleted.
+    if (!fs::status_known(status)) return false;
+    if (!fs::exists(status)) return true;
     fs::remove_all(directoryPath, error);
     return !error;
 }

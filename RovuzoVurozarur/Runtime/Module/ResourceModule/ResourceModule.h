@@ -168,7 +168,7 @@ public:
     // are refused: nothing is deleted and the flag stays unset.
     void MigrateLegacyUnpackCache(const std::string& packageName);
     // True when the folder is absent or was deleted; false (the error
-    // swallowed) when deleting failed.
+    // swallowed) when deleting failed or the folder's status can not be read.
     static bool DeleteDirectoryIfExists(const std::string& directoryPath);
 
     // The services EncryptionType chooses; none for None.

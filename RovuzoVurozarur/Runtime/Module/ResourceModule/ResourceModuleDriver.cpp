@@ -25,22 +25,30 @@ std::int32_t ResourceModuleDriver::InternalResourceVersion() const {
     return _resourceModule ? _resourceModule->InternalResourceVersion() : 0;
 }
 
-float ResourceModuleDriver::AssetAutoReleaseInterval() const { return _resourceModule->AssetAutoReleaseInterval(); }
+float ResourceModuleDriver::AssetAutoReleaseInterval() const {
+    return _resourceModule ? _resourceModule->AssetAutoReleaseInterval() : assetAutoReleaseInterval;
+}
 void ResourceModuleDriver::SetAssetAutoReleaseInterval(float seconds) {
     assetAutoReleaseInterval = seconds;
     if (_resourceModule) _resourceModule->SetAssetAutoReleaseInterval(seconds);
 }
-std::int32_t ResourceModuleDriver::AssetCapacity() const { return _resourceModule->AssetCapacity(); }
+std::int32_t ResourceModuleDriver::AssetCapacity() const {
+    return _resourceModule ? _resourceModule->AssetCapacity() : assetCapacity;
+}
 void ResourceModuleDriver::SetAssetCapacity(std::int32_t capacity) {
     assetCapacity = capacity;
     if (_resourceModule) _resourceModule->SetAssetCapacity(capacity);
 }
-float ResourceModuleDriver::AssetExpireTime() const { return _resourceModule->AssetExpireTime(); }
+float ResourceModuleDriver::AssetExpireTime() const {
+    return _resourceModule ? _resourceModule->AssetExpireTime() : assetExpireTime;
+}
 void ResourceModuleDriver::SetAssetExpireTime(float seconds) {
     assetExpireTime = seconds;
     if (_resourceModule) _resourceModule->SetAssetExpireTime(seconds);
 }
-std::int32_t ResourceModuleDriver::AssetPriority() const { return _resourceModule->AssetPriority(); }
+std::int32_t ResourceModuleDriver::AssetPriority() const {
+    return _resourceModule ? _resourceModule->AssetPriority() : assetPriority;
+}
 void ResourceModuleDriver::SetAssetPriority(std::int32_t priority) {
     assetPriority = priority;
     if (_resourceModule) _resourceModule->SetAssetPriority(priority);

@@ -61,7 +61,8 @@ public:
     std::string ApplicableGameVersion() const;
     std::int32_t InternalResourceVersion() const;
 
-    // Read the module's asset pool; the setters store the field and write the pool.
+    // Read the module's asset pool, or the stored field before the start (or
+    // without a module); the setters store the field and write the pool.
     float AssetAutoReleaseInterval() const;
     void SetAssetAutoReleaseInterval(float seconds);
     std::int32_t AssetCapacity() const;

@@ -32,6 +32,13 @@ Engine::Scene SceneOf(const HandlePtr& handle) {
 
 bool Pending(const HandlePtr& handle) { return !handle->IsDone() && handle->IsValid(); }
 
+// A load that failed, or whose scene the scene system no longer has (a
+// main-scene load swept it away). A scene whose unload the scene system
+// turned down is still there.
+bool Gone(const HandlePtr& handle) {
+    return handle->IsDone() && !Engine::SceneManager::GetSceneByName(handle->SceneName()).IsValid();
+}
+
 // Reports the handle's progress after each frame until it is done or gone.
 Engine::Task<void> ReportEachFrame(HandlePtr handle, ISceneModule::ProgressCallback progress) {
     while (Pending(handle)) {
@@ -55,6 +62,10 @@ void SceneModule::Shutdown() {
     _state->subScenes.clear();
     _state->handlingScene.clear();
     _state->currentMainSceneName.clear();
+}
+
+void SceneModule::ForgetGoneSubScenes() {
+    std::erase_if(_state->subScenes, [](const auto& entry) { return Gone(entry.second); });
 }
 
 bool SceneModule::BeginLoad(const std::string& location) {
@@ -93,6 +104,7 @@ Engine::Task<Engine::Scene> SceneModule::LoadSceneAsync(const std::string& locat
     // asked only while the modules of this start are still alive.
     IResourceModule* resources = _resourceModule;
     const std::uint64_t generation = ModuleSystem::Generation();
+    ForgetGoneSubScenes();
     if (main && state->currentMainScene && !state->currentMainScene->IsDone()) {
         state->handlingScene.erase(where);
         throw FrameworkException(
@@ -120,6 +132,7 @@ void SceneModule::LoadScene(const std::string& location, Engine::LoadSceneMode s
                             std::uint32_t priority, std::function<void(Engine::Scene)> callBack, bool gcCollect,
                             ProgressCallback progressCallBack) {
     if (!BeginLoad(location)) return;
+    ForgetGoneSubScenes();
     const bool main = !IsAdditive(sceneMode);
     if ((!main && _state->subScenes.contains(location)) ||
         (main && _state->currentMainScene && !_state->currentMainScene->IsDone())) {
@@ -158,6 +171,7 @@ bool SceneModule::IsMainScene(const std::string&) {
 }
 
 bool SceneModule::IsContainScene(const std::string& location) {
+    ForgetGoneSubScenes();
     return location == _state->currentMainSceneName || _state->subScenes.contains(location);
 }
 
@@ -166,6 +180,7 @@ SceneModule::Handle SceneModule::BeginUnload(const std::string& location) {
     if (it == _state->subScenes.end()) return nullptr;
     if (!SceneOf(it->second).IsValid()) {
         Log::Error("Could not unload Scene while not loaded. Scene: " + location);
+        if (Gone(it->second)) _state->subScenes.erase(it);
         return nullptr;
     }
     if (!_state->handlingScene.insert(location).second) return nullptr;

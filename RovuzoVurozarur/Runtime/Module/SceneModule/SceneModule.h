@@ -8,6 +8,11 @@
 // awaitable form, when it starts for the callback form). Shutdown starts the
 // unload of every sub-scene without waiting and forgets them.
 //
+// A sub-scene is recorded from the start of its load while it loads or
+// stays loaded: one whose load failed, or whose scene went since (a
+// main-scene load sweeps sub-scenes away), is forgotten at the next load,
+// unload or IsContainScene, so it can be loaded again.
+//
 // The bookkeeping lives in a shared state that the pending completions hold,
 // so a completion arriving after Shutdown finds nothing to change.
 // Main thread only.
@@ -56,6 +61,7 @@ private:
         std::set<std::string> handlingScene;
     };
 
+    void ForgetGoneSubScenes();
     // Adds the location to the handled set; false (logged) when it is there.
     bool BeginLoad(const std::string& location);
     // The sub-scene handle an unload may work on, after the unload's checks.

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <ctime>
+#include <vector>
 
 #include "Engine/Gui/Gui.h"
 #include "Engine/Loop/StageQueue.h"
@@ -44,6 +46,20 @@ std::string Escape(const std::string& text) {
         if (c == '<') out += "\u200B";
     }
     return out;
+}
+
+// What the list shows of a message: its first line, at most ExcerptLength
+// characters, "…" where it was cut. Reads no further than that.
+std::string Excerpt(const std::string& message) {
+    std::size_t at = 0;
+    int characters = 0;
+    while (at < message.size() && message[at] != '\n' && characters < Debugger::ConsoleWindow::ExcerptLength) {
+        ++at;
+        while (at < message.size() && (static_cast<unsigned char>(message[at]) & 0xC0) == 0x80) ++at;
+        ++characters;
+    }
+    if (at == message.size()) return message;
+    return message.substr(0, at) + "…";
 }
 
 bool Passes(LogType type, bool info, bool warning, bool error, bool fatal) {
@@ -193,6 +209,10 @@ std::uint32_t Debugger::ConsoleWindow::GetLogStringColor(LogType logType) const 
 }
 
 std::string Debugger::ConsoleWindow::GetLogString(const LogNode& logNode) const {
+    return ListLine(logNode, logNode.LogMessage());
+}
+
+std::string Debugger::ConsoleWindow::ListLine(const LogNode& logNode, const std::string& message) const {
     const auto time = logNode.LogTime();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     std::tm local{};
@@ -200,51 +220,87 @@ std::string Debugger::ConsoleWindow::GetLogString(const LogNode& logNode) const 
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
     return fmt::format("{}[{:02}:{:02}:{:02}.{:03}][{}] {}</color>", ColourTag(GetLogStringColor(logNode.LogType())),
                        local.tm_hour, local.tm_min, local.tm_sec, millis < 0 ? millis + 1000 : millis,
-                       logNode.LogFrameCount(), Escape(logNode.LogMessage()));
+                       logNode.LogFrameCount(), Escape(message));
 }
 
 void Debugger::ConsoleWindow::OnDraw() {
     RefreshCount();
-    Gui::BeginHorizontal();
-    if (Gui::Button("Clear All", {100, 0})) Clear();
-    lockScroll = Gui::Toggle(lockScroll, "Lock Scroll", {90, 0});
-    Gui::FlexibleSpace();
-    infoFilter = Gui::Toggle(infoFilter, fmt::format("Info ({})", _infoCount), {90, 0});
-    warningFilter = Gui::Toggle(warningFilter, fmt::format("Warning ({})", _warningCount), {90, 0});
-    errorFilter = Gui::Toggle(errorFilter, fmt::format("Error ({})", _errorCount), {90, 0});
-    fatalFilter = Gui::Toggle(fatalFilter, fmt::format("Fatal ({})", _fatalCount), {90, 0});
-    Gui::EndHorizontal();
+    DrawSwitches();
 
     Gui::BeginVertical(true);
     if (lockScroll) _logScrollPosition.y = FLT_MAX;
     // The rest of the window, less the detail view's box below.
     _logScrollPosition = Gui::BeginScrollView(_logScrollPosition, {0, -130});
-    bool selected = false;
-    for (LogNode* node : _logNodes) {
-        if (!Passes(node->LogType(), infoFilter, warningFilter, errorFilter, fatalFilter)) continue;
-        if (Gui::Toggle(_selectedNode == node, GetLogString(*node))) {
-            selected = true;
-            if (_selectedNode != node) {
+    std::vector<LogNode*> shown;
+    for (LogNode* node : _logNodes)
+        if (Passes(node->LogType(), infoFilter, warningFilter, errorFilter, fatalFilter)) shown.push_back(node);
+    // Only the lines in sight are drawn. A selected line out of sight stays
+    // selected; one that is drawn and not on any more, or gone from the list
+    // (cleared, filtered out, trimmed), is not.
+    bool selectedDrawn = false, turnedOn = false;
+    const float rowHeight = Gui::Skin().fontSize + Gui::Skin().padding;
+    Gui::Rows(static_cast<int>(shown.size()), rowHeight, [&](int index) {
+        LogNode* node = shown[static_cast<std::size_t>(index)];
+        const bool wasSelected = _selectedNode == node;
+        selectedDrawn = selectedDrawn || wasSelected;
+        // As wide as the list: a line longer shows as far as the list reaches.
+        if (Gui::Toggle(wasSelected, ListLine(*node, Excerpt(node->LogMessage())),
+                        {Gui::AvailableWidth(), rowHeight})) {
+            turnedOn = true;
+            if (!wasSelected) {
                 _selectedNode = node;
                 _stackScrollPosition = {0, 0};
             }
         }
-    }
-    if (!selected) _selectedNode = nullptr;
+    });
+    if (!turnedOn && (selectedDrawn || std::find(shown.begin(), shown.end(), _selectedNode) == shown.end()))
+        _selectedNode = nullptr;
     Gui::EndScrollView();
     Gui::EndVertical();
 
     Gui::BeginVertical(true);
     _stackScrollPosition = Gui::BeginScrollView(_stackScrollPosition, {0, 100});
     if (_selectedNode) {
-        const std::string text =
-            fmt::format("{}<b>{}</b></color>\n\n{}", ColourTag(GetLogStringColor(_selectedNode->LogType())),
-                        Escape(_selectedNode->LogMessage()), Escape(_selectedNode->StackTrack()));
-        if (Gui::Button(text, {}, Gui::ButtonStyle::Label))
-            CopyToClipboard(_selectedNode->LogMessage() + "\n\n" + _selectedNode->StackTrack());
+        // The whole message and stack trace, drawn as far as they show.
+        bool copy = Gui::TextBlock(_selectedNode->LogMessage(), GetLogStringColor(_selectedNode->LogType()), true);
+        Gui::Space(Gui::Skin().fontSize);
+        copy = Gui::TextBlock(_selectedNode->StackTrack(), Gui::Skin().text) || copy;
+        if (copy) CopyToClipboard(_selectedNode->LogMessage() + "\n\n" + _selectedNode->StackTrack());
     }
     Gui::EndScrollView();
     Gui::EndVertical();
+}
+
+void Debugger::ConsoleWindow::DrawSwitches() {
+    // One row as wide as its widgets ask, when the window has room for it;
+    // otherwise the filters go on as many rows below as they need.
+    constexpr float ClearWidth = 100, SwitchWidth = 90;
+    const float spacing = Gui::Spacing();
+    const float row = ClearWidth + SwitchWidth * 5 + spacing * 5;
+    const bool oneRow = Gui::AvailableWidth() >= row;
+    Gui::BeginHorizontal();
+    if (Gui::Button("Clear All", {ClearWidth, 0})) Clear();
+    lockScroll = Gui::Toggle(lockScroll, "Lock Scroll", {SwitchWidth, 0});
+    if (oneRow) Gui::FlexibleSpace();
+    struct Filter {
+        bool& on;
+        const char* text;
+        int count;
+    } filters[] = {{infoFilter, "Info ({})", _infoCount},
+                   {warningFilter, "Warning ({})", _warningCount},
+                   {errorFilter, "Error ({})", _errorCount},
+                   {fatalFilter, "Fatal ({})", _fatalCount}};
+    float left = oneRow ? 0 : -1;  // the rest of the current filter row; -1: start one
+    for (Filter& filter : filters) {
+        if (!oneRow && left < SwitchWidth) {
+            Gui::EndHorizontal();
+            Gui::BeginHorizontal();
+            left = Gui::AvailableWidth();
+        }
+        filter.on = Gui::Toggle(filter.on, fmt::format(fmt::runtime(filter.text), filter.count), {SwitchWidth, 0});
+        left -= SwitchWidth + spacing;
+    }
+    Gui::EndHorizontal();
 }
 
 }  // namespace RovuzoVurozarur

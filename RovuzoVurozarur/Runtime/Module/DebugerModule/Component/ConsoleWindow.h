@@ -5,6 +5,13 @@
 // filterable, selectable list with the selected message's stack trace. Its
 // lock-scroll and filter switches persist in the preferences.
 //
+// However long a message, a pass costs what shows of it: the list draws only
+// the lines in sight, each as wide as the list, with its message's first
+// line cut at ExcerptLength characters ("…"); the detail view draws the
+// whole message and stack trace, wrapped, as far as they show. GetLogString, the
+// clipboard and GetRecentLogs keep the whole text. The filter row keeps its
+// widths; in a window narrower than the row the filters go on rows below.
+//
 // Threads: lines written on other threads are queued under a lock and moved
 // into the list on the main thread (at the next update stage, or at the next
 // read there), so the list itself stays main-thread only. Drawn lines escape
@@ -28,6 +35,7 @@ public:
     static constexpr std::uint32_t DefaultWarningColor = 0xFFEB04FF;
     static constexpr std::uint32_t DefaultErrorColor = 0xFF0000FF;
     static constexpr std::uint32_t DefaultFatalColor = 0xB23333FF;
+    static constexpr int ExcerptLength = 200;
 
     ~ConsoleWindow() override;
 
@@ -89,6 +97,9 @@ private:
         std::string stackTrace;
     };
     void Append(Engine::LogType type, std::string message, std::string stackTrace);
+    // The list line of the node with `message` in place of its own.
+    std::string ListLine(const LogNode& logNode, const std::string& message) const;
+    void DrawSwitches();
     void Trim();
 
     std::deque<LogNode*> _logNodes;

@@ -185,8 +185,17 @@ void Debugger::OnGui() {
     if (skin) Gui::SetSkin(*skin);
     Gui::SetScale(_windowScale);
     Engine::GuiRect& rect = _showFullWindow ? _windowRect : _iconRect;
-    rect = Gui::Window(
+    const Engine::GuiRect given = rect;
+    const Engine::GuiRect answer = Gui::Window(
         0, rect, [this] { DrawWindow(); }, "<b>DEBUGGER</b>");
+    // A change made from inside the window in this pass (the settings
+    // window's sliders, Reset Layout) wins over the GUI's answer.
+    if (rect == given) rect = answer;
+    if (&rect == &_windowRect) {
+        // The size kept is one the settings window's sliders can show.
+        rect.width = std::clamp(rect.width, 100.0f, std::max(100.0f, Gui::ScreenWidth() - 20));
+        rect.height = std::clamp(rect.height, 100.0f, std::max(100.0f, Gui::ScreenHeight() - 20));
+    }
     Gui::SetScale(previousScale);
     Gui::SetSkin(previousSkin);
 }

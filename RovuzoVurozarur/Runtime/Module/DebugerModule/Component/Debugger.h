@@ -9,7 +9,9 @@
 // (Engine/Gui) either the FPS button, coloured by the worst console message,
 // or the full window: a toolbar per level of the window tree and the
 // selected leaf under them. While the full window shows, the UI's input
-// dispatcher "UIRoot/EventSystem" is switched off.
+// dispatcher "UIRoot/EventSystem" is switched off. The full window's size,
+// as it is kept (and stored by the settings window), stays within the
+// settings sliders' ranges: 100 to the screen's width (height) less 20.
 //
 // Without the module the overlay stays inert: the start-up's fatal line is
 // caught (the default log helper raises it) and written as an error.

@@ -126,6 +126,9 @@ void Debugger::GameLogicDebugWindow::OnDrawScrollableWindow() {
             }
         } catch (const std::exception& e) {
             Log::Error("Error executing debug button '{0}': {1}", button.Name, std::string(e.what()));
+        } catch (...) {
+            // Game logic may throw anything; the rest of the pass still draws.
+            Log::Error("Error executing debug button '{0}': {1}", button.Name, std::string("unknown exception"));
         }
         if (!button.Description.empty()) Gui::Label("<size=10>" + button.Description + "</size>");
         Gui::EndVertical();

@@ -34,6 +34,12 @@ std::string LocalTime(Clock::time_point time) {
     return text;
 }
 
+// A table row's first column: what the row leaves beside its fixed columns
+// (`fixed` wide together), the text broken into lines there.
+void FirstColumn(const std::string& text, float fixed) {
+    Gui::Label(text, {std::max(60.0f, Gui::AvailableWidth() - fixed - 2 * Gui::Spacing()), 0, true});
+}
+
 class ProfilerInformationWindow final : public Base {
 protected:
     void OnDrawScrollableWindow() override {
@@ -96,15 +102,16 @@ protected:
                 return;
             }
             Gui::Label(fmt::format("<b>{} Objects ({}) obtained at {}.</b>", _sampleCount,
-                                   GetByteLengthString(_sampleSize), LocalTime(_sampleTime)));
+                                   GetByteLengthString(_sampleSize), LocalTime(_sampleTime)),
+                       {0, 0, true});
             Gui::BeginHorizontal();
-            Gui::Label("<b>Type</b>");
+            FirstColumn("<b>Type</b>", 240);
             Gui::Label("<b>Count</b>", {120, 0});
             Gui::Label("<b>Size</b>", {120, 0});
             Gui::EndHorizontal();
             for (const Record& record : _records) {
                 Gui::BeginHorizontal();
-                Gui::Label(record.Name);
+                FirstColumn(record.Name, 240);
                 Gui::Label(std::to_string(record.Count), {120, 0});
                 Gui::Label(GetByteLengthString(record.Size), {120, 0});
                 Gui::EndHorizontal();
@@ -169,15 +176,17 @@ protected:
             Gui::Label(fmt::format("<b>Please take sample for {} first.</b>", _kind));
         } else if (_duplicateSimpleCount == 0) {
             Gui::Label(fmt::format("<b>{} {}s ({}) obtained at {}.</b>", _samples.size(), _kind,
-                                   GetByteLengthString(_sampleSize), LocalTime(_sampleTime)));
+                                   GetByteLengthString(_sampleSize), LocalTime(_sampleTime)),
+                       {0, 0, true});
         } else {
             Gui::Label(fmt::format("<b>{} {}s ({}) obtained at {}, while {} {}s ({}) might be duplicated.</b>",
                                    _samples.size(), _kind, GetByteLengthString(_sampleSize), LocalTime(_sampleTime),
-                                   _duplicateSimpleCount, _kind, GetByteLengthString(_duplicateSampleSize)));
+                                   _duplicateSimpleCount, _kind, GetByteLengthString(_duplicateSampleSize)),
+                       {0, 0, true});
         }
         if (!_samples.empty()) {
             Gui::BeginHorizontal();
-            Gui::Label(fmt::format("<b>{} Name</b>", _kind));
+            FirstColumn(fmt::format("<b>{} Name</b>", _kind), 320);
             Gui::Label("<b>Type</b>", {240, 0});
             Gui::Label("<b>Size</b>", {80, 0});
             Gui::EndHorizontal();
@@ -187,7 +196,7 @@ protected:
             for (std::size_t i = 0; i < _samples.size() && i < SHOW_SAMPLE_COUNT; ++i) {
                 const Sample& sample = _samples[i];
                 Gui::BeginHorizontal();
-                Gui::Label(flagged(sample, sample.Name));
+                FirstColumn(flagged(sample, sample.Name), 320);
                 Gui::Label(flagged(sample, sample.Type), {240, 0});
                 Gui::Label(flagged(sample, GetByteLengthString(sample.Size)), {80, 0});
                 Gui::EndHorizontal();

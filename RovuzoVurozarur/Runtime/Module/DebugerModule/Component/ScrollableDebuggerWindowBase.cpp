@@ -17,7 +17,8 @@ void Debugger::ScrollableDebuggerWindowBase::OnDraw() {
 void Debugger::ScrollableDebuggerWindowBase::DrawItem(const std::string& title, const std::string& content) {
     Gui::BeginHorizontal();
     Gui::Label(title, {TITLE_WIDTH, 0});
-    if (Gui::Button(content, {}, Gui::ButtonStyle::Label)) CopyToClipboard(content);
+    // A long value breaks into lines within the rest of the row.
+    if (Gui::Button(content, {0, 0, true}, Gui::ButtonStyle::Label)) CopyToClipboard(content);
     Gui::EndHorizontal();
 }
 

@@ -22,6 +22,8 @@ public:
     void OnLeave() override {}
     void OnUpdate(float, float) override {}
 
+    // The title in its TITLE_WIDTH column; the value in the rest of the row,
+    // broken into lines when it is longer.
     static void DrawItem(const std::string& title, const std::string& content);
     // "1023 Bytes", "1.50 KB", ... "2.00 EB".
     static std::string GetByteLengthString(std::int64_t byteLength);

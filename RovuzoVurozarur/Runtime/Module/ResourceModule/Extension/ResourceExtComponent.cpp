@@ -34,6 +34,19 @@ ExtState& State() {
     return state;
 }
 
+// Whether the target's pending request is the one made with `request`.
+bool IsCurrentRequest(const Engine::Handle<Engine::Component>& target, const ISetAssetObject* request) {
+    if (!target) return false;
+    auto& states = State().loadingStates;
+    auto found = states.find(target.Get());
+    return found != states.end() && found->second->Request == request;
+}
+
+// A loaded asset whose request has nowhere to put it.
+void GiveBack(const std::shared_ptr<Engine::Object>& asset) {
+    if (IResourceModule* module = ResourceExtComponent::ResourceModule()) module->UnloadAsset(asset);
+}
+
 void ReleaseState(const Engine::Component* target) {
     auto& states = State().loadingStates;
     auto found = states.find(target);
@@ -51,6 +64,7 @@ void ResourceExtComponent::LoadingState::Clear() {
         Cts.reset();
     }
     Location.clear();
+    Request = nullptr;
 }
 
 ResourceExtComponent* ResourceExtComponent::Instance() { return State().instance; }
@@ -61,9 +75,10 @@ size_t ResourceExtComponent::PendingCount() { return State().loadingStates.size(
 void ResourceExtComponent::Start() { Engine::Forget(StartUp()); }
 
 Engine::Task<void> ResourceExtComponent::StartUp() {
+    const Engine::Handle<ResourceExtComponent> self(this);
     SetInstance(this);
     co_await Engine::NextFrame(Engine::FrameStage::EndOfFrame);
-    if (Instance() != this) co_return;
+    if (!self || Instance() != this) co_return;
     _assetItemPool = ModuleSystem::GetModule<IObjectPoolModule>()->CreateMultiSpawnObjectPool<AssetItemObject>(
         SetAssetPoolName, autoReleaseInterval, 16, 60.0f, 0);
     _loadAssetObjectsLinkedList.clear();
@@ -144,14 +159,18 @@ Engine::Task<void> ResourceExtComponent::SetAssetByResources(const Engine::Type&
     auto* state = MemoryPool::Acquire<LoadingState>();
     state->Cts.emplace(Engine::CancellationTokenSource::CreateLinked({cancellationToken}));
     state->Location = location;
+    state->Request = setAssetObject;
     const Engine::CancellationToken token = state->Cts->Token();
     State().loadingStates[target.Get()] = state;
 
+    // After every wait: whether this component is still there. Once it is
+    // not, nothing of it is touched again.
+    const Engine::Handle<ResourceExtComponent> self(this);
     bool handedOn = false;  // the set-asset object reached an assignment or a load's callback
     try {
         for (;;) {
             co_await TryWaitingLoading(location, token);
-            if (!IsCurrentLocation(target, location)) break;
+            if (!self || !IsCurrentRequest(target, setAssetObject)) break;
             if (_assetItemPool->CanSpawn(location)) {
                 ClearLoadingState(target.Get());
                 Spawned(setAssetObject, location);
@@ -164,14 +183,18 @@ Engine::Task<void> ResourceExtComponent::SetAssetByResources(const Engine::Type&
             try {
                 asset = co_await ResourceModule()->LoadAssetAsync(location, assetType, token);
             } catch (...) {
-                _assetLoadingList.erase(location);
+                if (self) _assetLoadingList.erase(location);
                 throw;
+            }
+            if (!self) {
+                if (asset) GiveBack(asset);
+                break;
             }
             _assetLoadingList.erase(location);
             if (asset) {
                 _loadAssetCallbacks->LoadAssetSuccess()(location, asset, 0, std::any(setAssetObject));
                 handedOn = true;
-            } else if (IsCurrentLocation(target, location)) {
+            } else if (IsCurrentRequest(target, setAssetObject)) {
                 ClearLoadingState(target.Get());
             }
             break;
@@ -179,7 +202,7 @@ Engine::Task<void> ResourceExtComponent::SetAssetByResources(const Engine::Type&
     } catch (const Engine::OperationCanceledException&) {
     } catch (const std::exception& e) {
         Log::Error("Failed to load asset '{0}': {1}", location, std::string(e.what()));
-        if (IsCurrentLocation(target, location)) ClearLoadingState(target.Get());
+        if (self && IsCurrentRequest(target, setAssetObject)) ClearLoadingState(target.Get());
     }
     if (!handedOn) MemoryPool::Release(setAssetObject);
 }
@@ -194,13 +217,20 @@ void ResourceExtComponent::OnLoadAssetSuccess(const std::string& assetName, std:
         return;
     }
     const Engine::Handle<Engine::Component> target = setAssetObject->TargetObject();
-    if (!IsCurrentLocation(target, setAssetObject->Location())) {
+    if (!IsCurrentRequest(target, setAssetObject)) {
         ResourceModule()->UnloadAsset(asset);
         MemoryPool::Release(setAssetObject);
         return;
     }
     ClearLoadingState(target.Get());
-    _assetItemPool->Register(AssetItemObject::Create(setAssetObject->Location(), asset), true);
+    const std::string& location = setAssetObject->Location();
+    if (_assetItemPool->CanSpawn(location)) {
+        // A synchronous request pooled this location while the load ran.
+        ResourceModule()->UnloadAsset(asset);
+        Spawned(setAssetObject, location);
+        return;
+    }
+    _assetItemPool->Register(AssetItemObject::Create(location, asset), true);
     SetAsset(setAssetObject, asset);
 }
 
@@ -214,7 +244,9 @@ void ResourceExtComponent::OnLoadAssetFailure(const std::string& assetName, Load
 
 Engine::Task<void> ResourceExtComponent::TryWaitingLoading(std::string location,
                                                            Engine::CancellationToken cancellationToken) {
-    while (_assetLoadingList.count(location)) co_await Engine::NextFrame(Engine::FrameStage::Update, cancellationToken);
+    const Engine::Handle<ResourceExtComponent> self(this);
+    while (self && _assetLoadingList.count(location))
+        co_await Engine::NextFrame(Engine::FrameStage::Update, cancellationToken);
 }
 
 bool ResourceExtComponent::IsCurrentLocation(const Engine::Handle<Engine::Component>& target,
@@ -230,14 +262,17 @@ void ResourceExtComponent::ClearLoadingState(const Engine::Component* target) { 
 
 Engine::Task<std::shared_ptr<Engine::Sprite>> ResourceExtComponent::GetSubSpriteImp(
     std::string location, std::string spriteName, Engine::CancellationToken cancellationToken) {
+    const Engine::Handle<ResourceExtComponent> self(this);
     std::shared_ptr<Engine::Bundles::Package> package = Engine::Bundles::BundleSystem::DefaultPackage();
     if (!package || package->GetAssetInfo(location).IsInvalid())
         throw FrameworkException("Invalid location: " + location);
     co_await TryWaitingLoading(location, cancellationToken);
+    if (!self) throw Engine::OperationCanceledException();
     if (!_subAssetsHandles.count(location)) {
         std::shared_ptr<Engine::Bundles::SubAssetsHandle> handle =
             package->LoadSubAssetsAsync(location, Engine::TypeOf<Engine::Sprite>(), 0);
         while (!handle->IsDone()) co_await Engine::NextFrame(Engine::FrameStage::Update, cancellationToken);
+        if (!self) throw Engine::OperationCanceledException();  // the handle goes with this frame
         // Another request may have stored one meanwhile; the first stays.
         if (!_subAssetsHandles.emplace(location, handle).second) handle->Dispose();
     }
@@ -249,8 +284,9 @@ Engine::Task<std::shared_ptr<Engine::Sprite>> ResourceExtComponent::GetSubSprite
 Engine::Task<void> ResourceExtComponent::SetSubSprite(Engine::Handle<Engine::Image> image, std::string location,
                                                       std::string spriteName, bool setNativeSize,
                                                       Engine::CancellationToken cancellationToken) {
+    const Engine::Handle<ResourceExtComponent> self(this);
     std::shared_ptr<Engine::Sprite> sprite = co_await GetSubSpriteImp(location, spriteName, cancellationToken);
-    if (!image) co_return;
+    if (!self || !image) co_return;
     image->SetSprite(sprite);
     if (setNativeSize) image->SetNativeSize();
     AddReference(image->gameObject(), location);
@@ -259,8 +295,9 @@ Engine::Task<void> ResourceExtComponent::SetSubSprite(Engine::Handle<Engine::Ima
 Engine::Task<void> ResourceExtComponent::SetSubSprite(Engine::Handle<Engine::SpriteRenderer> spriteRenderer,
                                                       std::string location, std::string spriteName,
                                                       Engine::CancellationToken cancellationToken) {
+    const Engine::Handle<ResourceExtComponent> self(this);
     std::shared_ptr<Engine::Sprite> sprite = co_await GetSubSpriteImp(location, spriteName, cancellationToken);
-    if (!spriteRenderer) co_return;
+    if (!self || !spriteRenderer) co_return;
     spriteRenderer->SetSprite(sprite);
     AddReference(spriteRenderer->gameObject(), location);
 }
@@ -268,7 +305,8 @@ Engine::Task<void> ResourceExtComponent::SetSubSprite(Engine::Handle<Engine::Spr
 void ResourceExtComponent::AddReference(Engine::GameObject& sceneObject, const std::string& location) {
     Engine::Handle<SubSpriteReference> marker = sceneObject.GetComponent<SubSpriteReference>();
     if (!marker) marker = sceneObject.AddComponent<SubSpriteReference>();
-    ++_subSpriteReferences[location];
+    // One count per marker: a second sprite of the same atlas on the object adds none.
+    if (marker->Location() != location) ++_subSpriteReferences[location];
     marker->Reference(location);
 }
 

@@ -16,7 +16,18 @@
 // after it starts) do nothing. Requests for one location share one load:
 // later ones wait until the first finished and then spawn the pooled item;
 // one that finds that another waiter took the location meanwhile waits
-// again rather than ending with its pending state left behind.
+// again rather than ending with its pending state left behind. A request
+// clears only its own pending state, also when a newer one on the same
+// target asks for the same location. An asynchronous load that finds its
+// location pooled meanwhile (a synchronous request of it) shares that item
+// and gives its own use back.
+//
+// An atlas marker (SubSpriteReference) counts one use of its atlas however
+// many of the atlas's sprites its object has been given.
+//
+// The component may be destroyed while its requests wait (its scene
+// unloaded): they then end without touching it, and what they loaded goes
+// back to the resource module; atlas requests end cancelled.
 //
 // At quit and when destroyed it shuts "SetAssetPool" down first, so that
 // its assets go back to the resource module while the asset pool still
@@ -61,6 +72,7 @@ public:
     public:
         std::optional<Engine::CancellationTokenSource> Cts;
         std::string Location;
+        const ISetAssetObject* Request = nullptr;  // whose request it is
         void Clear() override;
     };
 
