@@ -270,6 +270,7 @@ bool UserProfile::WriteToLocal() {
         common->SetUpdatedAt(static_cast<std::uint64_t>(now));
     }
     Prefs::SetString(Key(storageKey), EncipherText(storage->StoragesToJson(true)), false);
+    storage->StageRunOnceFlag();
     return true;
 }
 

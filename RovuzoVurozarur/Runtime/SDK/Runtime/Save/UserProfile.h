@@ -105,7 +105,9 @@ public:
     // propagates.
     bool SaveToLocal();
     // SaveToLocal without the commit: the record waits in the store's memory
-    // for the next Prefs::Save of whoever commits it with other keys.
+    // for the next Prefs::Save of whoever commits it with other keys. A
+    // one-time action's flag that waits for its record is staged with it
+    // (Storage::RunOnce).
     bool WriteToLocal();
     // The per-frame check of the save schedule.
     void CheckUpdate();
