@@ -111,6 +111,9 @@ public:
     // one-time action's flag that waits for its record is staged with it
     // (Storage::RunOnce).
     bool WriteToLocal();
+    // A save is wanted and has not succeeded yet: one forced or asked for
+    // (also before the full initialisation), or one that failed.
+    bool IsSavePending() const { return _needForceSaveToDisk; }
     // The per-frame check of the save schedule.
     void CheckUpdate();
     // Starts the schedule (per-frame check, pause and quit); once per profile.
