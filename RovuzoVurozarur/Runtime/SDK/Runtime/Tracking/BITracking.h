@@ -27,11 +27,12 @@
 // - Event sequence: a block of numbers is reserved in the store (and the
 //   store saved) before the first of them is given, so a restarted process
 //   never gives a number again; numbers reserved but unused are skipped. A
-//   start never gives a number below the highest one the stored queue holds,
+//   start gives only numbers above the highest one the stored queue holds,
 //   even when the stored sequence is lost or damaged.
-// - Recorded texts are valid UTF-8: the event name and the property names
-//   and text values (ObjectToValue) have each byte that is not replaced by
-//   U+FFFD, since the backend refuses a batch over one such text.
+// - Recorded texts are valid UTF-8: in the event name and the property names
+//   and text values (ObjectToValue) every byte that is not part of valid
+//   UTF-8 is replaced by U+FFFD, since the backend refuses a whole batch over
+//   one such text.
 // - Error events (SendErrorEvent) pass a token bucket of 10, refilled by one
 //   per second; a failure of this pipeline's own request ("ReportGameBatch")
 //   is never reported.
