@@ -295,8 +295,10 @@ protected:
 TEST_F(BiEventQueueDamage, LosesOnlyTheDamagedEventOrWhatFollowsADamagedFrameAndKeepsTheTextAside) {
     HoldClock(Now);
     const auto [text, record] = Enciphered();
-    // A character inside the middle of record 5: its Base64 group lies within that record.
-    const std::size_t inRecord5 = 3 + (5 * record + record / 2) / 3 * 4 + 1;
+    // A character inside the middle of record 5 (its Base64 group lies within
+    // that record) that is not "A", whose bits are all zero already.
+    std::size_t inRecord5 = 3 + (5 * record + record / 2) / 3 * 4 + 1;
+    while (text[inRecord5] == 'A') inRecord5 += 4;
     struct Case {
         const char* name;
         std::string damaged;

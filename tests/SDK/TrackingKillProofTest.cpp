@@ -2,10 +2,11 @@
 // launches the tracking module (its launch count and "app_launch"), records
 // numbered events and steps frames is killed with SIGKILL at random moments
 // from its start, right after its first commit or after its first event, or
-// quits normally, and is started again on the same store file. At the end the development host holds every
-// event that reached the store before its kill, each once by event id; no
-// sequence number names two events; and every launch count the store held
-// has its "app_launch" at the host.
+// quits normally (killed on the way in some runs), and is started again on
+// the same store file. At the end the development host holds every event
+// that reached the store before its kill, each once by event id, and every
+// quit's "app_close"; no sequence number names two events; and every launch
+// count the store held has exactly one "app_launch" at the host.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,7 +93,7 @@ TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAn
     for (int run = 0; run < 100; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         std::string output;
-        switch (run % 5) {
+        switch (run % 10 == 9 ? 5 : run % 5) {
             case 0:  // from the process's start: the launch itself is cut
                 child({"record"}).KillAfter(std::chrono::milliseconds(fromStart(random)), &output);
                 break;
@@ -101,7 +102,10 @@ TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAn
                 child({"record"}).KillWhen([&] { return LogWritten(store) != before; }, 60s, &output);
                 break;
             }
-            case 4:  // a normal quit, or a kill on the way to it or inside it
+            case 4:  // a normal quit
+                EXPECT_TRUE(child({"record", std::to_string(quitFrame(random))}).RunToEnd(&output).Exited()) << output;
+                break;
+            case 5:  // a kill on the way to a quit or inside it
                 child({"record", std::to_string(quitFrame(random))})
                     .KillAfter(std::chrono::milliseconds(afterFirstEvent(random)), &output);
                 break;
@@ -119,7 +123,6 @@ TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAn
         if (const int launches = StoredLaunchCount(store); launches > 0) storedLaunches.insert(launches);
     }
     ASSERT_GT(mustArrive.size(), 100u) << "the runs stored too little to prove anything";
-    EXPECT_GT(quits, 0) << "no run reached its quit";
 
     std::string output;
     ASSERT_TRUE(child({"drain"}).RunToEnd(&output).Exited()) << output;

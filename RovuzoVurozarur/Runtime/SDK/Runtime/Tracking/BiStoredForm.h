@@ -21,8 +21,8 @@
 // Reading keeps every event it can: an event (or record) that does not decode
 // is skipped where its field tag and length survive; a damaged tag or length,
 // or a text cut short, ends the reading with the events read before it. A
-// character outside the Base64 alphabet is read as a zero group, so that it
-// damages the event it falls in and no other.
+// character outside the Base64 alphabet is read as zero bits, so that it
+// damages at most the event it falls in and no other.
 //
 // Pure functions; any thread.
 #include <cstddef>
