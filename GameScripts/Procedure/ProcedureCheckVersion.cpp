@@ -54,8 +54,11 @@ Engine::Task<std::optional<VersionRules::CheckUpdateResponse>> ProcedureCheckVer
 
 void ProcedureCheckVersion::OnEnter(const ProcedureOwner& procedureOwner) {
     ProcedureBase::OnEnter(procedureOwner);
-    WatchStep(procedureOwner, Check(procedureOwner, Entry()),
-              [this, procedureOwner](const std::string&) { ShowNetworkDialog(procedureOwner); });
+    WatchStep(procedureOwner, Check(procedureOwner, Entry()), [this, procedureOwner](const std::string&) {
+        // A launch step that failed while the app quits (the save's reset
+        // path quits it over a record it cannot read) is no network fault.
+        if (!Engine::Application::IsQuitRequested()) ShowNetworkDialog(procedureOwner);
+    });
 }
 
 Engine::Task<> ProcedureCheckVersion::Check(ProcedureOwner procedureOwner, std::uint64_t entry) {

@@ -4,7 +4,9 @@
 // fixes the content version and moves on to ProcedureInitPackage. No
 // reachability, a failed request or a file that does not read give the
 // network dialog, whose Retry enters this state again. A time-out is no
-// failure: the local versions are used. The rules are in VersionRules.h.
+// failure: the local versions are used. A launch step that fails while the
+// app is quitting (the save's reset path over an unreadable record quits it)
+// shows nothing: the app quits. The rules are in VersionRules.h.
 //
 // Main thread only; the awaits resume on later frames.
 #include <optional>

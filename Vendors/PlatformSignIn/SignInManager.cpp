@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <random>
+#include <stdexcept>
 
 #include "Engine/App/Application.h"
 
@@ -54,6 +55,7 @@ void SignInManager::GetCredentialState(const std::string& userId, std::function<
                                        std::function<void(const AuthorizationError&)> onError) {
     _log.Record("GetCredentialState", {{"userId", userId}});
     if (!IsCurrentPlatformSupported()) return AnswerUnsupported(std::move(onError));
+    if (userId.empty()) throw std::invalid_argument("GetCredentialState: the user id is empty");
     const Resolved outcome = _script.Take("GetCredentialState", DefaultStateDelay, Delivery::MainThread);
     Answer(outcome, [this, userId, outcome, onSuccess = std::move(onSuccess), onError = std::move(onError)] {
         if (outcome.failure) {

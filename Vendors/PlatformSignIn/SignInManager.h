@@ -21,7 +21,8 @@
 //     Authorized. SetAnswersPasswordCredential makes it answer the other kind
 //     of credential (a saved password), which carries no tokens.
 //   - The credential state of a user id is the world's (SetCredentialState;
-//     NotFound for a user never seen). RevokeCredentials turns the user's
+//     NotFound for a user never seen). An empty user id is refused at the
+//     call, with std::invalid_argument, as the native call refuses it. RevokeCredentials turns the user's
 //     state Revoked and sends the revoked notice, through Update like answers.
 //   - Scripted failures carry an AuthorizationErrorCode as their code:
 //     Fail(1001, …) is the user cancelling the sheet.

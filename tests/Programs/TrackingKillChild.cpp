@@ -1,13 +1,21 @@
 // The process of the analytics kill proof (tests/SDK/TrackingKillProofTest):
-// the real queue and sender on a store file, against the development host.
+// the storage, network and tracking modules launched as the shell launches
+// them (the launch count and its "app_launch" included), the tracking
+// engine's per-frame step on the update driver, on a store file, against the
+// development host.
 //
-//   tracking_kill_child <store file> <resources folder> record   records until killed
-//   tracking_kill_child <store file> <resources folder> drain    sends what is queued, then exits
+//   tracking_kill_child <store file> <resources folder> record [quit frame]
+//       records numbered events until killed, or quits the app normally
+//       after <quit frame> frames
+//   tracking_kill_child <store file> <resources folder> drain
+//       sends what is queued, then exits
 //
 // Output, one line each: "rec <seq> <event id>" for every event recorded,
 // "stored <seq>" once the store file holds every event up to <seq> (the
-// write-ahead point), "drained" when nothing is left to send.
+// write-ahead point), "quit" once the app quit, "drained" when nothing is
+// left to send.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -18,54 +26,78 @@
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BITracking.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/TrackingModule.h"
 
 namespace Core = DadodeZOZ::Core;
 
+namespace {
+
+std::uint64_t g_stored = 0;
+
+// Prints the write-ahead point when it moved.
+void ReportStored(const DadodeZOZ::Tracking::BITracking& tracking) {
+    if (tracking.LastStoredSeq() == g_stored) return;
+    g_stored = tracking.LastStoredSeq();
+    std::printf("stored %llu\n", static_cast<unsigned long long>(g_stored));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <store file> <resources folder> record|drain\n", argv[0]);
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: %s <store file> <resources folder> record [quit frame] | drain\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[3];
-    Engine::Application::Create();
+    const int quitFrame = argc == 5 ? std::stoi(argv[4]) : -1;
+    Engine::ApplicationInfo info;
+    info.PersistentDataPath = std::filesystem::path(argv[1]).parent_path().string();
+    Engine::Application::Create(info);
     Engine::Resources::SetRoot(argv[2]);
     Engine::Prefs::Open(argv[1]);
-    Core::Singleton<Core::SDK>::Instance();
+    Core::SDK& sdk = Core::Singleton<Core::SDK>::Instance();
     RovuzoVurozarur::ModuleSystem::GetModule<RovuzoVurozarur::IUpdateDriver>();
+    Core::SDKUtil::MainThreadTask::EnsureRegistered("TrackingKillChild");
+    sdk.InstallDependency(
+        std::make_shared<Core::ThirdPartyConfigProvider>(Core::ThirdPartyConfigProvider::ConfigInfos{}));
     Core::SDK::Install<DadodeZOZ::Save::StorageModule>();
     Core::SDK::Install<DadodeZOZ::Network::NetworkModule>();
-    auto launch = Core::Singleton<Core::SDK>::Instance().OnGameLaunch();
+    Core::SDK::Install<DadodeZOZ::Tracking::TrackingModule>();
+    auto launch = sdk.OnGameLaunch();
     if (launch.IsFaulted()) std::rethrow_exception(launch.Exception());
-    Core::SDKUtil::MainThreadTask::EnsureRegistered("TrackingKillChild");
-    for (int i = 0; i < 2; ++i) Engine::Application::StepFrame(0.0f);
+    DadodeZOZ::Tracking::BITracking& tracking =
+        Core::SDK::Get<DadodeZOZ::Tracking::TrackingModule>()->Tracking()->Engine();
+    g_stored = 0;
+    ReportStored(tracking);
 
-    DadodeZOZ::Tracking::BITracking tracking;
-    tracking.Initialize();
-    std::uint64_t stored = tracking.LastStoredSeq();
     for (int frame = 0;; ++frame) {
         if (mode == "record") {
+            if (frame == quitFrame) {
+                Engine::Application::Quit();
+                Engine::Application::Shutdown();
+                ReportStored(tracking);
+                std::printf("quit\n");
+                return 0;
+            }
             const DadodeZOZ::Tracking::BiProperties properties{{"frame", frame}};
             const auto event = tracking.CreateEventEnvelope("numbered", &properties);
             std::printf("rec %llu %s\n", static_cast<unsigned long long>(event.seq()), event.event_id().c_str());
             std::fflush(stdout);
             tracking.SendEvent(event, frame % 7 == 0);
-        } else if (!tracking.Queue().HasEventInQueue() && !tracking.IsSending()) {
+            ReportStored(tracking);
+        } else if (frame > 2 && !tracking.Queue().HasEventInQueue() && !tracking.IsSending()) {
             std::printf("drained\n");
             return 0;
         } else if (frame > 5000) {
             std::printf("not drained: %d events queued\n", tracking.Queue().Count());
             return 1;
         }
-        Engine::Application::StepFrame(1.0f);
-        tracking.Update();
-        if (tracking.LastStoredSeq() != stored) {
-            stored = tracking.LastStoredSeq();
-            std::printf("stored %llu\n", static_cast<unsigned long long>(stored));
-            std::fflush(stdout);
-        }
+        Engine::Application::StepFrame(1.0f);  // the engine's step runs on the update driver
+        ReportStored(tracking);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

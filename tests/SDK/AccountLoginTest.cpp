@@ -124,6 +124,18 @@ TEST_F(AccountLogin, CredentialsStoredInThePlainFormAreReadAndEncipheredAtTheNex
     EXPECT_EQ(Store::ReadText(Store::TokenKey), account->Token());
 }
 
+// A token that could not be enciphered left the one it was to replace.
+TEST_F(AccountLogin, ACredentialThatCannotBeEncipheredRemovesTheStoredOneItReplaces) {
+    Store::Write(Store::TokenKey, "old-token");
+    ASSERT_EQ(Store::ReadText(Store::TokenKey), "old-token");
+    Core::SDKConfiguration::ClearCache();
+    Engine::Resources::SetRoot(folder / "no-resources");  // no configuration, so no save key
+    Store::Write(Store::TokenKey, "new-token");
+    EXPECT_FALSE(Prefs::HasKey(Store::TokenKey));
+    EXPECT_TRUE(Logged("The account could not encipher \"token\"; the stored value is removed"));
+    for (const std::string& line : Errors()) EXPECT_EQ(line.find("-token"), std::string::npos) << line;
+}
+
 TEST_F(AccountLogin, StartStatusFollowsWhatIsStored) {
     struct Case {
         const char* name;

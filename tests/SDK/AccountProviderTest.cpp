@@ -226,3 +226,17 @@ TEST_F(AccountProviders, ThePlatformSignInIsOffHereAndWorksWhereThePlatformHasIt
 }
 
 }  // namespace AccountTesting
+
+namespace AccountTesting {
+
+// The line named the account type ("Apple") where it names the provider's type.
+TEST_F(AccountProviders, AProviderThatFailsToStartIsLoggedByItsTypeAndTheOthersStillStart) {
+    SignInManager::SetPlatformSupportedForTests(true);
+    Prefs::SetString(AppleAPI::AppleUserIdKey, "");  // the platform's credential query refuses an empty id
+    auto account = Launch();
+    EXPECT_TRUE(Logged("AccountProvider[AppleAccountProvider] initialization error: "));
+    EXPECT_EQ(Social().Log().Count("Init"), 1u) << "the social provider after it still starts";
+    ASSERT_NE(account->Provider(AccountType::Facebook), nullptr);
+}
+
+}  // namespace AccountTesting

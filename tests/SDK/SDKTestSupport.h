@@ -22,8 +22,10 @@ class LogLines : public RovuzoVurozarur::FrameworkLog::ILogHelper {
 public:
     void Log(RovuzoVurozarur::FrameworkLogLevel level, std::string_view message) override {
         if (level == RovuzoVurozarur::FrameworkLogLevel::Error) errors.emplace_back(message);
+        if (level == RovuzoVurozarur::FrameworkLogLevel::Warning) warnings.emplace_back(message);
     }
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
 };
 
 class SDKCoreTest : public ::testing::Test {

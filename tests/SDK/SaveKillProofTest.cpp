@@ -73,23 +73,50 @@ TEST_F(SaveKillProof, RunOnceNeverRunsAgainOnceItAnswered) {
     EXPECT_EQ(lines, "ran\n");
 }
 
+// The number of complete "ran" lines the actions wrote to `runs`.
+int Runs(const std::filesystem::path& runs) {
+    std::ifstream in(runs);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) count += line == "ran";
+    return count;
+}
+
+void AppendRan(const std::filesystem::path& runs) {
+    const int file = ::open(runs.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    (void)!::write(file, "ran\n", 4);
+    ::fsync(file);
+    ::close(file);
+}
+
+// On the shell's schedule: the full initialisation, RunOnce with a section
+// change, the profile's per-frame check with forced and interval saves, and
+// a normal quit in some runs; killed at random moments from the start.
 TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReportedSave) {
-    // Bumps the counter every frame, saves every fourth frame and reports
-    // each save that reported success, until it is killed.
+    int quitAt = -1;  // the frame at which the next run quits; set before each fork
     const TestSupport::KillHarness harness([&] {
         StartProcess(PrefsFile());
         auto progress = std::make_shared<Progress>();
         InstalledStorage()->InitializeStorage({progress}, true);
         std::printf("loaded %lld\n", static_cast<long long>(progress->Counter()));
         std::fflush(stdout);
+        InstalledStorage()->RunOnce([&] { progress->SetName("once"); });
         const auto profile = InstalledProfile();
+        profile->SetSaveToDiskInterval(0.05f);  // the interval save every few frames, not once a minute
         for (int frame = 0;; ++frame) {
+            if (frame == quitAt) {
+                Engine::Application::Quit();
+                Engine::Application::Shutdown();  // the profile saves at quit
+                if (!profile->IsSavePending()) std::printf("saved %lld\n", static_cast<long long>(progress->Counter()));
+                return 0;
+            }
             progress->SetCounter(progress->Counter() + 1);
-            if (frame % 4 == 3 && profile->SaveToLocal()) {
+            const bool forced = frame % 4 == 3;
+            if (forced) profile->ForceSaveToDisk();
+            Engine::Application::StepFrame(0.016f);  // the per-frame check saves
+            if (forced && !profile->IsSavePending()) {
                 std::printf("saved %lld\n", static_cast<long long>(progress->Counter()));
                 std::fflush(stdout);
             }
-            Engine::Application::StepFrame(0.016f);
         }
         return 0;
     });
@@ -97,14 +124,16 @@ TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReporte
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMs(0, 60);
+    std::uniform_int_distribution<int> delayMs(0, 80), quitFrame(0, 15), oneIn(0, 4);
     long long lastSaved = 0;  // the highest value whose save reported success
-    int killedAfterSaving = 0;
+    int killedAfterSaving = 0, quits = 0;
     for (int run = 0; run < 100; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
+        quitAt = oneIn(random) == 0 ? quitFrame(random) : -1;
         std::string output;
         const TestSupport::ChildExit exit = harness.KillAfter(std::chrono::milliseconds(delayMs(random)), &output);
-        ASSERT_TRUE(exit.Killed()) << "the child ended on its own:\n" << output;
+        ASSERT_TRUE(exit.Killed() || (quitAt >= 0 && exit.Exited())) << "the child ended on its own:\n" << output;
+        quits += exit.Exited();
 
         const long long loaded = LastValue(output, "loaded");
         if (loaded >= 0) {
@@ -113,7 +142,7 @@ TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReporte
         const long long saved = LastValue(output, "saved");
         if (saved >= 0) {
             lastSaved = saved;
-            ++killedAfterSaving;
+            killedAfterSaving += exit.Killed();
         }
 
         OpenStoreAsParent();
@@ -123,13 +152,88 @@ TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReporte
             nlohmann::json document;
             ASSERT_NO_THROW(document = StoredDocument()) << "the record does not decipher";
             EXPECT_GE(document["Progress"]["counter"].get<long long>(), lastSaved);
+            if (Engine::Prefs::HasKey("RunOnce")) {
+                EXPECT_EQ(document["Progress"]["name"], "once") << "the one-time flag without its change";
+            }
         } else {
             EXPECT_EQ(lastSaved, 0) << "a reported save is gone";
+            EXPECT_FALSE(Engine::Prefs::HasKey("RunOnce")) << "the one-time flag without its change";
         }
         Engine::Prefs::ResetForTests();
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(killedAfterSaving, 10) << "too few runs reached a save; the kills came too early";
+    EXPECT_GT(quits, 0) << "no run reached its quit";
+}
+
+// The size of the store's write-ahead log, where every commit goes first.
+std::uintmax_t LogSize(const std::filesystem::path& store) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(store.string() + "-wal", error);
+    return error ? 0 : size;
+}
+
+// RunOnce of a full storage, on a fresh installation each time, killed right
+// after the first commit that follows its start, or 0 to 12 ms after its
+// start: its flag never stands without the action's change, a start that
+// finds the flag never runs the action again, and one that does not find it
+// runs it again.
+TEST_F(SaveKillProof, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChange) {
+    const std::filesystem::path runs = folder / "runs";
+    const TestSupport::KillHarness harness([&] {
+        StartProcess(PrefsFile());
+        auto progress = std::make_shared<Progress>();
+        InstalledStorage()->InitializeStorage({progress}, true);
+        std::printf("running\n");
+        std::fflush(stdout);
+        const bool answered = InstalledStorage()->RunOnce([&] {
+            progress->SetName("once");
+            AppendRan(runs);
+        });
+        std::printf("answered %d\nready\n", answered ? 1 : 0);
+        std::fflush(stdout);
+        for (;;) std::this_thread::sleep_for(1s);  // killed here
+        return 0;
+    });
+
+    std::mt19937 random(20260131);
+    std::uniform_int_distribution<int> delayMs(0, 12);
+    int flagged = 0;
+    for (int run = 0; run < 100; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(PrefsFile().string() + suffix);
+        std::filesystem::remove(runs);
+        std::string output;
+        if (run % 2 == 0) {
+            TestSupport::Child child = harness.Start();
+            ASSERT_TRUE(child.WaitForOutput("running\n", 10s)) << child.Output();
+            const std::uintmax_t before = LogSize(PrefsFile());
+            child.WaitUntil([&] { return LogSize(PrefsFile()) > before; }, 10s);
+            child.Kill();
+            child.Wait();
+        } else {
+            harness.KillAfterOutput("running\n", std::chrono::milliseconds(delayMs(random)), 10s, &output);
+        }
+
+        OpenStoreAsParent();
+        const bool flag = Engine::Prefs::HasKey("RunOnce");
+        if (flag) {
+            ++flagged;
+            ASSERT_TRUE(Engine::Prefs::HasKey(std::string(Save::UserProfile::storageKey)));
+            EXPECT_EQ(StoredDocument()["Progress"]["name"], "once") << "the flag without the action's change";
+        }
+        Engine::Prefs::ResetForTests();
+
+        const int ranBefore = Runs(runs);
+        harness.KillAtOutput("ready\n", 10s, &output);  // the next start
+        EXPECT_EQ(LastValue(output, "answered"), flag ? 0 : 1)
+            << "the next start, with the flag " << (flag ? "stored" : "not stored");
+        if (flag) {
+            EXPECT_EQ(Runs(runs), ranBefore) << "the action ran again";
+        }
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(flagged, 0) << "no run committed its flag before the kill";
 }
 
 }  // namespace

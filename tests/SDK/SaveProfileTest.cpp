@@ -318,6 +318,20 @@ TEST_P(SaveProfileUnreadable, TakesTheResetPathKeepingABackupAndOtherPartsKeys) 
 INSTANTIATE_TEST_SUITE_P(Records, SaveProfileUnreadable, ::testing::ValuesIn(unreadables),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The second start that found an unreadable record replaced the first kept
+// copy of the player's progress.
+TEST_F(SaveProfile, ASecondUnreadableRecordIsKeptBesideTheFirst) {
+    for (const std::string damaged : {"%%%first", "%%%second"}) {
+        Engine::Prefs::SetString(std::string(UserProfile::storageKey), damaged);
+        ASSERT_TRUE(Engine::Prefs::Save());
+        Restart();
+        EXPECT_ANY_THROW(Launch());
+        Restart();
+    }
+    EXPECT_EQ(Engine::Prefs::GetString("StorageData.Unreadable"), "%%%first");
+    EXPECT_EQ(Engine::Prefs::GetString("StorageData.Unreadable.2"), "%%%second");
+}
+
 TEST_F(SaveProfile, ADamagedMetaValueReadsAsZeroAndTheRecordStillLoads) {
     {
         auto progress = LaunchFull();

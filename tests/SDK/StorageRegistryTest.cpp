@@ -159,6 +159,32 @@ TEST_F(StorageRegistry, RunOnceRunsOncePerInstallationAndCommitsItsFlagBeforeAns
     EXPECT_EQ(runs, 1);
 }
 
+// The flag was committed on its own before the record that holds the
+// action's changes: a kill between the two, or a save that failed, left the
+// flag and lost the changes for good.
+TEST_F(StorageRegistry, RunOnceOfAFullStorageCommitsItsFlagOnlyWithTheRecordOfItsChanges) {
+    {
+        auto progress = LaunchFull();
+        InstalledStorage()->AddStorageUpdateTask([] { throw Engine::Exception("the record's save fails once"); });
+        EXPECT_TRUE(InstalledStorage()->RunOnce([&] { progress->SetName("once"); }));
+        EXPECT_FALSE(InstalledStorage()->RunOnce([] {})) << "it ran in this process";
+        EXPECT_TRUE(Logged("[Storage] RunOnce save failed: "));
+        RovuzoVurozarur::Utility::Prefs::SetString("unrelated", "x");  // another part commits the store
+    }
+    Restart();  // killed before the next save
+    EXPECT_FALSE(Engine::Prefs::HasKey("RunOnce")) << "the flag without the action's changes";
+    {
+        auto progress = LaunchFull();
+        EXPECT_EQ(progress->Name(), "");
+        InstalledStorage()->AddStorageUpdateTask([] { throw Engine::Exception("the record's save fails once"); });
+        EXPECT_TRUE(InstalledStorage()->RunOnce([&] { progress->SetName("once"); })) << "it runs again";
+        Frames(2);  // the save it forced, at the next per-frame check
+    }
+    Restart();
+    EXPECT_EQ(Engine::Prefs::GetString("RunOnce"), "True");
+    EXPECT_EQ(StoredDocument()["Progress"]["name"], "once");
+}
+
 TEST_F(StorageRegistry, UpdateTasksRunInOrderAndAFailureEndsTheDrainWithItsPosition) {
     Launch();
     const auto storage = InstalledStorage();

@@ -47,6 +47,21 @@ TEST_F(TrackingEngineTest, AnEnvelopeCarriesANewIdTheServerTimeThePropertiesAndT
     EXPECT_TRUE(empty.properties().empty());
 }
 
+// One name that was not UTF-8 made the backend refuse its whole batch.
+TEST_F(TrackingEngineTest, TextsThatAreNotUtf8AreRecordedWithTheReplacementCharacter) {
+    StartTracking();
+    const BiProperties properties{{"k\xFE", std::string("v\xC3")}, {"c", static_cast<const char*>("\xE2\x82")}};
+    const API::GameEventItem event = tracking->CreateEventEnvelope("bad\xFFname", &properties);
+    EXPECT_EQ(event.event_name(), "bad\uFFFDname");
+    API::GameEventPayload payload;
+    ASSERT_TRUE(payload.ParseFromString(event.payload()));
+    EXPECT_EQ(payload.properties().at("k\uFFFD").string_value(), "v\uFFFD");
+    EXPECT_EQ(payload.properties().at("c").string_value(), "\uFFFD\uFFFD");
+    API::ReportGameBatchRequest batch;
+    *batch.add_events() = event;
+    EXPECT_TRUE(API::ReportGameBatchRequest().ParseFromString(batch.SerializeAsString())) << "the batch reads again";
+}
+
 TEST_F(TrackingEngineTest, ObjectToValueKeepsTheListedNumbersAsNumbersAndTheRestAsText) {
     using Kind = google::protobuf::Value::KindCase;
     struct Case {
@@ -215,6 +230,15 @@ TEST_F(TrackingEngineTest, PauseStoresAppendedEventsBeforeTheFrameEnds) {
     EXPECT_EQ(tracking->Queue().Count(), 1);
 }
 
+TEST_F(TrackingEngineTest, AVipEventIsInTheStoreFileWhenItsRecordingReturns) {
+    StartTracking();
+    tracking->SendEvent(tracking->CreateEventEnvelope("rev_ad_inter", nullptr), true);
+    RestartStore();  // killed before any frame
+    StartTracking();
+    ASSERT_EQ(tracking->Queue().Count(), 1);
+    EXPECT_TRUE(tracking->Queue().IsVipEvent(tracking->Queue().PeekBatch(1)[0]));
+}
+
 TEST_F(TrackingEngineTest, ASequenceNumberIsNeverGivenAgainAfterAKill) {
     StartTracking();
     std::uint64_t last = 0;
@@ -228,6 +252,18 @@ TEST_F(TrackingEngineTest, ASequenceNumberIsNeverGivenAgainAfterAKill) {
     RestartStore();
     StartTracking();
     EXPECT_EQ(tracking->CreateEventEnvelope("level_start", nullptr).seq(), 1u) << "a stored text that is not a number";
+
+    // The same with events queued: none of their numbers is given again.
+    Record(300);
+    Step(0.0f);
+    RestartStore();
+    Engine::Prefs::SetString(BITracking::LOCAL_BI_EVENT_SEQ_KEY, "12x");
+    Engine::Prefs::Save();
+    RestartStore();
+    StartTracking();
+    ASSERT_EQ(tracking->Queue().Count(), 300);
+    ASSERT_EQ(tracking->Queue().HighestAppendedSeq(), 301u);
+    EXPECT_EQ(tracking->CreateEventEnvelope("level_start", nullptr).seq(), 302u);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
-// Kill proof of the analytics queue: a process recording numbered events is
-// killed with SIGKILL at random moments and started again on the same store
-// file; at the end the development host holds every event that reached the
-// store before its kill, each once by event id, and no sequence number names
-// two events.
+// Kill proof of the analytics queue on the shell's schedule: a process that
+// launches the tracking module (its launch count and "app_launch"), records
+// numbered events and steps frames is killed with SIGKILL at random moments
+// from its start, right after its first commit or after its first event, or
+// quits normally (killed on the way in some runs), and is started again on
+// the same store file. At the end the development host holds every event
+// that reached the store before its kill, each once by event id, and every
+// quit's "app_close"; no sequence number names two events; and every launch
+// count the store held has exactly one "app_launch" at the host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -22,6 +27,7 @@ using namespace std::chrono_literals;
 struct RunOutput {
     std::map<std::uint64_t, std::string> recorded;  // seq -> event id
     std::uint64_t stored = 0;
+    bool quit = false;
 };
 
 RunOutput Parse(const std::string& output) {
@@ -39,56 +45,107 @@ RunOutput Parse(const std::string& output) {
             if (words >> seq >> id) run.recorded[seq] = id;
         } else if (word == "stored") {
             words >> run.stored;
+        } else if (word == "quit") {
+            run.quit = true;
         }
     }
     return run;
 }
 
-class TrackingKillProof : public TrackingTest {};
+// When the store's write-ahead log, where every commit goes first, was last written.
+std::filesystem::file_time_type LogWritten(const std::string& store) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(store + "-wal", error);
+    return error ? std::filesystem::file_time_type() : time;
+}
 
-TEST_F(TrackingKillProof, EveryEventStoredBeforeAKillReachesTheHostOnceAndNoSequenceNumberIsGivenTwice) {
+class TrackingKillProof : public TrackingTest {
+protected:
+    // The launch count the child's store file holds now (0 when none).
+    int StoredLaunchCount(const std::string& store) {
+        Engine::Prefs::ResetForTests();
+        Engine::Prefs::Open(store);
+        const int count = Engine::Prefs::GetInt("bi_app_launch_count", 0);
+        Engine::Prefs::ResetForTests();
+        Engine::Prefs::Open(PrefsFile());
+        return count;
+    }
+};
+
+TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAndNoSequenceNumberIsGivenTwice) {
     StartBackend();
     // One lost answer on the way: the host stores a batch the process never hears of.
     Faults({{{"path", "/v1/gm/events"}, {"dropAfterHandler", true}, {"times", 1}}});
     const std::string store = (scratch.Path() / "child-prefs.db").string();
     const std::string resources = (scratch.Path() / "resources").string();
-    const TestSupport::KillHarness recorder(std::vector<std::string>{TRACKING_KILL_CHILD, store, resources, "record"});
+    auto child = [&](std::vector<std::string> extra) {
+        std::vector<std::string> argv{TRACKING_KILL_CHILD, store, resources};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return TestSupport::KillHarness(argv);
+    };
 
     std::mt19937 random(20261227);
-    std::uniform_int_distribution<int> moment(20, 500);
+    std::uniform_int_distribution<int> fromStart(0, 400), afterFirstEvent(20, 500), quitFrame(1, 40);
     std::map<std::uint64_t, std::string> everyRecorded;
     std::set<std::string> mustArrive;
-    int killed = 0;
+    std::set<int> storedLaunches;
+    int quits = 0;
     for (int run = 0; run < 100; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
         std::string output;
-        killed += recorder.KillAfterOutput("rec ", std::chrono::milliseconds(moment(random)), 60s, &output).Killed();
+        switch (run % 10 == 9 ? 5 : run % 5) {
+            case 0:  // from the process's start: the launch itself is cut
+                child({"record"}).KillAfter(std::chrono::milliseconds(fromStart(random)), &output);
+                break;
+            case 1: {  // right after the process's first commit: in the launch step
+                const auto before = LogWritten(store);
+                child({"record"}).KillWhen([&] { return LogWritten(store) != before; }, 60s, &output);
+                break;
+            }
+            case 4:  // a normal quit
+                EXPECT_TRUE(child({"record", std::to_string(quitFrame(random))}).RunToEnd(&output).Exited()) << output;
+                break;
+            case 5:  // a kill on the way to a quit or inside it
+                child({"record", std::to_string(quitFrame(random))})
+                    .KillAfter(std::chrono::milliseconds(afterFirstEvent(random)), &output);
+                break;
+            default:
+                child({"record"})
+                    .KillAfterOutput("rec ", std::chrono::milliseconds(afterFirstEvent(random)), 60s, &output);
+        }
         const RunOutput parsed = Parse(output);
+        quits += parsed.quit;
         for (const auto& [seq, id] : parsed.recorded) {
             const auto [at, added] = everyRecorded.emplace(seq, id);
-            EXPECT_TRUE(added || at->second == id) << "sequence number " << seq << " given twice, in run " << run;
+            EXPECT_TRUE(added || at->second == id) << "sequence number " << seq << " given twice";
             if (seq <= parsed.stored) mustArrive.insert(id);
         }
+        if (const int launches = StoredLaunchCount(store); launches > 0) storedLaunches.insert(launches);
     }
-    EXPECT_EQ(killed, 100);
     ASSERT_GT(mustArrive.size(), 100u) << "the runs stored too little to prove anything";
 
     std::string output;
-    const TestSupport::KillHarness drain(std::vector<std::string>{TRACKING_KILL_CHILD, store, resources, "drain"});
-    ASSERT_TRUE(drain.RunToEnd(&output).Exited()) << output;
+    ASSERT_TRUE(child({"drain"}).RunToEnd(&output).Exited()) << output;
 
     const nlohmann::json inbox = Inbox();
     std::set<std::string> arrived;
     std::map<std::uint64_t, std::string> seqs;
+    std::map<int, int> launchEvents;  // enter_count -> events
+    int closes = 0;
     for (const auto& ev : inbox["events"]) {
         const std::string id = ev["eventId"];
-        if (ev["eventName"] != "numbered") continue;
         arrived.insert(id);
         const auto [at, added] = seqs.emplace(ev["seq"].get<std::uint64_t>(), id);
         EXPECT_TRUE(added) << "sequence number " << at->first << " belongs to " << at->second << " and " << id;
+        if (ev["eventName"] == "app_launch") ++launchEvents[ev["properties"]["enter_count"].get<int>()];
+        closes += ev["eventName"] == "app_close";
     }
     std::size_t missing = 0;
     for (const auto& id : mustArrive) missing += !arrived.contains(id);
     EXPECT_EQ(missing, 0u) << "of " << mustArrive.size() << " stored events";
+    for (const int launches : storedLaunches)
+        EXPECT_EQ(launchEvents[launches], 1) << "the stored launch count " << launches << " and its app_launch";
+    EXPECT_GE(closes, quits) << "every quit's app_close";
     EXPECT_GT(inbox["duplicates"].get<int>(), 0) << "the lost answer's batch came twice";
 }
 

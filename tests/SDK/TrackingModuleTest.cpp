@@ -26,6 +26,14 @@ protected:
     // One launch of the storage, network and tracking modules; with an
     // attribution entry in the outside-service configuration when asked.
     void Launch(bool attribution = true) {
+        LaunchStep(attribution);
+        PlayerRecord();
+        StepUntil([&] { return Module().RemoteConfig() != nullptr; });
+        Step(0.0f, 2);
+    }
+
+    // The SDK's launch step of those modules, without a frame after it.
+    void LaunchStep(bool attribution = true) {
         Core::SDK& sdk = Core::Singleton<Core::SDK>::Instance();
         if (attribution) {
             auto record = std::make_shared<Core::AppsFlyerConfigInfo>();
@@ -43,14 +51,17 @@ protected:
         Core::SDK::Install<DadodeZOZ::Network::NetworkModule>();
         auto launch = sdk.OnGameLaunch();
         if (launch.IsFaulted()) std::rethrow_exception(launch.Exception());
-        PlayerRecord();
-        StepUntil([&] { return Module().RemoteConfig() != nullptr; });
-        Step(0.0f, 2);
     }
 
     // The app quits, and a new process starts on the same store file:
     // registry, frame loop, stand-ins and preferences start again.
     void Relaunch(bool attribution = true) {
+        StartProcess();
+        Launch(attribution);
+    }
+
+    // A new process after the app quit, up to its launch step.
+    void StartProcess() {
         Engine::Application::Shutdown();
         ResetVendors();
         SDKTestSupport::SDKCoreTest::TearDown();
@@ -64,7 +75,6 @@ protected:
         RovuzoVurozarur::ModuleSystem::GetModule<RovuzoVurozarur::IUpdateDriver>();
         Core::SDKUtil::MainThreadTask::EnsureRegistered("TrackingModuleTest");
         Step(0.0f, 2);
-        Launch(attribution);
     }
 
     static TrackingModule& Module() { return *Core::SDK::Get<TrackingModule>(); }
@@ -142,6 +152,24 @@ TEST_F(TrackingModuleTest, ThirdLaunchCountsThreeAndRecordsAColdAppLaunch) {
     const auto payload = Payload(last);
     EXPECT_EQ(payload.at("enter_count").number_value(), 3);
     EXPECT_EQ(payload.at("is_cold_start").number_value(), 1);
+}
+
+// The count was committed on its own before its event was stored: a kill
+// right after the launch step left the count ahead of every "app_launch".
+TEST_F(TrackingModuleTest, TheLaunchCountAndItsAppLaunchReachTheStoreFileInOneCommit) {
+    Launch();
+    StartProcess();
+    LaunchStep();
+    Engine::Prefs::ResetForTests();  // killed before any frame: what a new process reads
+    Engine::Prefs::Open(PrefsFile());
+
+    EXPECT_EQ(Engine::Prefs::GetInt(TrackingModule::LaunchCountKey), 2);
+    Tracking::BiEventQueue stored;
+    stored.LoadFromLocal();
+    std::vector<double> launches;
+    for (const auto& item : stored.PeekBatch(stored.Count()))
+        if (item.event_name() == "app_launch") launches.push_back(Payload(item).at("enter_count").number_value());
+    EXPECT_EQ(launches, (std::vector<double>{1, 2}));
 }
 
 // The quit events are appended through the main-thread queue, which no

@@ -94,13 +94,14 @@ public:
     bool WaitForOutput(std::string_view marker, std::chrono::milliseconds limit) {
         return WaitUntil([&] { return _captured.find(marker) != std::string::npos; }, limit);
     }
-    // Polls `condition` (reading the output meanwhile) until it holds; false
-    // when the child ended or `limit` passed first.
+    // Polls `condition` (reading the output meanwhile) every millisecond
+    // until it holds; false when the child ended or `limit` passed first.
+    // The kill moments it chooses are as fine as that.
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (_ended || std::chrono::steady_clock::now() >= deadline) return condition();
-            Pump(std::chrono::milliseconds(5));
+            Pump(std::chrono::milliseconds(1));
         }
         return true;
     }

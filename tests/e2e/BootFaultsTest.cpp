@@ -1,7 +1,8 @@
 // The real shell booting against a development host on loopback when the
 // content goes wrong: a bundle whose download fails until the host answers
 // again, fetched on Retry; a game-logic module whose signature does not
-// match, refused with the fatal dialog before any of it is loaded.
+// match, refused with the fatal dialog before any of it is loaded; a save
+// record altered by one character, which quits the app without a dialog.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Prefs/Prefs.h"
 #include "Engine/Resources/Resources.h"
 #include "tests/Support/ScratchDir.h"
 #include "tests/e2e/ShellProcess.h"
@@ -76,6 +78,33 @@ TEST_F(BootFaults, ABundleThatFailsIsDownloadedOnRetry) {
     EXPECT_NE(out.find("enter ProcedureCreateDownloader", retried), std::string::npos) << out;
     EXPECT_NE(out.find("Updating: 1/1 (100%)", retried), std::string::npos) << out;
     EXPECT_NE(out.find("GameApp.Entrance received 1 module(s): GameLogic"), std::string::npos);
+}
+
+// The version check showed the network dialog for any failure of the launch
+// step, also when the save ran its reset path over a record it cannot read.
+TEST_F(BootFaults, ASaveRecordAlteredByOneCharacterQuitsWithoutTheNetworkDialog) {
+    StartHost(R"({"AndroidVersion": {"rv": 13, "v": 13}})");
+    {
+        ShellProcess shell(Arguments());
+        ASSERT_TRUE(shell.WaitFor("[GameLogic] save read back", 60s)) << shell.Output();
+        shell.Signal(SIGTERM);
+        ASSERT_EQ(shell.Wait(20s), 0) << shell.Output();
+    }
+    Engine::Prefs::Open(_scratch / "data" / "prefs.db");
+    std::string record = Engine::Prefs::GetString("StorageData");
+    ASSERT_FALSE(record.empty());
+    char& altered = record[record.size() / 2];
+    altered = altered == 'A' ? 'B' : 'A';
+    Engine::Prefs::SetString("StorageData", record);
+    ASSERT_TRUE(Engine::Prefs::Save());
+    Engine::Prefs::ResetForTests();
+
+    ShellProcess shell(Arguments());
+    EXPECT_EQ(shell.Wait(60s), 0) << "the reset path quits the app:\n" << shell.Output();
+    const std::string& out = shell.Output();
+    EXPECT_NE(out.find("LoadLocalProfile decrypt failed"), std::string::npos) << out;
+    EXPECT_EQ(out.find("dialog: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("enter ProcedureInitPackage"), std::string::npos) << out;
 }
 
 TEST_F(BootFaults, AGameLogicModuleWhoseSignatureDoesNotMatchIsRefusedWithTheFatalDialog) {

@@ -136,10 +136,11 @@ void Account::SetUpProviders() {
                               std::make_unique<GooglePlayGameServiceAccountProvider>());
     for (AccountType type : {AccountType::Apple, AccountType::AppleGameCenter, AccountType::Facebook,
                              AccountType::GooglePlayGameService}) {
+        AccountProvider& provider = *_accountProviders.at(type);
         try {
-            _accountProviders.at(type)->Initialize();
+            provider.Initialize();
         } catch (const std::exception& error) {
-            Log::Error(std::string("AccountProvider[") + AccountTypeName(type) +
+            Log::Error("AccountProvider[" + Engine::TypeOfObject(provider).Name() +
                        "] initialization error: " + error.what());
         }
     }

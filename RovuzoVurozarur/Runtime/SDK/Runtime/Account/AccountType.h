@@ -11,7 +11,4 @@ enum class AccountType {
     GooglePlayGameService = 4,
 };
 
-// "Facebook", "Apple", ...: the name the account's log lines use.
-const char* AccountTypeName(AccountType type);
-
 }  // namespace DadodeZOZ::Account

@@ -44,7 +44,11 @@ void Write(const std::string& key, const std::string& bytes) {
     try {
         enciphered = Save::EncipherText(bytes);
     } catch (const std::exception& error) {
-        RovuzoVurozarur::Log::Error("The account could not encipher \"" + key + "\": " + error.what());
+        // The stored value is the credential this one replaces: a stale
+        // credential is worse than none.
+        Prefs::DeleteKey(key);
+        RovuzoVurozarur::Log::Error("The account could not encipher \"" + key +
+                                    "\"; the stored value is removed: " + error.what());
         return;
     }
     Prefs::SetString(key, enciphered, false);

@@ -7,8 +7,9 @@
 // store file or its write-ahead log. A value that does not decipher is read
 // as it stands, the form older installations wrote: a token as its text, the
 // login response as Base64 of its encoding; the next write replaces it with
-// the enciphered form. Without a save key (no SDK configuration) nothing is
-// written and an error is logged: a credential is never stored in the clear.
+// the enciphered form. Without a save key (no SDK configuration) the new value
+// is not written, the stored one it replaces is removed, and an error is
+// logged: a credential is never stored in the clear, and never left stale.
 // No value is ever written to a log line.
 //
 // Writes are batched; Flush commits them.
@@ -29,7 +30,8 @@ std::optional<std::string> ReadText(const std::string& key);
 // Engine::FormatException when the value is neither enciphered nor Base64.
 std::optional<std::string> ReadLoginResponse();
 
-// Enciphers and stores `bytes` under `key` (not flushed).
+// Enciphers and stores `bytes` under `key` (not flushed); when it cannot be
+// enciphered, deletes `key` instead.
 void Write(const std::string& key, const std::string& bytes);
 void Delete(const std::string& key);
 // Commits the batched changes; false (the store logged why) when it could not.

@@ -78,19 +78,37 @@ std::vector<std::shared_ptr<StorageBase>> Storage::Sections() const {
 
 bool Storage::RunOnce(const std::function<void()>& cb) {
     const std::string key(runOnceKey);
-    if (Prefs::HasKey(key)) return false;
+    if (_runOnceFlagAwaitsRecord || Prefs::HasKey(key)) return false;
     cb();
-    // Committed before the answer: a kill after it must not run cb again.
-    Prefs::SetString(key, "True", false);
-    if (!Prefs::Save()) Log::Error("[Storage] RunOnce could not commit its flag; the action may run again");
+    if (!_isInitialized) {
+        // No record is saved before the full initialisation: the flag goes
+        // alone, committed before the answer, so a kill after it never runs
+        // cb again.
+        Prefs::SetString(key, "True", false);
+        if (!Prefs::Save()) Log::Error("[Storage] RunOnce could not commit its flag; the action may run again");
+        return true;
+    }
+    // The flag waits for the record that holds cb's changes and is staged
+    // with it (StageRunOnceFlag), so both reach the disk in one commit, or
+    // neither does: never the flag without the changes.
+    _runOnceFlagAwaitsRecord = true;
     try {
-        Profile().SaveToLocal();
+        if (!Profile().SaveToLocal()) {
+            Log::Error("[Storage] RunOnce save failed: the preferences store did not commit the record");
+            Profile().ForceSaveToDisk();
+        }
     } catch (const std::exception& e) {
-        // The action ran and its flag is stored; the record follows with the next save.
+        // Nothing is staged; the flag and the changes go with the next save.
         Log::Error("[Storage] RunOnce save failed: " + RovuzoVurozarur::Utility::Text::ToText(e));
         Profile().ForceSaveToDisk();
     }
     return true;
+}
+
+void Storage::StageRunOnceFlag() {
+    if (!_runOnceFlagAwaitsRecord) return;
+    Prefs::SetString(std::string(runOnceKey), "True", false);
+    _runOnceFlagAwaitsRecord = false;
 }
 
 void Storage::AddStorageUpdateTask(std::function<void()> updateTask) {

@@ -12,10 +12,16 @@
 // accepted ("Error Init Storage !!!").
 //
 // One-time actions: RunOnce runs its action once per installation, under the
-// preference flag "RunOnce". The flag is committed to the store as soon as
-// the action has run, before RunOnce answers true, so a process killed after
-// that answer never runs the action again. Wiping the save (its reset path)
-// clears the flag, so the action runs again on the fresh record.
+// preference flag "RunOnce". Before the full initialisation the flag is
+// committed on its own before RunOnce answers true, so a process killed after
+// that answer never runs the action again. Once fully initialised, the flag
+// is committed in the same commit as the record that holds the action's
+// changes (the profile saves at once): a kill before that commit leaves
+// neither, so the action runs again on the next start, and a kill after it
+// leaves both. When that save fails, the flag is not staged alone: it waits
+// for the next save of the record (forced at once), and RunOnce answers
+// false meanwhile. Wiping the save (its reset path) clears the flag, so the
+// action runs again on the fresh record.
 //
 // Update tasks: AddStorageUpdateTask queues work from any thread; the queue
 // is drained before every serialisation. Each task is taken from the queue
@@ -76,6 +82,10 @@ public:
     // The registered sections in registration order.
     std::vector<std::shared_ptr<StorageBase>> Sections() const;
 
+    // Stages the one-time flag that waits for its record; called by the
+    // profile right after it staged the record. Nothing when none waits.
+    void StageRunOnceFlag();
+
 protected:
     std::shared_ptr<StorageBase> GetSection(const Engine::Type& type) override;
 
@@ -100,6 +110,7 @@ private:
     std::mutex _updateLock;
     std::deque<std::function<void()>> _storageUpdateTask;
     bool _isInitialized = false;
+    bool _runOnceFlagAwaitsRecord = false;
 };
 
 }  // namespace DadodeZOZ::Save

@@ -13,6 +13,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/SDKEvents.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/INetwork.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/KeptAside.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/ProfileQuitListener.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/SaveKey.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
@@ -228,8 +229,7 @@ void UserProfile::ClearAllLocalDataAndRestart() {
         // tokens, analytics queue) does not depend on this record.
         // With no record stored (a cloud copy that did not read before the
         // first save), an earlier backup stays.
-        if (Prefs::HasKey(Key(storageKey)))
-            Prefs::SetString(Key(unreadableStorageKey), Prefs::GetString(Key(storageKey)), false);
+        if (Prefs::HasKey(Key(storageKey))) KeepAside(storageKey, Prefs::GetString(Key(storageKey)));
         for (std::string_view key :
              {storageKey, localVersionKey, serverVersionKey, contentHashKey, newContentHashKey, Storage::runOnceKey})
             Prefs::DeleteKey(Key(key));
@@ -270,6 +270,7 @@ bool UserProfile::WriteToLocal() {
         common->SetUpdatedAt(static_cast<std::uint64_t>(now));
     }
     Prefs::SetString(Key(storageKey), EncipherText(storage->StoragesToJson(true)), false);
+    storage->StageRunOnceFlag();
     return true;
 }
 

@@ -25,7 +25,9 @@
 // Unreadable record at load (wrong secret, altered or truncated data,
 // malformed text, a value that does not fit its member), and equally a cloud
 // copy that does not read: the reset path keeps the stored record, when there
-// is one, under "StorageData.Unreadable", deletes the save's own keys
+// is one, under "StorageData.Unreadable" (".2", ".3", … once that is taken,
+// KeptAside.h, so a second unreadable record never replaces the first kept
+// copy of a player's progress), deletes the save's own keys
 // (the five above and Storage's "RunOnce", so one-time actions run again on
 // the fresh record), keeps every other part's keys (purchase journal, device
 // id, login tokens, analytics queue), resets the sections when initialised and
@@ -73,7 +75,7 @@ public:
     static constexpr std::string_view serverVersionKey = "ServerVersion";
     static constexpr std::string_view contentHashKey = "ContentHash";
     static constexpr std::string_view newContentHashKey = "NewContentHash";
-    // Where the reset path keeps a record it could not read.
+    // Where the reset path keeps the first record it could not read.
     static constexpr std::string_view unreadableStorageKey = "StorageData.Unreadable";
 
     float SaveToDiskInterval() const override { return _saveToDiskInterval; }
@@ -105,8 +107,13 @@ public:
     // propagates.
     bool SaveToLocal();
     // SaveToLocal without the commit: the record waits in the store's memory
-    // for the next Prefs::Save of whoever commits it with other keys.
+    // for the next Prefs::Save of whoever commits it with other keys. A
+    // one-time action's flag that waits for its record is staged with it
+    // (Storage::RunOnce).
     bool WriteToLocal();
+    // A save is wanted and has not succeeded yet: one forced or asked for
+    // (also before the full initialisation), or one that failed.
+    bool IsSavePending() const { return _needForceSaveToDisk; }
     // The per-frame check of the save schedule.
     void CheckUpdate();
     // Starts the schedule (per-frame check, pause and quit); once per profile.

@@ -12,6 +12,7 @@
 #include "Engine/Prefs/Prefs.h"
 #include "Engine/Scene/Objects.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
+#include "RovuzoVurozarur/Runtime/Core/Utility/TextEncoding.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/LocaleCodes.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
@@ -48,6 +49,13 @@ std::optional<std::int32_t> ParseVersion(std::string text) {
 }
 
 std::string Text(const Save::NullableText& text) { return text.value_or(std::string()); }
+
+// The text with every byte that is not part of valid UTF-8 replaced by
+// U+FFFD: the backend refuses a whole batch over one text that is not UTF-8.
+std::string ValidUtf8(std::string_view text) {
+    return RovuzoVurozarur::TextEncoding::UTF8().GetString(
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
 
 // The standard name of the local time zone: the TZ setting, the system's
 // configured zone, else UTC.
@@ -101,6 +109,9 @@ void BITracking::Initialize() {
     if (Engine::Prefs::HasKey(LOCAL_BI_EVENT_SEQ_KEY)) {
         if (const auto stored = ParseUnsigned(Engine::Prefs::GetString(LOCAL_BI_EVENT_SEQ_KEY))) _eventSeq = *stored;
     }
+    // A stored number that did not read, or one older than the queue, must
+    // not give again a number that a queued event holds.
+    _eventSeq = std::max(_eventSeq, _biEventQueue->HighestAppendedSeq());
     _seqReserved = _eventSeq;
     sessionState = std::make_unique<SessionState>(*this);
     _biEventQueue->SetAppendedListener([this] { ScheduleWriteAhead(); });
@@ -251,7 +262,7 @@ API::GameEventItem BITracking::CreateEventEnvelope(const std::string& eventName,
     API::GameEventPayload payload;
     if (businessProperties) {
         auto& properties = *payload.mutable_properties();
-        for (const auto& [key, value] : *businessProperties) properties[key] = ObjectToValue(value);
+        for (const auto& [key, value] : *businessProperties) properties[ValidUtf8(key)] = ObjectToValue(value);
     }
     if (_eventSeq + 1 > _seqReserved) {
         // Reserved in the store file before use: a process killed after this
@@ -263,7 +274,7 @@ API::GameEventItem BITracking::CreateEventEnvelope(const std::string& eventName,
     _eventSeq += 1;
     API::GameEventItem item;
     item.set_event_id(NewEventId());
-    item.set_event_name(eventName);
+    item.set_event_name(ValidUtf8(eventName));
     item.set_event_time_ms(TrackingNowMs());
     item.set_payload(payload.SerializeAsString());
     item.set_seq(_eventSeq);
@@ -272,6 +283,7 @@ API::GameEventItem BITracking::CreateEventEnvelope(const std::string& eventName,
 
 void BITracking::SendEvent(API::GameEventItem specificMsg, bool isVip) {
     _biEventQueue->AppendBiEvent(std::move(specificMsg), isVip);
+    if (isVip) WriteAhead();
 }
 
 void BITracking::SendException(const std::exception& e, int depth, const std::string& protocol) {
@@ -379,14 +391,14 @@ google::protobuf::Value BITracking::ObjectToValue(const std::any& obj) {
     } else if (type == typeid(bool)) {
         value.set_bool_value(std::any_cast<bool>(obj));
     } else if (type == typeid(std::string)) {
-        value.set_string_value(std::any_cast<const std::string&>(obj));
+        value.set_string_value(ValidUtf8(std::any_cast<const std::string&>(obj)));
     } else if (type == typeid(const char*)) {
         const char* text = std::any_cast<const char*>(obj);
-        value.set_string_value(text ? text : "");
+        value.set_string_value(text ? ValidUtf8(text) : "");
     } else if (type == typeid(std::optional<std::string>)) {
         const auto& text = std::any_cast<const std::optional<std::string>&>(obj);
         if (text)
-            value.set_string_value(*text);
+            value.set_string_value(ValidUtf8(*text));
         else
             value.set_null_value(google::protobuf::NULL_VALUE);
     } else if (type == typeid(std::int16_t)) {

@@ -15,16 +15,24 @@
 //   Unauthenticated) drops the batch as an answer does.
 // - Delivery is at least once: a batch whose answer is lost is sent again,
 //   and the backend keeps each event once by its event_id.
-// - Write-ahead: the frames that appended events store the queue (and the
-//   event sequence) in the preferences store at their end, one write per
-//   frame. The store file is then saved at once, or, within a quarter second of the
-//   previous save, at the first frame after it, so a burst of
-//   events does not cost a disk flush per frame; the app's pause and quit
-//   save it at once. At quit the main-thread queue is run first, so the
-//   appends posted by the quit handlers (the quit events) are in the store.
+// - Write-ahead: a VIP event is stored, and the store file saved, before
+//   SendEvent returns (the queue's stored form holds posted appends). The
+//   frames that appended other events store the queue (and the event
+//   sequence) in the preferences store at their end, one write per frame;
+//   the store file is then saved at once, or, within a quarter second of the
+//   previous save, at the first frame after it, so a burst of events does not
+//   cost a disk flush per frame. The app's pause and quit save it at once; at
+//   quit the main-thread queue is run first, so the appends posted by the
+//   quit handlers (the quit events) are in the store.
 // - Event sequence: a block of numbers is reserved in the store (and the
 //   store saved) before the first of them is given, so a restarted process
-//   never gives a number again; numbers reserved but unused are skipped.
+//   never gives a number again; numbers reserved but unused are skipped. A
+//   start gives only numbers above the highest one the stored queue holds,
+//   even when the stored sequence is lost or damaged.
+// - Recorded texts are valid UTF-8: in the event name and the property names
+//   and text values (ObjectToValue) every byte that is not part of valid
+//   UTF-8 is replaced by U+FFFD, since the backend refuses a whole batch over
+//   one such text.
 // - Error events (SendErrorEvent) pass a token bucket of 10, refilled by one
 //   per second; a failure of this pipeline's own request ("ReportGameBatch")
 //   is never reported.
@@ -109,7 +117,8 @@ public:
     // was last saved by the write-ahead (0 before).
     std::uint64_t LastStoredSeq() const { return _lastStoredSeq; }
 
-    // LocalBackupImmediately, then the store file saved at once; answers the save.
+    // LocalBackupImmediately, then the store file saved at once (with
+    // whatever else waits in the store); answers the save.
     bool WriteAhead();
     // At quit, after or inside the quit handlers: the main-thread queue's
     // pending work (the appends they posted) runs, then WriteAhead. No frame

@@ -92,11 +92,14 @@ void TrackingModule::OnFirebaseInitialized(bool success, const std::string&) {
     SetTrackingParameter();
 }
 
+// The count and its "app_launch" reach the store file in one commit: the
+// event is recorded before the count is staged (recording may commit the
+// store for its sequence numbers), then the queue is stored with the count.
 void TrackingModule::CountLaunch() {
     const int launches = Engine::Prefs::GetInt(LaunchCountKey, 0) + 1;
-    Engine::Prefs::SetInt(LaunchCountKey, launches);
-    Engine::Prefs::Save();
     BaseBITracking::TrackAppLaunch(AppLaunchProps{launches, 1});
+    Engine::Prefs::SetInt(LaunchCountKey, launches);
+    tracking->Engine().WriteAhead();
 }
 
 // The quit events are appended through the main-thread queue: the queue is

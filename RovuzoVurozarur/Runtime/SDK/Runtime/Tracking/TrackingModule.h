@@ -14,7 +14,9 @@
 //   6. gives the player id to the attribution and analytics adapters
 //      (SetTrackingParameter) once a player is logged in;
 //   7. sets the ids again at every profile change, messaging token and login;
-//   8. counts the launch under "bi_app_launch_count" and records "app_launch";
+//   8. counts the launch under "bi_app_launch_count" and records "app_launch",
+//      both committed to the store file at once, in one commit, so a kill
+//      never leaves the count ahead of its event;
 //   9. records "app_close" and then "dm_app_close" at quit, and has the
 //      analytics queue stored after them (OnShutdown drops this).
 // Nothing in the step is awaited.
