@@ -44,11 +44,11 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Assets/AudioClip.h"
+#include "Engine/Assets/Texture2D.h"
 #include "Engine/Audio/AudioFileType.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Net/MultipartForm.h"
 #include "Engine/Net/WebRequest.h"
-#include "Engine/Render/Texture2D.h"
 #include "Engine/Tasks/CancellationToken.h"
 #include "Engine/Tasks/CancellationTokenSource.h"
 #include "Engine/Tasks/Task.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioListener.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Bundles/OperationStatus.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Scene/Transform.h"

@@ -1,4 +1,4 @@
-#include "Engine/Bundles/Assets/Material.h"
+#include "Engine/Assets/Material.h"
 
 #include <nlohmann/json.hpp>
 

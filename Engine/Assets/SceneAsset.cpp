@@ -1,4 +1,4 @@
-#include "Engine/Bundles/Assets/SceneAsset.h"
+#include "Engine/Assets/SceneAsset.h"
 
 namespace Engine {
 ENGINE_REGISTER_CLASS(SceneAsset, Object);

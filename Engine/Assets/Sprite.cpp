@@ -1,4 +1,4 @@
-#include "Engine/Bundles/Assets/Sprite.h"
+#include "Engine/Assets/Sprite.h"
 
 #include <nlohmann/json.hpp>
 

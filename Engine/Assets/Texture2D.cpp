@@ -1,4 +1,4 @@
-#include "Engine/Render/Texture2D.h"
+#include "Engine/Assets/Texture2D.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

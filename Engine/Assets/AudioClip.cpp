@@ -1,4 +1,4 @@
-#include "Engine/Bundles/Assets/AudioClip.h"
+#include "Engine/Assets/AudioClip.h"
 
 #include <cmath>
 #include <cstring>
