@@ -1,8 +1,8 @@
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Base64.h"
+#include "Engine/Core/Base64.h"
 
 #include <openssl/evp.h>
 
-namespace DadodeZOZ::API::Base64 {
+namespace Engine::Base64 {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::optional<std::string> Decode(std::string_view text) {
     return bytes;
 }
 
-}  // namespace DadodeZOZ::API::Base64
+}  // namespace Engine::Base64

@@ -1,6 +1,7 @@
 #pragma once
 // Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks), the text
-// form in which protocol messages are kept in the preferences store.
+// form in which the stored protocol messages, the analytics queue, the
+// experiment records and the enciphered texts are kept.
 //
 // Decoding is strict: stored texts come from outside the program, and
 // anything but a canonical encoding (wrong length, a character outside the
@@ -13,11 +14,11 @@
 #include <string>
 #include <string_view>
 
-namespace DadodeZOZ::API::Base64 {
+namespace Engine::Base64 {
 
 std::string Encode(std::string_view bytes);
 
 /// The bytes of `text`, or nothing when `text` is not standard Base64.
 std::optional<std::string> Decode(std::string_view text);
 
-}  // namespace DadodeZOZ::API::Base64
+}  // namespace Engine::Base64
