@@ -2,13 +2,15 @@
 // IAccountStatus: the player's session as the backend transport reads it
 // (the login state, and the access token it sends with authorized requests);
 // the game logic may read it too. Served by the account once its module's
-// launch step ran; until then nothing is registered under it.
+// launch step ran; until then nothing is registered under it. It sits with
+// the SDK's core interfaces so that the transport reads it without knowing
+// the account, which builds on the transport.
 //
 // Main thread.
 #include <string>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Interface/LoginStatus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/IAutoResolvable.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/LoginStatus.h"
 
 namespace DadodeZOZ::Core {
 

@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Interface/IAccountStatus.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/IAccountStatus.h"
 
 #include "Engine/Core/Type.h"
 
