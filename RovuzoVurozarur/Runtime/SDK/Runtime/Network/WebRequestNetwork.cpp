@@ -11,7 +11,7 @@
 #include "Engine/Core/Demangle.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/Loop.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/SDKEvents.h"

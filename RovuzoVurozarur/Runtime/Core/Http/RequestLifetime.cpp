@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/RequestLifetime.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/RequestLifetime.h"
 
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Tasks/AsyncOperationAwaiter.h"

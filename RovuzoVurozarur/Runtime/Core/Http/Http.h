@@ -37,6 +37,9 @@
 // given; the downloads to a file are not capped.
 //
 // Nothing is logged. Main thread only: every callback runs on it.
+//
+// The routine requests run on Utility::Loop, so Http sits above it in a
+// folder of its own rather than with the helpers in Utility.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -52,9 +55,9 @@
 #include "Engine/Tasks/CancellationToken.h"
 #include "Engine/Tasks/CancellationTokenSource.h"
 #include "Engine/Tasks/Task.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/FileDownloadResponse.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/FileDownloadResult.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/WebRequestException.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/FileDownloadResponse.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/FileDownloadResult.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/WebRequestException.h"
 
 namespace RovuzoVurozarur::Utility::Http {
 

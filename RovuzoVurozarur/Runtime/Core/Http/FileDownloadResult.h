@@ -2,7 +2,7 @@
 // The outcome of Utility::Http::DownloadFileAsync, an immutable value.
 #include <cstdint>
 
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/FileDownloadResponse.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/FileDownloadResponse.h"
 
 namespace RovuzoVurozarur::Utility::Http {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "RovuzoVurozarur/Runtime/Core/Utility/File.h"
+#include "RovuzoVurozarur/Runtime/Core/File/File.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text/NumberFormat.h"
 

@@ -7,7 +7,8 @@
 // Thread safety: any thread. Lines are built in one shared buffer under a
 // lock, so lines from several threads come out whole; the console is written
 // after the lock is released, so a console listener may log in turn.
-// Created by name ("RovuzoVurozarur.DefaultLogHelper").
+// Created by name ("RovuzoVurozarur.DefaultLogHelper"). It lives beside
+// FrameworkLog, which installs it on first use.
 #include <cstdint>
 #include <string_view>
 

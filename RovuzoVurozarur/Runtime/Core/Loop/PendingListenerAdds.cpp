@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/PendingListenerAdds.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/PendingListenerAdds.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "Engine/Audio/AudioDecoder.h"
 #include "Engine/Scene/Routine.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/NewRequest.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/NewRequest.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/Loop.h"
 
 namespace RovuzoVurozarur::Utility::Http {
 namespace {

@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/NewRequest.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/NewRequest.h"
 
 namespace RovuzoVurozarur::Utility::Http::Detail {
 

@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/File.h"
+#include "RovuzoVurozarur/Runtime/Core/File/File.h"
 
 #include <fcntl.h>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
+#include "RovuzoVurozarur/Runtime/Core/Log/DefaultLogHelper.h"
 
 #include <mutex>
 #include <string>

@@ -3,9 +3,9 @@
 
 #include "Engine/Core/Exception.h"
 #include "Engine/Tasks/NextFrame.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/NewRequest.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/RequestLifetime.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/NewRequest.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/RequestLifetime.h"
 
 namespace RovuzoVurozarur::Utility::Http {
 namespace {

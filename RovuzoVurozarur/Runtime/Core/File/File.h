@@ -8,6 +8,9 @@
 // not report otherwise reach the caller as std::filesystem::filesystem_error.
 //
 // Stateless; each call works on the file system on the calling thread.
+//
+// It logs its failures, so it sits above Log in a folder of its own rather
+// than with the helpers in Utility that Log builds on.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/FileDownloadResponse.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/FileDownloadResponse.h"
 
 #include "Engine/Net/WebRequest.h"
 

@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/GameRoutineAgent.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/GameRoutineAgent.h"
 
 namespace RovuzoVurozarur::Utility {
 

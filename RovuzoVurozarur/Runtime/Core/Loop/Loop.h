@@ -18,6 +18,10 @@
 // GameRoutineAgent of a given scene object, or on the update driver.
 //
 // Main thread only.
+//
+// It reaches the driver through the module system and logs, so it sits
+// above both in a folder of its own rather than with the helpers in Utility
+// that they build on.
 #include <any>
 #include <optional>
 #include <string>
@@ -30,7 +34,7 @@
 #include "Engine/Scene/Routine.h"
 #include "Engine/Scene/RoutineHandle.h"
 #include "RovuzoVurozarur/Runtime/Core/IUpdateDriver.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/GameRoutine.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/GameRoutine.h"
 
 namespace RovuzoVurozarur::Utility::Loop {
 

@@ -1,4 +1,4 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/Loop.h"
 
 #include <cstdint>
 #include <utility>
@@ -8,9 +8,9 @@
 #include "Engine/Tasks/NextFrame.h"
 #include "Engine/Tasks/Task.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/GameRoutineAgent.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/PendingListenerAdds.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/GameRoutineAgent.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/PendingListenerAdds.h"
 
 namespace RovuzoVurozarur::Utility::Loop {
 namespace {

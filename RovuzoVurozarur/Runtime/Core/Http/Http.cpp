@@ -1,11 +1,11 @@
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
 
 #include <utility>
 
 #include "Engine/Core/Exception.h"
 #include "Engine/Net/RequestBody.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/NewRequest.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http/RequestLifetime.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/NewRequest.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/RequestLifetime.h"
 
 namespace RovuzoVurozarur::Utility::Http {
 namespace {
