@@ -20,16 +20,6 @@ namespace RovuzoVurozarur {
 ENGINE_REGISTER_INTERFACE(IAudioModule);
 ENGINE_REGISTER_CLASS(AudioModule, Module, IAudioModule, IUpdateModule);
 
-const char* AudioTypeName(AudioType type) {
-    switch (type) {
-        case AudioType::Sound: return "Sound";
-        case AudioType::UISound: return "UISound";
-        case AudioType::Music: return "Music";
-        case AudioType::Voice: return "Voice";
-        default: return "Max";
-    }
-}
-
 namespace {
 
 constexpr float kMinVolume = 0.0001f;

@@ -8,7 +8,7 @@
 
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Resources/SettingsFields.h"
-#include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioType.h"
+#include "RovuzoVurozarur/Runtime/Module/Settings/AudioType.h"
 
 namespace RovuzoVurozarur {
 
