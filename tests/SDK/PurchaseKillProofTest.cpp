@@ -302,18 +302,19 @@ TEST_F(PurchaseKillProof, AStoreDeliveringAGrantedPurchaseAgainGetsNoSecondGrant
     ReopenStoreTransactions();
 
     const std::string redelivered = RunClean({"recover"});
-    EXPECT_EQ(Lines(redelivered, "recovered"), std::vector<std::string>{"0 7"}) << redelivered;
+    // The used token is refused for good; the backend says the purchase's own
+    // payment is fulfilled, so the transaction is closed again: no second
+    // grant, no second revenue.
+    EXPECT_EQ(Lines(redelivered, "recovered"), std::vector<std::string>{"1 7"}) << redelivered;
     const nlohmann::json payments = State()["payments"];
     EXPECT_EQ(payments["orders"].size(), 2u) << "the redelivered purchase was prepared anew";
-    // The used token is refused for good: no second grant, no second revenue,
-    // the journal lets it go and the store transaction is closed again.
     ExpectEachPurchaseGrantedConfirmedAndCountedOnce(1, true);
 }
 
 // The same redelivery (as after a store confirm that did not take, or a
-// journal that had to be set aside): once the backend has refused the used
-// token for good, the store transaction must not stay open, or the store
-// refuses every later purchase of the product as a duplicate transaction.
+// journal that had to be set aside): the store transaction must not stay
+// open once it is known granted, or the store refuses every later purchase
+// of the product as a duplicate transaction.
 TEST_F(PurchaseKillProof, AProductWhoseUsedTokenWasRefusedCanBeBoughtAgain) {
     RunClean({"buy", "end"});
     ReopenStoreTransactions();
