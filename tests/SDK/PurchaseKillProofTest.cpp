@@ -304,16 +304,23 @@ TEST_F(PurchaseKillProof, BuyingTheProductAgainWhileItsPurchaseIsOpenIsRefusedAn
 TEST_F(PurchaseKillProof, KillsAtRandomMomentsLeaveEveryPurchaseGrantedConfirmedAndCountedOnce) {
     // The moments spread over an uninterrupted purchase's whole run, start-up
     // included, however slow this build is (a sanitizer build is many times
-    // slower than a release build).
+    // slower than a release build). A run that ends before its moment shows
+    // the machine quicker than when the span was taken: the span narrows to
+    // it, so the kills keep coming whatever the load does meanwhile.
     const auto begun = std::chrono::steady_clock::now();
     RunClean({"buy", "end"});
-    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+    auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
     std::mt19937 random(20261227);
-    std::uniform_int_distribution<int> moment(static_cast<int>(span.count() / 8), static_cast<int>(span.count()));
     const TestSupport::KillHarness buyer = Child({"buy", "end"});
     int killed = 0;
-    for (int run = 0; run < 25; ++run) killed += buyer.KillAfter(std::chrono::milliseconds(moment(random))).Killed();
-    EXPECT_GT(killed, 10);
+    for (int run = 0; run < 60 && killed < 12; ++run) {
+        const auto moment = std::uniform_int_distribution<std::int64_t>(span.count() / 8, span.count())(random);
+        if (buyer.KillAfter(std::chrono::milliseconds(moment)).Killed())
+            ++killed;
+        else
+            span = std::chrono::milliseconds(moment);
+    }
+    EXPECT_GE(killed, 12);
 
     RunClean({"recover"});
     const std::size_t charged = StoreFile()["transactions"].size();

@@ -1,6 +1,8 @@
 // IAPImpl: recovery of purchases that outlived their flow: orphans the store
 // delivers while no flow waits for them, and the game logic's
 // VerifyUnfulfilledPayment of what the journal still holds.
+#include <algorithm>
+
 #include "Engine/Console/Console.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPImpl.h"
@@ -92,7 +94,12 @@ void IAPImpl::SettleFulfilledEntries() {
 
 void IAPImpl::VerifyUnfulfilledPayment(PurchaseResult cb, const std::string& productId) {
     const auto products = GetAllProductInfo();
-    if (!products || products->empty() || unfulfilledPayments.Count() == 0) {
+    // An entry kept only for the revenue the record has not taken is no purchase to recover.
+    const auto& entries = unfulfilledPayments.Entries();
+    const bool nothingOpen = std::all_of(entries.begin(), entries.end(), [](const auto& slot) {
+        return UnfulfilledPayments::KeptForRevenue(*slot.second);
+    });
+    if (!products || products->empty() || nothingOpen) {
         if (cb) cb(false, productId, std::nullopt, FailureReason::SignatureInvalid);
         return;
     }
