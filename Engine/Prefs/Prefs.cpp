@@ -18,6 +18,7 @@ struct PrefsState {
     bool deleteAll = false;
     std::unique_ptr<PrefsFile> file;
     std::filesystem::path path;
+    std::function<void(const std::vector<std::string>&)> beforeCommit;  // tests only
 };
 
 PrefsState& State() {
@@ -109,8 +110,14 @@ bool Prefs::Save() {
         auto found = s.values.find(key);
         changes.push_back({&key, found != s.values.end() ? &found->second : nullptr});
     }
+    std::function<void()> beforeCommit;
+    if (s.beforeCommit)
+        beforeCommit = [&] {
+            std::vector<std::string> keys(s.changed.begin(), s.changed.end());
+            s.beforeCommit(keys);
+        };
     try {
-        s.file->Write(s.deleteAll, changes);
+        s.file->Write(s.deleteAll, changes, beforeCommit);
     } catch (const std::exception& e) {
         Console::Error("Prefs: saving to " + s.path.string() + " failed: " + e.what());
         return false;
@@ -118,6 +125,12 @@ bool Prefs::Save() {
     s.changed.clear();
     s.deleteAll = false;
     return true;
+}
+
+void Prefs::SetBeforeCommitForTests(std::function<void(const std::vector<std::string>& keys)> hook) {
+    PrefsState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.beforeCommit = std::move(hook);
 }
 
 void Prefs::ResetForTests() {

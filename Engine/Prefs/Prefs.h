@@ -28,7 +28,9 @@
 // Thread safety: every operation may be called from any thread (one lock;
 // Save holds it while writing).
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -59,6 +61,12 @@ public:
     // Drops the open file (unsaved changes are lost) and every value, back to
     // an empty in-memory store. Tests only.
     static void ResetForTests();
+    // Tests only (kill proofs): runs inside every Save that writes the file,
+    // once its rows are written and before its transaction commits, with the
+    // keys it writes, under the store's lock (it must not call Prefs); a kill
+    // there stops a commit in the middle. None by default; ResetForTests
+    // keeps it.
+    static void SetBeforeCommitForTests(std::function<void(const std::vector<std::string>& keys)> hook);
 };
 
 }  // namespace Engine

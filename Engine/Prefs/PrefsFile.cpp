@@ -156,7 +156,7 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& file, PrefValues& val
     }
 }
 
-void PrefsFile::Write(bool deleteAll, const std::vector<Change>& changes) {
+void PrefsFile::Write(bool deleteAll, const std::vector<Change>& changes, const std::function<void()>& beforeCommit) {
     SQLite::Transaction transaction(*_db);
     if (deleteAll) _db->exec("DELETE FROM prefs");
     SQLite::Statement upsert(*_db,
@@ -184,6 +184,7 @@ void PrefsFile::Write(bool deleteAll, const std::vector<Change>& changes) {
         upsert.exec();
         upsert.reset();
     }
+    if (beforeCommit) beforeCommit();
     transaction.commit();
 }
 

@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +33,10 @@ public:
         const PrefValue* Value;
     };
     // Commits, in one transaction, the removal of every row first when
-    // `deleteAll`, then `changes`. Throws SQLite::Exception on failure, with
-    // nothing written.
-    void Write(bool deleteAll, const std::vector<Change>& changes);
+    // `deleteAll`, then `changes`; `beforeCommit` (when given) runs once the
+    // rows are written. Throws SQLite::Exception on failure, with nothing
+    // written.
+    void Write(bool deleteAll, const std::vector<Change>& changes, const std::function<void()>& beforeCommit = {});
 
     explicit PrefsFile(std::unique_ptr<SQLite::Database> db) : _db(std::move(db)) {}
 

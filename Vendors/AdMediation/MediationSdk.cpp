@@ -55,6 +55,7 @@ void MediationSdk::SetCallbacks(AdFormat format, FormatCallbacks callbacks) {
 void MediationSdk::InitializeSdk() {
     _log.Record("InitializeSdk");
     const Resolved outcome = _script.Take("Initialize", DefaultInitDelay, Delivery::SdkThread);
+    if (outcome.failure) throw std::runtime_error(outcome.failure->message);
     Send(outcome, [this] {
         std::function<void(const SdkConfiguration&)> callback;
         SdkConfiguration configuration;
@@ -83,6 +84,9 @@ void MediationSdk::CreateBanner(const std::string& adUnitId, BannerPosition posi
     _log.Record("CreateBanner", {{"adUnitId", adUnitId},
                                  {"position", std::to_string(static_cast<int>(position))},
                                  {"adaptive", Flag(adaptive)}});
+    if (const Resolved outcome = _script.Take("CreateBanner", std::chrono::milliseconds(0), Delivery::SdkThread);
+        outcome.failure)
+        throw std::runtime_error(outcome.failure->message);
     {
         std::lock_guard lock(_mutex);
         Unit& unit = _units.insert_or_assign(adUnitId, Unit(AdFormat::Banner)).first->second;

@@ -8,6 +8,9 @@
 //   - InitializeSdk answers the initialised callback with the configuration
 //     (its country code, SetCountryCode) on the SDK's worker thread after
 //     DefaultInitDelay. Loads before that fail with SdkNotInitialized.
+//     Scripted "Initialize" or "CreateBanner" Fail: the call raises
+//     std::runtime_error with the message, as an SDK whose native part is
+//     missing does.
 //   - A load answers loaded (the ad is then ready) or load failed, after
 //     DefaultLoadDelay, on the worker. Scripted per format: "LoadBanner",
 //     "LoadInterstitial", "LoadRewarded", "LoadAppOpen" — Fail(code, message)

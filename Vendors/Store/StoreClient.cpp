@@ -129,7 +129,11 @@ void StoreClient::Initialize(StoreListener* listener, std::vector<ProductDefinit
         }
         if (!listener) return;
         if (refused) {
-            listener->OnInitializeFailed(static_cast<InitializationFailureReason>(refused->code), refused->message);
+            const auto reason = static_cast<InitializationFailureReason>(refused->code);
+            if (refused->message.empty())
+                listener->OnInitializeFailed(reason);
+            else
+                listener->OnInitializeFailed(reason, refused->message);
             return;
         }
         listener->OnInitialized();
@@ -271,7 +275,9 @@ void StoreClient::Fail(const std::string& productId, PurchaseFailureDescription 
             listener = _listener;
             product = ProductOf(productId);
         }
-        if (listener) listener->OnPurchaseFailed(product, description);
+        if (!listener) return;
+        listener->OnPurchaseFailed(product, description.reason);
+        listener->OnPurchaseFailed(product, description);
     });
 }
 

@@ -10,7 +10,8 @@
 //     Fail(reason, message) with an InitializationFailureReason, or
 //     NoProductsAvailable when none of the defined products is on sale (the
 //     catalogue, SetCatalog; without one, every defined product is on sale at
-//     the Listing defaults). Right after OnInitialized every transaction
+//     the Listing defaults); a failure without a message comes to the
+//     listener's one-argument form. Right after OnInitialized every transaction
 //     still unconfirmed is delivered to ProcessPurchase again, one by one in
 //     purchase order: after every initialisation, in every launch, until it
 //     is confirmed.
@@ -25,6 +26,9 @@
 //     product (ProductUnavailable), while another purchase dialog is open
 //     (ExistingPurchasePending), a product with an unconfirmed transaction, an
 //     owned non-consumable or a running subscription (DuplicateTransaction).
+//     Each failure is kept as the last failure's description and store error
+//     code, then reported to the listener's reason-only form and its detailed
+//     form, in that order.
 //   - ProcessPurchase answering Complete confirms at once; Pending keeps the
 //     transaction open until ConfirmPendingPurchase. Each confirm is counted
 //     in the file, a repeated one too, so a test sees every double confirm.

@@ -89,12 +89,18 @@ struct SubscriptionInfo {
 };
 
 // The store's listener. Every call comes on the main thread (see StoreClient.h).
+// The forms without a message or description are the package's older ones
+// (empty unless a listener takes them): an initialisation failure without a
+// message comes to the one-argument form alone; every purchase failure comes
+// to the reason-only form first, then to the detailed one.
 class StoreListener {
 public:
     virtual ~StoreListener() = default;
     virtual void OnInitialized() = 0;
+    virtual void OnInitializeFailed(InitializationFailureReason) {}
     virtual void OnInitializeFailed(InitializationFailureReason reason, const std::string& message) = 0;
     virtual ProcessingResult ProcessPurchase(const Product& purchased) = 0;
+    virtual void OnPurchaseFailed(const Product&, PurchaseFailureReason) {}
     virtual void OnPurchaseFailed(const Product& product, const PurchaseFailureDescription& description) = 0;
 };
 

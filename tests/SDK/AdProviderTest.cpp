@@ -2,6 +2,7 @@
 // against the mediation SDK stand-in answering on its own thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -107,6 +108,34 @@ TEST_F(AdSetUpTest, MissingConfigurationLeavesEveryFormatOff) {
     EXPECT_FALSE(provider->TryShowRewardVideo("p", nullptr));
     EXPECT_FALSE(provider->TryShowAppOpenAd("p", nullptr));
     EXPECT_EQ(provider->GetBannerHeight(), 0.0f);
+}
+
+// The SDK raising at its start or while the ad units are set up: the error
+// and then its stack trace, an empty line since C++ exceptions carry none.
+TEST_F(AdSetUpTest, AnSdkThatRaisesIsLoggedWithAStackTraceLineAfterIt) {
+    struct Case {
+        const char* operation;
+        const char* line;
+        bool finished;  // InitializedFinish afterwards
+    };
+    const Case cases[] = {
+        {"Initialize", "MaxProvider: Failed to initialize Max SDK: the native plugin is missing", false},
+        {"CreateBanner", "MaxProvider: Failed to initialize ad units: the native plugin is missing", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        log->errors.clear();
+        sdk->Scripted().Queue(c.operation, Outcome::Fail(1, "the native plugin is missing"));
+
+        Start();
+
+        const auto& errors = Errors();
+        const auto line = std::find(errors.begin(), errors.end(), c.line);
+        ASSERT_NE(line, errors.end());
+        ASSERT_NE(line + 1, errors.end());
+        EXPECT_EQ(*(line + 1), "");
+        EXPECT_EQ(provider->InitializedFinish(), c.finished);
+    }
 }
 
 TEST_F(AdSetUpTest, ConsentAndDoNotSellSetBeforeTheSdkIsInitialisedReachItBeforeAnyLoad) {

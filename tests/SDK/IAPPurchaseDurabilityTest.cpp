@@ -104,6 +104,33 @@ INSTANTIATE_TEST_SUITE_P(EachStep, IAPStopAfterStepTest,
                                            PurchaseStep::FulfilAnswered, PurchaseStep::Confirmed,
                                            PurchaseStep::BeforeEntryRemoval));
 
+// Whether its product is on sale now or not, a verified purchase is granted
+// and confirmed: during its own flow, and recovered after a restart.
+TEST_F(IAPPurchaseDurabilityTest, AVerifiedPurchaseWhoseProductWentOffSaleIsGrantedAndConfirmed) {
+    for (const bool afterRestart : {false, true}) {
+        SCOPED_TRACE(afterRestart ? "recovered after a restart" : "in its own flow");
+        auto iap = RestartOnFrames();
+        const size_t grantsBefore = Grants().size();
+        atStep[PurchaseStep::VerifyAnswered] = [&] { Store().SetCatalog(OffSale(Gems)); };
+        if (afterRestart) KillAt(PurchaseStep::VerifyAnswered);
+        auto answer = Purchase(iap, GameGems);
+        StepUntil([&] { return killed || answer->calls > 0; });
+        if (afterRestart) {
+            Relaunch();
+            Store().SetCatalog(OffSale(Gems));
+            iap = StartOnFrames();
+            answer = Recover(iap, GameGems);
+            AwaitOnFrames(answer);
+        }
+        StepUntil([&] { return !iap->IsPurchaseInProgress(); });
+
+        EXPECT_TRUE(answer->success);
+        EXPECT_EQ(Grants().size(), grantsBefore + 1);
+        EXPECT_EQ(Transactions().back().confirms, 1);
+        EXPECT_EQ(iap->Journal().Count(), 0u);
+    }
+}
+
 TEST_F(IAPPurchaseDurabilityTest, AFulfilledPurchaseIsConfirmedAfterARestartWithoutANewFulfil) {
     auto iap = Start();
     KillAt(PurchaseStep::FulfilAnswered);

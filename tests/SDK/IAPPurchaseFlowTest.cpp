@@ -1,6 +1,8 @@
 // The purchase flow against the devhost's payment service and the store
 // stand-in: prepare, store purchase, verify, fulfil, confirm, and how each
 // failure reaches the game logic.
+#include <algorithm>
+
 #include "IAPTestSupport.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPEvents.h"
 
@@ -178,7 +180,7 @@ TEST_F(IAPPurchaseFlowTest, AStoreFailureReachesTheGameWithTheStoresReason) {
     EXPECT_TRUE(Transactions().empty());
 }
 
-TEST_F(IAPPurchaseFlowTest, APermanentVerifyFailureTriesOnceAndDropsTheEntry) {
+TEST_F(IAPPurchaseFlowTest, APermanentVerifyFailureTriesOnceDropsTheEntryAndLeavesTheStorePurchaseOpen) {
     auto iap = Start();
     ScriptVerify({{{"errCode", "PaymentRefunded"}, {"errMsg", "refunded"}}});
 
@@ -188,16 +190,65 @@ TEST_F(IAPPurchaseFlowTest, APermanentVerifyFailureTriesOnceAndDropsTheEntry) {
     EXPECT_FALSE(answer->success);
     EXPECT_EQ(answer->reason, FailureReason::Unknown);
     EXPECT_EQ(Posts("verify"), 1u);
+    EXPECT_EQ(Posts("check"), 1u) << "the backend is asked whether the purchase's own payment was granted";
     EXPECT_EQ(Posts("fulfill"), 0u);
     EXPECT_EQ(iap->Journal().Count(), 0u);
     EXPECT_TRUE(Grants().empty());
-    // Never to be granted: closed at the store, so the product can be bought again.
+    // Never granted, so never closed: a charged purchase is not confirmed unpaid.
     ASSERT_EQ(Transactions().size(), 1u);
-    EXPECT_EQ(Transactions()[0].confirms, 1);
+    EXPECT_EQ(Transactions()[0].confirms, 0);
     EXPECT_EQ(tracking->Named("iap_fail").size(), 1u);
     auto again = Purchase(iap, GameGems);
     Await(again);
-    EXPECT_TRUE(again->success);
+    EXPECT_EQ(again->reason, FailureReason::DuplicateTransaction) << "the store still holds it";
+}
+
+// Two purchases prepare at once; the one whose prepare answers while the
+// other is being bought is refused and leaves nothing behind.
+TEST_F(IAPPurchaseFlowTest, APurchaseWhosePrepareAnswersDuringAnotherFlowIsRefusedAndLeavesNoEntry) {
+    auto iap = StartOnFrames();
+    ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/verify"}, {"answerDelayMs", 600000}, {"times", 1}}}}}), 200);
+
+    auto gems = Purchase(iap, GameGems, "gems-data");
+    auto coins = Purchase(iap, Coins, "coins-data");
+    // One is refused; the other is held at its verify.
+    StepUntil([&] {
+        const auto orders = Orders();
+        return gems->calls + coins->calls == 1 &&
+               std::any_of(orders.begin(), orders.end(), [](const auto& o) { return o["status"] == "Verified"; });
+    });
+    ASSERT_EQ(Control({{"releaseHeldAnswers", true}}), 200);
+    AwaitOnFrames(gems);
+    AwaitOnFrames(coins);
+    StepUntil([&] { return !iap->IsPurchaseInProgress(); });
+
+    ASSERT_NE(gems->success, coins->success);
+    const auto& refused = gems->success ? coins : gems;
+    EXPECT_EQ(refused->reason, FailureReason::DuplicateTransaction);
+    EXPECT_EQ(iap->Journal().Count(), 0u);
+    EXPECT_EQ(iap->GetUserData(refused->productId), "");
+    EXPECT_EQ(Grants().size(), 1u);
+    EXPECT_EQ(Transactions().size(), 1u);
+}
+
+TEST_F(IAPPurchaseFlowTest, UserDataThatIsNotUtf8IsRefusedAndBlocksNoLaterPurchase) {
+    auto iap = StartOnFrames();
+    Engine::Console::Capture capture;
+
+    auto refused = Purchase(iap, GameGems, "player:Jos\xc3");
+
+    EXPECT_EQ(refused->calls, 1);
+    EXPECT_FALSE(refused->success);
+    EXPECT_EQ(refused->reason, FailureReason::Unknown);
+    EXPECT_TRUE(capture.Contains("IAPManager: PurchaseProduct game.gems failed. Its user data is not valid UTF-8.",
+                                 Engine::LogType::Error));
+    EXPECT_EQ(Posts("prepare"), 0u);
+    for (const std::string& product : {GameGems, Coins}) {
+        auto bought = Purchase(iap, product, "player:Jos\xc3\xa9");
+        AwaitOnFrames(bought);
+        EXPECT_TRUE(bought->success) << product;
+    }
+    EXPECT_EQ(Grants().size(), 2u);
 }
 
 TEST_F(IAPPurchaseFlowTest, AVerifyFailureThatMayPassMakesFourAttemptsAndKeepsTheEntryPending) {

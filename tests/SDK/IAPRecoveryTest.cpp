@@ -125,6 +125,33 @@ TEST_F(IAPRecoveryTest, AnOrphanOfAProductWithAnEntryKeepsThatEntrysPaymentAndSt
     EXPECT_EQ(Grants()[0]["paymentId"], prepared.PaymentId);
 }
 
+// An orphan whose store receipt is not UTF-8 goes into the journal with its
+// bad bytes replaced, and later purchases still commit.
+TEST_F(IAPRecoveryTest, AReceiptThatIsNotUtf8IsJournalledWithItsBadBytesReplaced) {
+    auto iap = StartOnFrames();
+    IAP::StoreProduct delivered = *iap->GetProduct(GameGems);
+    delivered.hasReceipt = true;
+    delivered.transactionId = "GPA.outside-1";
+    delivered.receipt =
+        std::string(R"({"Store":"GooglePlay","TransactionID":"GPA.outside-1","Payload":"caf)") + "\xe9" + R"("})";
+
+    iap->ProcessPurchase(delivered);  // as the store delivers a purchase made elsewhere
+    StepUntil([&] { return !announced.empty(); });
+
+    const std::string replaced =
+        std::string(R"({"Store":"GooglePlay","TransactionID":"GPA.outside-1","Payload":"caf)") + "\xef\xbf\xbd" +
+        R"("})";
+    ASSERT_TRUE(iap->Journal().Find(Gems));
+    EXPECT_EQ(iap->Journal().Find(Gems)->Receipt, replaced);
+    IAP::UnfulfilledPayments stored;
+    stored.Load();
+    ASSERT_TRUE(stored.Find(Gems));
+    EXPECT_EQ(stored.Find(Gems)->Receipt, replaced);
+    auto coins = Purchase(iap, Coins);
+    AwaitOnFrames(coins);
+    EXPECT_TRUE(coins->success);
+}
+
 TEST_F(IAPRecoveryTest, AnOrphanSubscriptionIsNotVerifiedButSyncsTheSubscriptions) {
     PurchaseElsewhere(Vip, Vendors::Store::ProductType::Subscription);
     int subscribed = 0;

@@ -1,5 +1,7 @@
 // The store set-up of the purchase service: Init, the store's answers, the
 // retry every 5 s, the catalogue queries and the module that installs it.
+#include <algorithm>
+
 #include "IAPTestSupport.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPEvents.h"
 
@@ -72,6 +74,47 @@ TEST_F(IAPStoreSetupTest, AFailedSetUpIsAnnouncedAndRetriedEveryFiveSecondsOnceT
     EXPECT_TRUE(capture.Contains("RetryInitialize......Init"));
     EXPECT_EQ(Store().Log().Count("Initialize"), 2u);
     Core::EventBus::Unsubscribe(listener);
+}
+
+TEST_F(IAPStoreSetupTest, AFailureTheStoreGivesNoMessageIsLoggedByReasonAnnouncedAndRetried) {
+    auto iap = LaunchService();
+    int failures = 0;
+    auto listener = Core::EventBus::Subscribe<IAP::EventIAPInitializeFailed>(
+        [&](const IAP::EventIAPInitializeFailed&) { ++failures; });
+    Store().Scripted().Queue("Initialize", Vendors::Outcome::Fail(2, ""));
+    Engine::Console::Capture capture;
+
+    iap->Init({Gems}, {NoAds}, {}, {}, {});
+    StepUntil([&] { return failures == 1; });
+
+    EXPECT_TRUE(capture.Contains("IAPManager: Is your App correctly uploaded on the relevant publisher console?",
+                                 Engine::LogType::Error));
+    EXPECT_FALSE(capture.Contains("IAPManager: OnInitializeFailed. Reason:"));
+    Leap(1.0f, 6);  // the retry's wait
+    StepUntil([&] { return iap->IsInitialized(); });
+    EXPECT_EQ(Store().Log().Count("Initialize"), 2u);
+    Core::EventBus::Unsubscribe(listener);
+}
+
+TEST_F(IAPStoreSetupTest, AStorePurchaseFailureIsLoggedWithTheStoresErrorCode) {
+    auto iap = StartOnFrames();
+    Store().Scripted().Queue("Purchase", Vendors::Outcome::Fail(4, "user cancelled"));
+    Engine::Console::Capture capture;
+
+    auto answer = Purchase(iap, GameGems);
+    AwaitOnFrames(answer);
+
+    EXPECT_EQ(answer->reason, FailureReason::UserCancelled);
+    const auto errors = capture.Messages(Engine::LogType::Error);
+    const auto plain = std::find(errors.begin(), errors.end(),
+                                 "OnPurchaseFailed product = gems.small reason = UserCancelled error_code = 1 "
+                                 "description = user cancelled");
+    const auto detailed = std::find(errors.begin(), errors.end(),
+                                    "NewOnPurchaseFailed product = gems.small reason = UserCancelled message = user "
+                                    "cancelled");
+    EXPECT_NE(plain, errors.end());
+    EXPECT_NE(detailed, errors.end());
+    EXPECT_LT(plain, detailed) << "the older form comes first";
 }
 
 TEST_F(IAPStoreSetupTest, TheInitialisationFailureReasonsEachLogTheirLine) {

@@ -1,6 +1,7 @@
 #include "IAPTestSupport.h"
 
 #include <any>
+#include <thread>
 
 #include "Engine/Core/Type.h"
 
@@ -159,6 +160,38 @@ std::shared_ptr<Answer> IAPTest::Recover(const std::shared_ptr<IAP::IAPImpl>& ia
     auto answer = std::make_shared<Answer>();
     iap->VerifyUnfulfilledPayment(Into(answer), productId);
     return answer;
+}
+
+bool IAPTest::StepUntil(const std::function<bool()>& done, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        if (done()) return true;
+        Engine::Application::StepFrame(0.0f);
+        std::this_thread::yield();
+    }
+    if (done()) return true;
+    ADD_FAILURE() << "not reached within " << frames << " frames";
+    return false;
+}
+
+void IAPTest::StepFrames(int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        Engine::Application::StepFrame(0.0f);
+        std::this_thread::yield();
+    }
+}
+
+std::shared_ptr<IAP::IAPImpl> IAPTest::StartOnFrames() {
+    auto iap = LaunchService();
+    iap->Init({Gems, Coins}, {NoAds}, {Vip}, {{GameGems, Gems}}, {});
+    StepUntil([&] { return iap->IsInitialized(); });
+    return iap;
+}
+
+std::vector<Vendors::Store::Listing> IAPTest::OffSale(const std::string& storeId) {
+    std::vector<Vendors::Store::Listing> listings = Listings();
+    for (auto& listing : listings)
+        if (listing.id == storeId) listing.available = false;
+    return listings;
 }
 
 void IAPTest::KillAt(PurchaseStep step) {

@@ -10,6 +10,11 @@
 // KillAt(step) makes the purchase step observer throw at that step, so the
 // rest of the running callback never happens, and the test then restarts:
 // what was committed by then is all the next process sees.
+//
+// On the frame clock: StepUntil runs frames of no time until a condition
+// holds, so timers on frame time stand still while the host and the store
+// answer, and fails after a number of frames; the ...OnFrames helpers wait
+// with it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -113,6 +118,24 @@ protected:
     void RunUntilKilled() {
         RunUntil([&] { return killed; });
     }
+
+    // --- on the frame clock
+    // Frames of no time until `done` holds; false, with a failure, after
+    // `frames` frames.
+    bool StepUntil(const std::function<bool()>& done, int frames = 2'000'000);
+    void StepFrames(int frames);
+    void AwaitOnFrames(const std::shared_ptr<Answer>& answer) {
+        StepUntil([&] { return answer->calls > 0; });
+    }
+    // Launch and login, IAP::Init with the test catalogue; frames until the
+    // store is ready (its redeliveries are handled in that frame).
+    std::shared_ptr<IAP::IAPImpl> StartOnFrames();
+    std::shared_ptr<IAP::IAPImpl> RestartOnFrames() {
+        Relaunch();
+        return StartOnFrames();
+    }
+    // The catalogue with `storeId` off sale.
+    static std::vector<Vendors::Store::Listing> OffSale(const std::string& storeId);
 
     // The backend's state.
     nlohmann::json Orders() { return State()["payments"]["orders"]; }

@@ -36,7 +36,7 @@ JournalCommit Step(UnfulfilledPayments& journal, long long k, const std::functio
             return journal.Prepared(product, "pay-" + transaction, "game." + product, "round " + std::to_string(round));
         case 1: return journal.MarkBeforeVerified(product, transaction, std::string(4096, 'r') + transaction);
         case 2:
-            return journal.MarkVerified(product, [&] {
+            return journal.MarkVerified(product, transaction, std::nullopt, [&] {
                 Engine::Prefs::SetInt(RevenueKey, Engine::Prefs::GetInt(RevenueKey) + 100 + static_cast<int>(round));
                 if (whileStaging) whileStaging();
             });

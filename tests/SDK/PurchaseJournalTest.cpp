@@ -100,7 +100,7 @@ protected:
         if (start == Start::Prepared) return;
         ASSERT_EQ(journal->MarkBeforeVerified("gems", "GPA.1", "receipt-1"), JournalCommit::Committed);
         if (start == Start::Charged) return;
-        ASSERT_EQ(journal->MarkVerified("gems"), JournalCommit::Committed);
+        ASSERT_EQ(journal->MarkVerified("gems", "GPA.1"), JournalCommit::Committed);
         if (start == Start::Verified) return;
         ASSERT_EQ(journal->MarkFulfilled("gems"), JournalCommit::Committed);
     }
@@ -116,7 +116,14 @@ JournalCommit DeliverOther(UnfulfilledPayments& j) {
 }
 JournalCommit BeforeVerify(UnfulfilledPayments& j) { return j.MarkBeforeVerified("gems", "GPA.1", "receipt-1"); }
 JournalCommit BeforeVerifyOther(UnfulfilledPayments& j) { return j.MarkBeforeVerified("gems", "GPA.9", "r9"); }
-JournalCommit Verify(UnfulfilledPayments& j) { return j.MarkVerified("gems"); }
+JournalCommit Verify(UnfulfilledPayments& j) { return j.MarkVerified("gems", "GPA.1"); }
+JournalCommit VerifyOther(UnfulfilledPayments& j) { return j.MarkVerified("gems", "GPA.9"); }
+JournalCommit RecoverVerified(UnfulfilledPayments& j) {
+    return j.Recovered("gems", "pay-0", "game.gems", "GPA.1", "receipt-1", PaymentStatus::VERIFIED);
+}
+JournalCommit RecoverOther(UnfulfilledPayments& j) {
+    return j.Recovered("gems", "pay-0", "game.gems", "GPA.9", "r9", PaymentStatus::FULFILLED);
+}
 JournalCommit Fulfil(UnfulfilledPayments& j) { return j.MarkFulfilled("gems"); }
 JournalCommit Confirm(UnfulfilledPayments& j) { return j.RemoveConfirmed("gems"); }
 JournalCommit Pend(UnfulfilledPayments& j) { return j.MarkPending("gems"); }
@@ -152,6 +159,10 @@ const TransitionCase transitionCases[] = {
     {"VerifiedFollowsBeforeVerified", Start::Charged, Verify, Done, VERIFIED},
     {"VerifiedNeedsAStartedVerification", Start::Prepared, Verify, No, PREPARED},
     {"VerifiedOnlyOnce", Start::Verified, Verify, No, VERIFIED},
+    {"VerifiedOnlyForItsTransaction", Start::Charged, VerifyOther, No, BEFORE},
+    {"RecoveredMakesAnEntry", Start::None, RecoverVerified, Done, VERIFIED},
+    {"RecoveredReplacesAnUnchargedEntry", Start::Prepared, RecoverVerified, Done, VERIFIED},
+    {"RecoveredKeepsAnotherChargedTransaction", Start::Charged, RecoverOther, No, BEFORE},
     {"FulfilledFollowsVerified", Start::Verified, Fulfil, Done, FULFILLED},
     {"FulfilledNeedsAVerification", Start::Charged, Fulfil, No, BEFORE},
     {"ConfirmRemovesAFulfilledEntry", Start::Fulfilled, Confirm, Done, std::nullopt},
@@ -235,7 +246,7 @@ TEST_F(PurchaseJournalTest, ADeliveryThatCompletesAPreparedEntryIsLogged) {
 TEST_F(PurchaseJournalTest, TheVerifiedMarkAndWhatIsStagedWithItAreOneCommit) {
     ChargedPurchase("gems");
 
-    ASSERT_EQ(journal->MarkVerified("gems", [] { Engine::Prefs::SetInt("revenue_cents", 499); }),
+    ASSERT_EQ(journal->MarkVerified("gems", "GPA.1", std::nullopt, [] { Engine::Prefs::SetInt("revenue_cents", 499); }),
               JournalCommit::Committed);
     Restart();
 
@@ -266,7 +277,8 @@ TEST_F(PurchaseJournalTest, WithoutATextPasswordNothingIsStoredAndTheFailureIsRe
     Engine::Console::Capture capture;
 
     bool revenueStaged = false;
-    EXPECT_EQ(journal->MarkVerified("gems", [&] { revenueStaged = true; }), JournalCommit::Failed);
+    EXPECT_EQ(journal->MarkVerified("gems", "GPA.1", std::nullopt, [&] { revenueStaged = true; }),
+              JournalCommit::Failed);
 
     EXPECT_TRUE(capture.Contains("IAPManager: SaveUnfulfilledPayments : cannot encipher", Engine::LogType::Error));
     EXPECT_EQ(Engine::Prefs::GetString(JournalKey), stored);
@@ -280,11 +292,103 @@ TEST_F(PurchaseJournalTest, WhenStagingTheRevenueThrowsTheVerifiedMarkIsUndone) 
     const std::string stored = Engine::Prefs::GetString(JournalKey);
 
     const auto failingStage = [] { throw std::runtime_error("no record"); };
-    EXPECT_THROW((void)journal->MarkVerified("gems", failingStage), std::runtime_error);
+    EXPECT_THROW((void)journal->MarkVerified("gems", "GPA.1", std::nullopt, failingStage), std::runtime_error);
 
     EXPECT_EQ(journal->Find("gems")->Status, PaymentStatus::BEFORE_VERIFIED);
     EXPECT_EQ(Engine::Prefs::GetString(JournalKey), stored);
-    EXPECT_EQ(journal->MarkVerified("gems"), JournalCommit::Committed);  // the verification can still land
+    EXPECT_EQ(journal->MarkVerified("gems", "GPA.1"), JournalCommit::Committed);  // the verification can still land
+}
+
+// A text that is not UTF-8 cannot go into the journal's JSON: the change is
+// undone in memory, so it never blocks the commits after it.
+TEST_F(PurchaseJournalTest, AChangeWhoseTextCannotBeMadeIsUndoneAndBlocksNoLaterCommit) {
+    const std::string bad = "Jos\xc3";
+    struct Case {
+        const char* name;
+        std::function<JournalCommit(UnfulfilledPayments&)> change;
+    };
+    const Case cases[] = {
+        {"a new entry's user data", [&](auto& j) { return j.Prepared("coins", "pay-c", "game.coins", bad); }},
+        {"an entry made anew", [&](auto& j) { return j.Prepared("gems", "pay-2", "game.gems", bad); }},
+        {"a delivered receipt", [&](auto& j) { return j.StorePurchaseDelivered("gems", "game.gems", "GPA.1", bad); }},
+        {"a receipt to verify", [&](auto& j) { return j.MarkBeforeVerified("gems", "GPA.1", bad); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        ASSERT_EQ(journal->Prepared("gems", "pay-1", "game.gems", "u"), JournalCommit::Committed);
+        const std::string before = journal->ToJson();
+        const std::shared_ptr<UnfulfilledPayment> entry = journal->Find("gems");
+
+        EXPECT_EQ(c.change(*journal), JournalCommit::Failed);
+
+        EXPECT_EQ(journal->ToJson(), before);
+        EXPECT_EQ(journal->Find("gems"), entry) << "the same entry, as it was";
+        ASSERT_EQ(journal->MarkBeforeVerified("gems", "GPA.1", "receipt-1"), JournalCommit::Committed);
+        Restart();
+        EXPECT_EQ(journal->Find("gems")->Status, PaymentStatus::BEFORE_VERIFIED);
+        EXPECT_FALSE(journal->Find("coins"));
+        ASSERT_EQ(journal->Clear("gems", "next case"), JournalCommit::Committed);
+    }
+}
+
+// ---- revenue the player record has not taken ----
+
+TEST_F(PurchaseJournalTest, RevenueWaitsInItsEntryUntilTheRecordTakesItInOneCommit) {
+    ChargedPurchase("gems");
+    const IAP::Revenue revenue{1, 499, 1700000000000};
+
+    ASSERT_EQ(journal->MarkVerified("gems", "GPA.1", revenue), JournalCommit::Committed);
+    EXPECT_NE(StoredText().find(R"("pending":false,"revenue":{"count":1,"cents":499,"lastTime":1700000000000}})"),
+              std::string::npos)
+        << StoredText();
+    ASSERT_EQ(journal->MarkFulfilled("gems"), JournalCommit::Committed);
+    ASSERT_EQ(journal->RemoveConfirmed("gems"), JournalCommit::Committed);
+    Restart();
+
+    // Finished but for its revenue: no receipt, transaction or user data left.
+    const auto kept = journal->Find("gems");
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(UnfulfilledPayments::KeptForRevenue(*kept));
+    EXPECT_EQ(kept->revenue, revenue);
+    EXPECT_TRUE(kept->Receipt.empty() && kept->TransactionId.empty() && kept->UserData.empty());
+    EXPECT_FALSE(kept->pending);
+    EXPECT_EQ(journal->RemoveConfirmed("gems"), JournalCommit::Refused);
+    EXPECT_EQ(journal->WithRevenue(), std::vector<std::string>{"gems"});
+
+    ASSERT_EQ(journal->RevenueTaken("gems", [] { Engine::Prefs::SetInt("record_cents", 499); }),
+              JournalCommit::Committed);
+    Restart();
+    EXPECT_EQ(journal->Count(), 0u);
+    EXPECT_EQ(Engine::Prefs::GetInt("record_cents"), 499);
+    EXPECT_EQ(journal->RevenueTaken("gems", [] {}), JournalCommit::Refused);
+}
+
+TEST_F(PurchaseJournalTest, WhenTheRecordDoesNotTakeTheRevenueItStaysInItsEntry) {
+    ChargedPurchase("gems");
+    ASSERT_EQ(journal->MarkVerified("gems", "GPA.1", IAP::Revenue{1, 499, 7}), JournalCommit::Committed);
+    const std::string stored = Engine::Prefs::GetString(JournalKey);
+
+    const auto refusing = [] { throw std::runtime_error("the record is not ready"); };
+    EXPECT_THROW((void)journal->RevenueTaken("gems", refusing), std::runtime_error);
+
+    EXPECT_EQ(journal->Find("gems")->revenue, (IAP::Revenue{1, 499, 7}));
+    EXPECT_EQ(Engine::Prefs::GetString(JournalKey), stored);
+}
+
+TEST_F(PurchaseJournalTest, AnEntryMadeAnewForTheProductTakesOverTheRevenueItsOldEntryHeld) {
+    ChargedPurchase("gems");
+    ASSERT_EQ(journal->MarkVerified("gems", "GPA.1", IAP::Revenue{1, 499, 7}), JournalCommit::Committed);
+    ASSERT_EQ(journal->MarkFulfilled("gems"), JournalCommit::Committed);
+    ASSERT_EQ(journal->RemoveConfirmed("gems"), JournalCommit::Committed);
+
+    ASSERT_EQ(journal->Prepared("gems", "pay-2", "game.gems", ""), JournalCommit::Committed);
+    ASSERT_EQ(journal->MarkBeforeVerified("gems", "GPA.2", "receipt-2"), JournalCommit::Committed);
+    ASSERT_EQ(journal->MarkVerified("gems", "GPA.2", IAP::Revenue{1, 99, 9}), JournalCommit::Committed);
+    Restart();
+
+    EXPECT_EQ(journal->Find("gems")->revenue, (IAP::Revenue{2, 598, 9}));
+    EXPECT_EQ(journal->Find("gems")->PaymentId, "pay-2");
 }
 
 // ---- queries and announcement ----
@@ -295,7 +399,7 @@ TEST_F(PurchaseJournalTest, AProductIsOwnedWhileItsOpenEntryHoldsAReceipt) {
     EXPECT_FALSE(journal->IsProductAlreadyOwned("gems"));  // no receipt
     ASSERT_EQ(journal->MarkBeforeVerified("gems", "GPA.1", "r"), JournalCommit::Committed);
     EXPECT_TRUE(journal->IsProductAlreadyOwned("gems"));
-    ASSERT_EQ(journal->MarkVerified("gems"), JournalCommit::Committed);
+    ASSERT_EQ(journal->MarkVerified("gems", "GPA.1"), JournalCommit::Committed);
     EXPECT_TRUE(journal->IsProductAlreadyOwned("gems"));
     ASSERT_EQ(journal->MarkFulfilled("gems"), JournalCommit::Committed);
     EXPECT_FALSE(journal->IsProductAlreadyOwned("gems"));  // delivered; only the confirm is left
@@ -361,7 +465,7 @@ TEST_F(PurchaseJournalTest, LogLinesCarryNoReceiptTransactionUserDataOrJournalTe
               JournalCommit::Committed);
     ASSERT_EQ(journal->StorePurchaseDelivered("gems", "game.gems", "SECRET-TX2", "SECRET-R2"), JournalCommit::Refused);
     ASSERT_EQ(journal->MarkBeforeVerified("gems", "SECRET-TX", "SECRET-RECEIPT"), JournalCommit::Committed);
-    ASSERT_EQ(journal->MarkVerified("gems"), JournalCommit::Committed);
+    ASSERT_EQ(journal->MarkVerified("gems", "SECRET-TX"), JournalCommit::Committed);
     ASSERT_EQ(journal->MarkFulfilled("gems"), JournalCommit::Committed);
     const std::string stored = Engine::Prefs::GetString(JournalKey);
     Restart();

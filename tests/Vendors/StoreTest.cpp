@@ -171,6 +171,46 @@ TEST_F(VendorStore, RefusalsAndScriptedFailuresCarryTheStoreReasons) {
     EXPECT_EQ(listener.failures.back().reason, PurchaseFailureReason::ExistingPurchasePending);
 }
 
+// Records what reaches the package's older listener forms, beside the rest.
+struct OlderForms : Recorder {
+    std::vector<std::string> calls;
+    void OnInitializeFailed(InitializationFailureReason reason) override {
+        calls.push_back(std::string("init ") + ReasonName(reason));
+    }
+    void OnInitializeFailed(InitializationFailureReason reason, const std::string& message) override {
+        calls.push_back(std::string("init ") + ReasonName(reason) + " " + message);
+        Recorder::OnInitializeFailed(reason, message);
+    }
+    void OnPurchaseFailed(const Product& product, PurchaseFailureReason reason) override {
+        calls.push_back("reason " + product.id + " " + ReasonName(reason));
+    }
+    void OnPurchaseFailed(const Product& product, const PurchaseFailureDescription& description) override {
+        calls.push_back("description " + product.id + " " + ReasonName(description.reason));
+        Recorder::OnPurchaseFailed(product, description);
+    }
+};
+
+TEST_F(VendorStore, EveryFailureReachesTheOlderListenerFormsAsThePackageGivesIt) {
+    OlderForms listener;
+    auto store = Launch(listener);
+    store->Scripted().Queue("Purchase", Outcome::Fail(5, "card declined"));
+    Buy(*store, listener, "gems_small");
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"reason gems_small PaymentDeclined",
+                                                        "description gems_small PaymentDeclined"}));
+    EXPECT_EQ(store->LastStoreSpecificPurchaseErrorCode(), 6);
+
+    for (const auto& [message, expected] :
+         {std::pair<std::string, std::string>{"", "init AppNotKnown"}, {"not known", "init AppNotKnown not known"}}) {
+        OlderForms failing;
+        StoreClient other(StoreOptions{{}, "TestStore"});
+        other.Scripted().SetDelay(0ms);
+        other.Scripted().Queue("Initialize", Outcome::Fail(2, message));
+        other.Initialize(&failing, Catalogue);
+        ASSERT_TRUE(StepUntil([&] { return !failing.calls.empty(); }));
+        EXPECT_EQ(failing.calls, std::vector<std::string>{expected}) << "one form, by whether a message came";
+    }
+}
+
 TEST_F(VendorStore, InitialisationFailsAsScriptedOrWhenNothingIsOnSale) {
     {
         Recorder listener;

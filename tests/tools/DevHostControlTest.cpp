@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "tests/Support/DevHostClient.h"
 #include "tests/tools/BackendClient.h"
 
 using BackendClient::API::KeepAliveRequest;
@@ -76,4 +79,18 @@ TEST_F(DevHostControlTest, ResetForgetsEveryServiceStateButNotTheFaults) {
     for (const char* bad : {R"({})", R"({"reset": 1})", R"({"rest": true})", R"({"faults": [], "extra": 1})"}) {
         EXPECT_EQ(Control(nlohmann::json::parse(bad)), 400) << bad;
     }
+}
+
+TEST_F(DevHostControlTest, ReleasingHeldAnswersSendsThemAtOnce) {
+    ASSERT_EQ(Control({{"faults", {{{"path", "/v1/account/login"}, {"answerDelayMs", 600000}, {"times", 1}}}}}), 200);
+    auto held = std::async(std::launch::async, [this] { return Login("device-a"); });
+    // The login is handled; only its answer waits.
+    httplib::Client control("127.0.0.1", _host.Port());
+    while (TestSupport::DevHostState(control)["accounts"]["players"].empty()) std::this_thread::yield();
+    EXPECT_EQ(held.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    ASSERT_EQ(TestSupport::DevHostControl(control, {{"releaseHeldAnswers", true}}), 200);
+
+    EXPECT_GT(held.get().player_id(), 0);
+    EXPECT_EQ(Control({{"releaseHeldAnswers", 1}}), 400);
 }

@@ -56,9 +56,12 @@ protected:
         return Call<FulfillPaymentResponse>("/v1/payment/fulfill", request, _token);
     }
 
-    OrderStatus StatusOf(const std::string& paymentId) {
+    // What the check answers of the payment of a store transaction ("" for
+    // none yet).
+    OrderStatus StatusOf(const std::string& paymentId, const std::string& transactionId = "") {
         CheckVerifyRequest request;
         request.set_payment_id(paymentId);
+        request.set_transaction_id(transactionId);
         const auto answer = Call<CheckVerifyResponse>("/v1/payment/check", request, _token);
         EXPECT_TRUE(answer.Ok()) << answer.errCode;
         return answer.Ok() ? answer.message->payment().status() : OrderStatus::ORDER_STATUS_UNSPECIFIED;
@@ -131,6 +134,21 @@ TEST_F(DevHostPaymentTest, APurchaseTokenIsGrantedToOnePaymentOnly) {
     EXPECT_EQ(State()["payments"]["grants"].size(), 1u);
 }
 
+TEST_F(DevHostPaymentTest, ACheckAnswersAPaymentOnlyForTheTransactionItHolds) {
+    const std::string id = Prepared("coins_large");
+    ASSERT_TRUE(Verify(id, "token-1").Ok());
+
+    EXPECT_EQ(StatusOf(id, "GPA.token-1"), OrderStatus::ORDER_STATUS_VERIFIED);
+    for (const char* other : {"", "GPA.token-2"}) {
+        CheckVerifyRequest request;
+        request.set_payment_id(id);
+        request.set_transaction_id(other);
+        EXPECT_EQ(Call<CheckVerifyResponse>("/v1/payment/check", request, _token).errCode, "302") << other;
+    }
+    ASSERT_TRUE(Fulfill(id).Ok());
+    EXPECT_EQ(StatusOf(id, "GPA.token-1"), OrderStatus::ORDER_STATUS_FULFILLED);
+}
+
 TEST_F(DevHostPaymentTest, RefusalsCarryThePaymentErrorCodes) {
     const std::string id = Prepared("coins_small");
     EXPECT_EQ(Prepare("coins_huge").errCode, "307");
@@ -162,7 +180,7 @@ TEST_F(DevHostPaymentTest, ScriptedVerifyAnswersShapeTheNextCallsInOrderAndGrant
     EXPECT_EQ(failed.message->payment().status(), OrderStatus::ORDER_STATUS_FAILED);
     EXPECT_TRUE(failed.message->payment().is_test());
     EXPECT_EQ(failed.message->payment().price_us(), "");
-    EXPECT_EQ(StatusOf(id), OrderStatus::ORDER_STATUS_VERIFIED) << "the status is the answer's only";
+    EXPECT_EQ(StatusOf(id, "GPA.token-1"), OrderStatus::ORDER_STATUS_VERIFIED) << "the status is the answer's only";
 
     ASSERT_TRUE(Fulfill(id).Ok());
     const auto repeat = Verify(id, "token-1");

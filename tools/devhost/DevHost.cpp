@@ -95,6 +95,7 @@ struct DevHost::Impl {
             posts.emplace_back(request.path, std::chrono::steady_clock::now());
         }
         const auto rule = faults.Take(request.path);
+        const unsigned releases = faults.ReleaseCount();
         if (rule && Disrupt(*rule, request, response)) return;
         const auto endpoint = endpoints.find(request.path);
         if (endpoint == endpoints.end()) return AnswerText(response, 404, "no handler for " + request.path);
@@ -117,7 +118,7 @@ struct DevHost::Impl {
             if (!DropConnection(request)) AnswerText(response, 500, "devhost could not drop the connection");
             return;
         }
-        if (rule && rule->answerDelayMs > 0 && !faults.Delay(rule->answerDelayMs)) {
+        if (rule && rule->answerDelayMs > 0 && !faults.Hold(rule->answerDelayMs, releases)) {
             return AnswerText(response, 503, "devhost is stopping");
         }
         endpoint->second.codec.WriteAnswer(request, answer, response);
@@ -130,6 +131,7 @@ struct DevHost::Impl {
         }
         std::optional<std::vector<FaultRule>> rules;
         bool reset = false;
+        bool release = false;
         std::vector<std::function<void()>> changes;
         try {
             for (const auto& [key, value] : command.items()) {
@@ -140,6 +142,10 @@ struct DevHost::Impl {
                 } else if (key == "reset") {
                     if (!value.is_boolean()) throw std::invalid_argument("\"reset\" must be true or false");
                     reset = value.get<bool>();
+                } else if (key == "releaseHeldAnswers") {
+                    if (!value.is_boolean())
+                        throw std::invalid_argument("\"releaseHeldAnswers\" must be true or false");
+                    release = value.get<bool>();
                 } else if (const auto added = commands.find(key); added != commands.end()) {
                     changes.push_back(added->second(value));
                 } else {
@@ -154,6 +160,7 @@ struct DevHost::Impl {
         }
         if (rules) faults.Replace(std::move(*rules));
         for (const auto& change : changes) change();
+        if (release) faults.ReleaseHeld();
         response.status = 200;
         response.set_content("{}", "application/json");
     }

@@ -9,9 +9,11 @@
 //   unpack 400, a handler that throws 500.
 // - POST /__control, never faulted itself, with a JSON object of commands:
 //   "faults": [...] replaces the injected faults (see FaultRule), "reset":
-//   true resets every state section; both may come in one command, the reset
-//   first. Services add commands of their own (AddControlCommand), applied
-//   after those two. Anything else is refused with 400 and changes nothing.
+//   true resets every state section, "releaseHeldAnswers": true sends every
+//   answer an "answerDelayMs" holds now; they may come in one command, the
+//   reset first, the release last. Services add commands of their own
+//   (AddControlCommand), applied after the faults. Anything else is refused
+//   with 400 and changes nothing.
 // - GET /__state: {"<section>": <snapshot>, ...} of the state sections, so
 //   tests can read what the shell sent.
 //

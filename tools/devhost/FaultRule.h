@@ -13,7 +13,8 @@
 // lost answer a retrying client must survive). "times" limits the rule to the
 // next n requests (every request when absent). "answerDelayMs" holds the
 // answer of a request the service has already handled, so a later request
-// can be answered first.
+// can be answered first, until the delay passes or the control command
+// "releaseHeldAnswers" sends it.
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>

@@ -25,6 +25,26 @@ bool FaultTable::Delay(int milliseconds) {
     return !_wake.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return _interrupted; });
 }
 
+bool FaultTable::Hold(int milliseconds, unsigned releases) {
+    std::unique_lock guard(_lock);
+    _wake.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                   [&] { return _interrupted || _releases != releases; });
+    return !_interrupted;
+}
+
+unsigned FaultTable::ReleaseCount() {
+    std::lock_guard guard(_lock);
+    return _releases;
+}
+
+void FaultTable::ReleaseHeld() {
+    {
+        std::lock_guard guard(_lock);
+        ++_releases;
+    }
+    _wake.notify_all();
+}
+
 void FaultTable::Interrupt() {
     {
         std::lock_guard guard(_lock);

@@ -25,6 +25,13 @@ public:
 
     // Waits the rule's delay; false when interrupted first.
     bool Delay(int milliseconds);
+    // Holds an answer for the rule's answer delay, or until a ReleaseHeld
+    // after `releases` (ReleaseCount when its request came in, so a release
+    // once the request was handled is never missed); false when interrupted
+    // first.
+    bool Hold(int milliseconds, unsigned releases);
+    unsigned ReleaseCount();
+    void ReleaseHeld();
     void Interrupt();
     void Resume();
 
@@ -32,6 +39,7 @@ private:
     std::mutex _lock;
     std::condition_variable _wake;
     bool _interrupted = false;
+    unsigned _releases = 0;  // ReleaseHeld calls so far
     std::vector<FaultRule> _rules;
 };
 

@@ -118,10 +118,10 @@ PaymentLedger::Outcome PaymentLedger::Fulfill(const std::string& paymentId) {
     }
 }
 
-PaymentLedger::Outcome PaymentLedger::Find(const std::string& paymentId) const {
+PaymentLedger::Outcome PaymentLedger::Check(const std::string& paymentId, const std::string& transactionId) const {
     std::lock_guard guard(_lock);
     const auto found = _payments.find(paymentId);
-    if (found == _payments.end()) return NotFound(paymentId);
+    if (found == _payments.end() || found->second.transaction_id() != transactionId) return NotFound(paymentId);
     return found->second;
 }
 

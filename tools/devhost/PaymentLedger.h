@@ -13,7 +13,8 @@
 //   and the store's text for a used token, which the shell treats as final,
 //   so it drops that purchase instead of retrying it;
 // - fulfilling a payment that is not verified is refused with
-//   FailedPrecondition; an unknown payment id with PaymentOrderNotFound.
+//   FailedPrecondition; an unknown payment id with PaymentOrderNotFound;
+// - a check answers a payment only to a caller that names its transaction.
 //
 // Verify can be scripted per call (ScriptVerify): each call takes the next
 // scripted answer, which may refuse it or change what it answers (see
@@ -45,7 +46,10 @@ public:
     Outcome Prepare(std::int64_t playerId, const DadodeZOZ::API::PreparePaymentRequest& request);
     Outcome Verify(const DadodeZOZ::API::VerifyPaymentRequest& request);
     Outcome Fulfill(const std::string& paymentId);
-    Outcome Find(const std::string& paymentId) const;
+    // The payment of `paymentId` when it holds the store transaction
+    // `transactionId` (a prepared payment holds none: ""); else
+    // PaymentOrderNotFound, so no caller learns of another purchase's payment.
+    Outcome Check(const std::string& paymentId, const std::string& transactionId) const;
     // The caller's verified payments that wait for fulfilment.
     std::vector<DadodeZOZ::API::Payment> Unfulfilled(std::int64_t playerId) const;
 

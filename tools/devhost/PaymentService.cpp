@@ -38,7 +38,7 @@ void AddPaymentService(DevHost& host, const AccountBook& accounts, PaymentLedger
         });
     BackendRpc::Add<API::CheckVerifyRequest>(
         host, accounts, [&ledger](const API::CheckVerifyRequest& request, const Caller&) {
-            return Answer<API::CheckVerifyResponse>(ledger.Find(request.payment_id()));
+            return Answer<API::CheckVerifyResponse>(ledger.Check(request.payment_id(), request.transaction_id()));
         });
     BackendRpc::Add<API::ListUnfulfilledPaymentsRequest>(
         host, accounts, [&ledger](const API::ListUnfulfilledPaymentsRequest&, const Caller& caller) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Engine/App/Application.h"
@@ -89,18 +90,29 @@ void Configure(const std::filesystem::path& data, const std::string& host) {
     Engine::Resources::SetRoot(resources);
 }
 
-// The store as a device has it: its own file, the product on sale, answers
-// soon (the proof runs many purchases).
-void SetUpStore(const std::filesystem::path& data) {
+// What the store sells; the consumable on sale or not.
+std::vector<Vendors::Store::Listing> Catalog(bool productOnSale) {
+    Vendors::Store::Listing coins;
+    coins.id = PurchaseKill::ProductId;
+    coins.title = "A heap of coins";
+    coins.price = PurchaseKill::LocalPrice;
+    coins.currency = PurchaseKill::Currency;
+    coins.priceText = PurchaseKill::PriceText;
+    coins.available = productOnSale;
+    Vendors::Store::Listing noAds = coins;
+    noAds.id = PurchaseKill::OtherProductId;
+    noAds.type = Vendors::Store::ProductType::NonConsumable;
+    noAds.title = "No more ads";
+    noAds.available = true;
+    return {coins, noAds};
+}
+
+// The store as a device has it: its own file, answers soon (the proof runs
+// many purchases).
+void SetUpStore(const std::filesystem::path& data, bool productOnSale) {
     auto& store = Vendors::Store::StoreClient::Shared();
     store.ResetForTests({.file = data / PurchaseKill::StoreFile, .storeName = "GooglePlay"});
-    Vendors::Store::Listing listing;
-    listing.id = PurchaseKill::ProductId;
-    listing.title = "A heap of coins";
-    listing.price = PurchaseKill::LocalPrice;
-    listing.currency = PurchaseKill::Currency;
-    listing.priceText = PurchaseKill::PriceText;
-    store.SetCatalog({listing});
+    store.SetCatalog(Catalog(productOnSale));
     store.Scripted().SetDelay(std::chrono::milliseconds(30));
 }
 
@@ -147,14 +159,26 @@ IAPNs::PurchaseResult Into(Answer& answer) {
         };
 }
 
-// The journal as it stands: its entries' statuses, never their receipts.
+// The journal as it stands: its entries' statuses and payments, never their
+// receipts.
 void SayJournal(const IAPNs::UnfulfilledPayments& journal) {
     std::string entries;
     for (const auto& [id, entry] : journal.Entries()) {
         entries += " " + id + ":" + std::to_string(static_cast<int>(entry->Status)) +
-                   (entry->Receipt.empty() ? ":no-receipt" : ":receipt") + (entry->pending ? ":pending" : "");
+                   (entry->Receipt.empty() ? ":no-receipt" : ":receipt") + (entry->pending ? ":pending" : "") + "@" +
+                   entry->PaymentId;
     }
     Say("journal %zu%s", journal.Count(), entries.c_str());
+}
+
+// Restores purchases; says what the restore answered once it has.
+void Restore(IAPNs::IAPImpl& service, bool* answered) {
+    service.RestorePurchases([answered](const std::vector<std::string>& ids) {
+        std::string list;
+        for (const auto& id : ids) list += " " + id;
+        Say("restored%s", list.c_str());
+        if (answered) *answered = true;
+    });
 }
 
 // Completes what the journal holds, the way the game logic does once it is
@@ -192,15 +216,40 @@ const char* NameOf(PurchaseStep step) {
     return "?";
 }
 
+// How a run is to be killed: at a step by name, at the n-th step it
+// reports, inside the n-th commit of the journal, or not at all.
+struct Kill {
+    std::optional<PurchaseStep> atStep;
+    int atStepCount = 0;
+    int atJournalCommit = 0;
+    bool Planned() const { return atStep || atStepCount > 0 || atJournalCommit > 0; }
+};
+
+std::optional<Kill> KillNamed(const std::string& name) {
+    Kill kill;
+    if (name.empty() || name == "end") return kill;
+    if (name.starts_with("commit#"))
+        kill.atJournalCommit = std::atoi(name.c_str() + 7);
+    else if (name.starts_with("#"))
+        kill.atStepCount = std::atoi(name.c_str() + 1);
+    else
+        kill.atStep = StepNamed(name);
+    if (!kill.Planned()) return std::nullopt;
+    return kill;
+}
+
 int Run(const std::filesystem::path& data, const std::string& host, const std::string& mode,
-        const std::string& stepName) {
+        const std::string& stepName, const std::vector<std::string>& options) {
+    const auto has = [&](const char* option) {
+        return std::find(options.begin(), options.end(), option) != options.end();
+    };
     Engine::ApplicationInfo info;
     info.PersistentDataPath = data.string();
     info.IsBatchMode = true;
     Engine::Application::Create(info);
     Configure(data, host);
     Engine::Prefs::Open((data / "prefs.db").string());
-    SetUpStore(data);
+    SetUpStore(data, !has("off-sale"));
 
     if (mode == "report") {
         Launch(false);
@@ -212,34 +261,52 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
         return 0;
     }
 
-    // A step by name, or "#<n>": the n-th step this run reports, whichever it is.
-    const std::optional<PurchaseStep> killAt = StepNamed(stepName);
-    const int killAtCount = stepName.starts_with("#") ? std::atoi(stepName.c_str() + 1) : 0;
-    if (!stepName.empty() && stepName != "end" && !killAt && killAtCount < 1) {
+    const std::optional<Kill> kill = KillNamed(stepName);
+    if (!kill) {
         Say("no step named %s", stepName.c_str());
         return 2;
     }
-    IAPNs::IAPImpl::SetStepObserver([killAt, killAtCount, count = 0](PurchaseStep step) mutable {
+    const bool offSaleAtVerify = has("off-sale-at-verify");
+    std::shared_ptr<IAPNs::IAPImpl> service;
+    bool restoreAtVerify = mode == "buy-restore";
+    IAPNs::IAPImpl::SetStepObserver([&, count = 0](PurchaseStep step) mutable {
         Say("step %s", NameOf(step));
-        if ((killAt && step == *killAt) || ++count == killAtCount) ::raise(SIGKILL);
+        if ((kill->atStep && step == *kill->atStep) || ++count == kill->atStepCount) ::raise(SIGKILL);
+        if (step == PurchaseStep::VerifySent && std::exchange(restoreAtVerify, false)) Restore(*service, nullptr);
+        if (step == PurchaseStep::VerifyAnswered && offSaleAtVerify)
+            Vendors::Store::StoreClient::Shared().SetCatalog(Catalog(false));
     });
+    if (kill->atJournalCommit > 0)
+        Engine::Prefs::SetBeforeCommitForTests([n = kill->atJournalCommit, count = 0](const auto& keys) mutable {
+            const std::string journal(IAPNs::UnfulfilledPayments::prefsKey);
+            if (std::find(keys.begin(), keys.end(), journal) != keys.end() && ++count == n) ::raise(SIGKILL);
+        });
 
     Launch(true);
     if (!RunUntil([] { return Core::SDK::Of<IAPNs::IAP>::CanGet(); }, std::chrono::seconds(10))) {
         Say("the purchase service was never installed (no login?)");
         return 1;
     }
-    const auto service = Service();
-    service->Init({PurchaseKill::ProductId}, {}, {}, {}, {});
+    service = Service();
+    service->Init({PurchaseKill::ProductId}, {PurchaseKill::OtherProductId}, {}, {}, {});
     if (!RunUntil([&] { return service->IsInitialized(); }, std::chrono::seconds(10))) {
         Say("the store was never initialised");
         return 1;
     }
 
-    if (mode != "recover") {
+    if (mode == "restore") {
+        bool restored = false;
+        Restore(*service, &restored);
+        if (!RunUntil([&] { return restored; }, std::chrono::seconds(10))) {
+            Say("the restore never answered");
+            return 1;
+        }
+    } else if (mode != "recover") {
+        const std::string& product =
+            mode == "buy-other" || mode == "buy-restore" ? PurchaseKill::OtherProductId : PurchaseKill::ProductId;
         // buy-twice: a second tap before the first purchase got anywhere.
         std::vector<Answer> bought(mode == "buy-twice" ? 2 : 1);
-        for (Answer& answer : bought) service->PurchaseProduct(PurchaseKill::ProductId, Into(answer), "", "kill proof");
+        for (Answer& answer : bought) service->PurchaseProduct(product, Into(answer), "", "kill proof");
         const auto allArrived = [&] {
             return std::all_of(bought.begin(), bought.end(), [](const Answer& answer) { return answer.arrived; });
         };
@@ -253,7 +320,7 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
     SayJournal(service->Journal());
     if (!settled) return 1;
     // A purchase's kill must come: the step named belongs to its flow.
-    if (mode.starts_with("buy") && (killAt || killAtCount > 0)) {
+    if (mode.starts_with("buy") && kill->Planned()) {
         Say("the flow ended before step %s", stepName.c_str());
         return 3;
     }
@@ -265,15 +332,20 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 3 ? argv[3] : "";
-    const bool known = ((mode == "buy" || mode == "buy-twice") && argc == 5) ||
-                       (mode == "recover" && (argc == 4 || argc == 5)) ||
-                       ((mode == "buy-again" || mode == "report") && argc == 4);
+    const bool takesStep = mode == "buy" || mode == "buy-other" || mode == "buy-twice" || mode == "buy-restore";
+    const bool known =
+        (takesStep && argc >= 5) || mode == "recover" || mode == "buy-again" || mode == "restore" || mode == "report";
     if (!known) {
-        std::fprintf(
-            stderr,
-            "usage: %s <data folder> <host url> buy|buy-twice <step>|end | buy-again | recover [<step>] | report\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <data folder> <host url> buy|buy-other|buy-twice|buy-restore <step>|end | buy-again | "
+                     "restore | recover [<step>] | report [<option>...]\n",
+                     argv[0]);
         return 2;
     }
-    return Run(argv[1], argv[2], mode, argc == 5 ? argv[4] : "");
+    // The step, when the mode takes one (recover's is optional), then the options.
+    int next = 4;
+    std::string step;
+    const bool optionAt4 = argc > 4 && std::string(argv[4]).starts_with("off-sale");
+    if (takesStep || (mode == "recover" && argc > 4 && !optionAt4)) step = argv[next++];
+    return Run(argv[1], argv[2], mode, step, std::vector<std::string>(argv + next, argv + argc));
 }

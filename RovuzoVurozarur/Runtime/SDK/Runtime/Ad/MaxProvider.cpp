@@ -45,6 +45,7 @@ void MaxProvider::Init() {
         _sdk.InitializeSdk();
     } catch (const std::exception& e) {
         Error(std::string("MaxProvider: Failed to initialize Max SDK: ") + e.what());
+        Error(std::string());  // its stack trace: C++ exceptions carry none
     }
 }
 
@@ -100,6 +101,7 @@ void MaxProvider::OnSdkInitialized(const AdMediation::SdkConfiguration&) {
         SetUpAdUnits();
     } catch (const std::exception& e) {
         Error(std::string("MaxProvider: Failed to initialize ad units: ") + e.what());
+        Error(std::string());  // its stack trace: C++ exceptions carry none
     }
     _initializedFinish = true;
 }

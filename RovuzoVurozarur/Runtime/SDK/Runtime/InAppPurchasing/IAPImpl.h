@@ -17,29 +17,50 @@
 //     BEFORE_VERIFIED entry before verify is sent, the VERIFIED entry before
 //     fulfil is sent; a commit that fails stops the flow there;
 //   - the revenue of a verified purchase goes into the player record in the
-//     same commit as its VERIFIED mark, and a VERIFIED entry is never
-//     verified again, so it is counted once; a dollar price below zero adds
-//     no cents;
+//     same commit as its VERIFIED mark; when the record cannot take it then
+//     (the storage not fully initialised, no common section) it waits in the
+//     entry, committed with the mark, and goes to the record in one commit
+//     with its removal from the entry as soon as the record can take it. A
+//     VERIFIED entry is never verified again, so it is counted once; a
+//     dollar price below zero adds no cents;
 //   - a fulfilled entry stays, marked FULFILLED, until the store confirmed
 //     the transaction; a redelivered FULFILLED transaction is confirmed
 //     without a new fulfil, and a FULFILLED entry whose transaction the
 //     store no longer delivers is dropped;
-//   - a store transaction is confirmed only once the backend fulfilled it,
-//     or closed once the backend refused it for good (a used, expired or
-//     refunded token), so it never blocks the product.
-// One flow runs at a time (isPurchaseInProgress). A purchase of a product
-// whose earlier purchase is still open in the journal is refused with
-// ExistingPurchasePending; a prepare that answers while its product is being
-// bought leaves that purchase's entry alone. When the store refuses a
-// purchase as a duplicate of an open transaction the journal does not own,
-// that transaction is confirmed only if its entry is FULFILLED; otherwise it
-// is taken in like an orphan and recovered.
+//   - a store transaction is confirmed only once the backend fulfilled it. A
+//     verify refused for good (a used, expired or refunded token) drops the
+//     entry but never closes the transaction: the backend is asked
+//     (CheckVerify) about the payment the store purchase carries as its
+//     payload, and a payment of this transaction that is verified is
+//     journalled VERIFIED, fulfilled and confirmed, one that is fulfilled is
+//     confirmed (the journal that held it was lost: cleared data, a
+//     reinstall, a journal set aside); neither adds revenue, as the record
+//     that counted it went with that journal. Any other answer leaves the
+//     transaction open, taken as an orphan again at the next start;
+//   - a verified purchase is fulfilled and confirmed whether or not its
+//     product is on sale now.
+// One flow runs at a time (isPurchaseInProgress); each flow has its own
+// number, and an answer, fulfil or confirm that comes after its flow ended
+// ends no other flow. A delivery of the transaction a flow is completing (a
+// restore, a store that delivers again) starts nothing: one verify per
+// transaction at a time. A purchase of a product whose earlier purchase is
+// still open in the journal is refused with ExistingPurchasePending; a
+// purchase whose prepare answers while another flow runs is refused with
+// DuplicateTransaction and leaves no entry. User data that is not valid UTF-8
+// is refused before the prepare; a store receipt that is not valid UTF-8 is
+// taken with its invalid bytes replaced (U+FFFD), and that text is what is
+// journalled and verified. When the store refuses a purchase as a duplicate
+// of an open transaction the journal does not own, that transaction is
+// confirmed only if its entry is FULFILLED; otherwise it is taken in like an
+// orphan and recovered.
 //
 // Recovery (IAPImplRecovery.cpp): purchases the store delivers while no flow
 // waits for them (orphans, redeliveries) become pending journal entries; the
 // game logic completes them with VerifyUnfulfilledPayment. An orphan of a
 // product whose entry holds another transaction waits until that entry is
-// finished.
+// finished. An owned non-consumable the store delivers again with no entry,
+// its receipt saying the store confirmed it already (a restore), stays
+// owned and nothing else: no prepare, no announcement, no confirm.
 //
 // Logging: product ids, payment ids, statuses and reasons; never a receipt,
 // a transaction id, user data or the journal's content.
@@ -85,10 +106,14 @@ public:
 
     // --- the store's listener
     void OnInitialized() override;
+    void OnInitializeFailed(Vendors::Store::InitializationFailureReason reason) override;
     void OnInitializeFailed(Vendors::Store::InitializationFailureReason reason, const std::string& message) override;
     Vendors::Store::ProcessingResult ProcessPurchase(const StoreProduct& purchase) override;
     void OnPurchaseFailed(const StoreProduct& product,
                           const Vendors::Store::PurchaseFailureDescription& description) override;
+    // Logs the failure with the store's error code; the detailed form above
+    // handles it.
+    void OnPurchaseFailed(const StoreProduct& product, FailureReason reason) override;
 
     // --- IAP
     void Init(const std::vector<std::string>& consumableProductIds,
@@ -120,8 +145,13 @@ public:
 private:
     // How a prepare ended, for the step that waits for it.
     enum class Prepare { Prepared, Failed, Busy, Open };
+    // What a prepare is for: a purchase (refused, with no entry, when it
+    // answers during a flow), an orphan the store delivered, or a new
+    // payment for an entry that keeps its store purchase.
+    enum class PrepareFor { Purchase, Orphan, RePrepare };
     using PrepareDone = std::function<void(Prepare result, const std::string& paymentId)>;
     using StepDone = std::function<void(bool ok)>;
+    using Flow = std::uint64_t;  // a flow's number; 0: none
 
     // store set-up
     void InitStorePurchase();
@@ -132,31 +162,38 @@ private:
     void SettleFulfilledEntries();
 
     // flow
-    // `keepPurchase`: a re-prepare; the new entry keeps the store purchase
-    // of the old one.
     void PreparePayment(const StoreProduct& product, const std::string& productId, PrepareDone cb,
-                        const std::string& userData, bool keepPurchase);
+                        const std::string& userData, PrepareFor purpose);
     void VerifyPayment(const std::string& productId, const std::string& transactionID, const std::string& receipt,
                        StepDone cb, int leftRetryCount);
-    void OnVerified(const std::string& productId, const std::string& mapped, const std::string& receipt,
-                    const API::VerifyPaymentResponse& response, const StepDone& cb);
-    // The revenue of a verified payment into the player record, written
-    // (not committed) so it goes with the VERIFIED mark's commit.
-    static void StageRevenue(const std::string& mapped, const API::Payment* payment);
+    void OnVerified(const std::string& productId, const std::string& mapped, const std::string& transactionId,
+                    const std::string& receipt, const API::VerifyPaymentResponse& response, const StepDone& cb);
+    // After a verify refused for good: asks the backend about the payment
+    // the store purchase carries; ok when it is journalled for fulfil or
+    // confirm.
+    void CheckVerify(const std::string& productId, const std::string& mapped, const std::string& transactionId,
+                     const std::string& receipt, const StepDone& cb);
     void ReportVerified(const std::string& productId, const std::string& paymentId, const std::string& receipt,
                         const API::Payment* payment, API::OrderStatus status);
     void FulfillPayment(const std::string& mappedProductId, StepDone cb);
-    void DoConfirmPendingPurchaseByID(const std::string& productId);
-    void DoConfirmPurchaseFailedByID(const std::string& productId);
+    void DoConfirmPendingPurchaseByID(const std::string& productId, Flow flow);
+    void DoConfirmPurchaseFailedByID(const std::string& productId, Flow flow);
     // Confirms a fulfilled transaction to the store, then drops its entry.
     void ConfirmFulfilled(const StoreProduct& product, const std::string& transactionId);
-    // Closes at the store a transaction the backend refused for good (used,
-    // expired or refunded): it is never granted, and left open it would make
-    // the store refuse every later purchase of the product.
-    void CloseRefused(const std::string& storeProductId, const std::string& transactionId);
-    // The flow is over: calls `callback` (if set) once and clears the state.
-    void EndFlow(bool success, const std::string& productId, const std::optional<StoreProduct>& product,
+    // A flow starts: its number, with `callback` = cb.
+    Flow StartFlow(PurchaseResult cb, const std::string& purchasingId);
+    // Flow `flow` is over: calls `callback` (if set) once and clears the
+    // state. Nothing for a flow that is over already.
+    void EndFlow(Flow flow, bool success, const std::string& productId, const std::optional<StoreProduct>& product,
                  std::optional<FailureReason> reason = std::nullopt);
+    // The player record's revenue counters: whether they can be written now
+    // (the storage fully initialised, with a common section), and the revenue
+    // added to them with the record written (not committed), so it goes in
+    // the commit of the journal change that gives it; undone when it throws.
+    static bool RecordCanTakeRevenue();
+    static void AddToRecord(const Revenue& revenue);
+    // Revenue waiting in the journal goes to the record once it can take it.
+    void HandRevenueToRecord();
     void SetProductInfo(const std::string& storeProductId, EProductType type, bool hasReceipt);
     // After each step that follows a backend answer: always a later drain.
     void Later(std::function<void()> step);
@@ -168,7 +205,7 @@ private:
     // when `announce`. An entry that holds another transaction keeps it and
     // the purchase waits.
     void RecordOrphan(const StoreProduct& product, const std::string& productId, bool announce);
-    void ReprepareAndVerifyUnfulfilledPayment(const std::shared_ptr<UnfulfilledPayment>& entry);
+    void ReprepareAndVerifyUnfulfilledPayment(const std::shared_ptr<UnfulfilledPayment>& entry, Flow flow);
     // Orphans that wait for the open entry of their product to finish.
     void ResumeWaitingOrphan(const std::string& storeProductId);
 
@@ -184,6 +221,9 @@ private:
     std::string purchasingProductId;
     PurchaseResult callback;
     FailureReason failureReason = FailureReason::Unknown;
+    Flow _flow = 0;  // the running flow's number
+    Flow _flowsStarted = 0;
+    std::string _flowTransaction;  // the store transaction the running flow completes
 
     UnfulfilledPayments unfulfilledPayments;
     std::vector<std::string> consumableProductIds;
@@ -213,6 +253,7 @@ private:
     std::uint64_t _listenerGeneration = 0;
     float _announceElapsed = 0;
     float _subscriptionElapsed = 0;
+    bool _revenueWaitsForTick = false;  // the record refused revenue: tried again at the next tick
 };
 
 }  // namespace DadodeZOZ::InAppPurchasing

@@ -116,6 +116,12 @@ void IAPImpl::PurchaseProduct(const std::string& productId, PurchaseResult cb, c
         if (cb) cb(false, productId, std::nullopt, FailureReason::ExistingPurchasePending);
         return;
     }
+    // The journal's text could not hold it, and would fail every later commit.
+    if (!PaymentText::IsValidUtf8(userData)) {
+        Console::Error("IAPManager: PurchaseProduct " + productId + " failed. Its user data is not valid UTF-8.");
+        if (cb) cb(false, productId, std::nullopt, FailureReason::Unknown);
+        return;
+    }
     Console::Info("IAPManager: Purchasing product asychronously: '" + productId + " -> " + mapped + "'");
     PreparePayment(
         *product, productId,
@@ -129,28 +135,21 @@ void IAPImpl::PurchaseProduct(const std::string& productId, PurchaseResult cb, c
                     if (cb) cb(false, productId, std::nullopt, FailureReason::ExistingPurchasePending);
                     return;
                 case Prepare::Busy:
+                    if (cb) cb(false, productId, std::nullopt, FailureReason::DuplicateTransaction);
+                    return;
                 case Prepare::Prepared: break;
             }
-            if (isPurchaseInProgress) {
-                if (cb) cb(false, productId, std::nullopt, FailureReason::DuplicateTransaction);
-                return;
-            }
-            isPurchaseInProgress = true;
+            StartFlow(cb, mapped);
             if (m_SubscriptionGroup && m_SubscriptionGroup->IsSubscriptionGroupProductId(mapped))
                 m_SubscriptionGroup->BuySubscription(product, paymentId);
             else
                 m_Controller->InitiatePurchase(product.id, paymentId);
-            purchasingProductId = mapped;
-            if (cb) {
-                callback = cb;
-                failureReason = FailureReason::Unknown;
-            }
         },
-        userData, false);
+        userData, PrepareFor::Purchase);
 }
 
 void IAPImpl::PreparePayment(const StoreProduct& product, const std::string& productId, PrepareDone cb,
-                             const std::string& userData, bool keepPurchase) {
+                             const std::string& userData, PrepareFor purpose) {
     API::PreparePaymentRequest request;
     request.set_product_id(product.id);
     request.set_platform(GetCurrentPlatform());
@@ -159,12 +158,19 @@ void IAPImpl::PreparePayment(const StoreProduct& product, const std::string& pro
     auto weak = weak_from_this();
     Remote()->HandleRequest<API::PreparePaymentRequest, API::PreparePaymentResponse>(
         request,
-        [this, weak, storeId, productId, userData, keepPurchase,
-         cb](std::shared_ptr<API::PreparePaymentResponse> response) {
+        [this, weak, storeId, productId, userData, purpose, cb](std::shared_ptr<API::PreparePaymentResponse> response) {
             if (!weak.lock()) return;
             const std::string paymentId = response && response->has_payment() ? response->payment().payment_id() : "";
             Console::Info("prepare purchase with productId = " + productId + " mappedProductId = " + storeId +
                           " orderId = " + paymentId);
+            // A purchase that answers during a flow is refused: it must not
+            // leave an entry (and its user data) behind.
+            if (purpose == PrepareFor::Purchase && isPurchaseInProgress) {
+                Console::Warning("IAPManager: prepare of mappedProductId = " + storeId +
+                                 " answered while another purchase runs; it is refused and leaves no entry");
+                cb(Prepare::Busy, paymentId);
+                return;
+            }
             // The product's purchase is under way: its entry is that purchase's.
             if (isPurchaseInProgress && purchasingProductId == storeId) {
                 Console::Warning("IAPManager: prepare of mappedProductId = " + storeId +
@@ -172,7 +178,7 @@ void IAPImpl::PreparePayment(const StoreProduct& product, const std::string& pro
                 cb(Prepare::Busy, paymentId);
                 return;
             }
-            const JournalCommit commit = keepPurchase
+            const JournalCommit commit = purpose == PrepareFor::RePrepare
                                              ? unfulfilledPayments.RePrepared(storeId, paymentId, productId, userData)
                                              : unfulfilledPayments.Prepared(storeId, paymentId, productId, userData);
             switch (commit) {
@@ -198,7 +204,9 @@ void IAPImpl::PreparePayment(const StoreProduct& product, const std::string& pro
         Passport);
 }
 
-ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& purchase) {
+ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& delivered) {
+    StoreProduct purchase = delivered;
+    purchase.receipt = PaymentText::ValidUtf8(delivered.receipt);
     const std::string storeId = purchase.id;
     Console::Info("IAPManager: Purchase OK: " + storeId);
     Step(PurchaseStep::StoreCharged);
@@ -207,13 +215,19 @@ ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& purchase) {
     const std::string gameId = entry && !entry->ProductId.empty() ? entry->ProductId : storeId;
     SetProductInfo(storeId, GetProductTypeByProductId(gameId), true);
 
+    // Delivered again (a restore, a store that delivers on resume) while a
+    // flow completes it: that flow finishes it, nothing starts twice.
+    if (isPurchaseInProgress && !_flowTransaction.empty() && purchase.transactionId == _flowTransaction) {
+        Console::Info("IAPManager: " + storeId + " delivered again while its purchase is being completed");
+        return ProcessingResult::Pending;
+    }
     // Fulfilled before the process stopped, not yet confirmed: confirm only.
     if (entry && entry->Status == PaymentStatus::FULFILLED && entry->TransactionId == purchase.transactionId) {
         Later([this, purchase] { ConfirmFulfilled(purchase, purchase.transactionId); });
         return ProcessingResult::Pending;
     }
     if (!isPurchaseInProgress) {
-        if (entry)
+        if (entry && !UnfulfilledPayments::KeptForRevenue(*entry))
             RecordOrphan(purchase, gameId, false);
         else
             PrepareOrphanPendingPurchase(purchase, gameId);
@@ -224,11 +238,12 @@ ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& purchase) {
         return ProcessingResult::Pending;
     }
     if (entry && entry->Receipt.empty()) Console::Info("IAPManager: 新补单 " + gameId);
+    _flowTransaction = purchase.transactionId;
     VerifyPayment(
         gameId, purchase.transactionId, purchase.receipt,
-        [this, gameId](bool ok) {
-            Later([this, gameId, ok] {
-                ok ? DoConfirmPendingPurchaseByID(gameId) : DoConfirmPurchaseFailedByID(gameId);
+        [this, gameId, flow = _flow](bool ok) {
+            Later([this, gameId, ok, flow] {
+                ok ? DoConfirmPendingPurchaseByID(gameId, flow) : DoConfirmPurchaseFailedByID(gameId, flow);
             });
         },
         3);
@@ -297,9 +312,11 @@ void IAPImpl::VerifyPayment(const std::string& productId, const std::string& tra
     auto weak = weak_from_this();
     Remote()->HandleRequest<API::VerifyPaymentRequest, API::VerifyPaymentResponse>(
         request,
-        [this, weak, productId, mapped, receipt, cb](std::shared_ptr<API::VerifyPaymentResponse> response) {
+        [this, weak, productId, mapped, transactionID, receipt,
+         cb](std::shared_ptr<API::VerifyPaymentResponse> response) {
             if (!weak.lock()) return;
-            OnVerified(productId, mapped, receipt, response ? *response : API::VerifyPaymentResponse(), cb);
+            OnVerified(productId, mapped, transactionID, receipt, response ? *response : API::VerifyPaymentResponse(),
+                       cb);
         },
         [this, weak, productId, mapped, transactionID, receipt, cb, leftRetryCount](
             const std::string& errorName, const std::string& message, std::shared_ptr<API::VerifyPaymentResponse>) {
@@ -311,9 +328,10 @@ void IAPImpl::VerifyPayment(const std::string& productId, const std::string& tra
             if (PaymentText::IsPermanentVerifyFailure(errorName, message)) {
                 (void)unfulfilledPayments.Clear(
                     mapped, "permanent verify failure errno = " + errorName + " errmsg = " + message);
-                CloseRefused(mapped, transactionID);
                 ResumeWaitingOrphan(mapped);
-                cb(false);
+                // Never closed at the store on that word alone: a used token
+                // may be this very purchase, verified before its journal was lost.
+                CheckVerify(productId, mapped, transactionID, receipt, cb);
             } else if (leftRetryCount > 0) {
                 VerifyPayment(productId, transactionID, receipt, cb, leftRetryCount - 1);
             } else {
@@ -324,8 +342,8 @@ void IAPImpl::VerifyPayment(const std::string& productId, const std::string& tra
     Step(PurchaseStep::VerifySent);
 }
 
-void IAPImpl::OnVerified(const std::string& productId, const std::string& mapped, const std::string& receipt,
-                         const API::VerifyPaymentResponse& response, const StepDone& cb) {
+void IAPImpl::OnVerified(const std::string& productId, const std::string& mapped, const std::string& transactionId,
+                         const std::string& receipt, const API::VerifyPaymentResponse& response, const StepDone& cb) {
     const API::Payment* payment = response.has_payment() ? &response.payment() : nullptr;
     const API::OrderStatus status = payment ? payment->status() : API::OrderStatus::ORDER_STATUS_UNSPECIFIED;
     const auto entry = unfulfilledPayments.Find(mapped);
@@ -333,17 +351,35 @@ void IAPImpl::OnVerified(const std::string& productId, const std::string& mapped
     Console::Info("IAPManager: verify purchase success productId = " + productId + " mappedProductId = " + mapped +
                   " orderId = " + paymentId + " status = " + API::EnumMember::Name(status));
 
-    // The revenue rides in the VERIFIED mark's commit: counted with it or not at all.
-    const bool counts =
-        status == API::OrderStatus::ORDER_STATUS_VERIFIED || status == API::OrderStatus::ORDER_STATUS_FULFILLED;
+    // The revenue rides in the VERIFIED mark's commit: into the record with
+    // it, or kept in the entry until the record can take it.
+    std::optional<Revenue> revenue;
+    if (status == API::OrderStatus::ORDER_STATUS_VERIFIED || status == API::OrderStatus::ORDER_STATUS_FULFILLED) {
+        revenue = Revenue{
+            1, 0, static_cast<std::uint64_t>(Singleton<SDK>::Instance().Resolve<Network::INetwork>()->GetServerTime())};
+        if (payment && !payment->price_us().empty()) {
+            if (const std::optional<std::int64_t> cents = PaymentText::UsdCents(payment->price_us()))
+                revenue->cents = static_cast<std::uint64_t>(*cents);
+            else
+                Console::Error("IAPManager: the dollar price of mappedProductId = " + mapped +
+                               " is not a price of zero or more; no cents are counted");
+        }
+    }
     JournalCommit commit = JournalCommit::Refused;
-    try {
-        commit = unfulfilledPayments.MarkVerified(
-            mapped, counts ? std::function<void()>([&] { StageRevenue(mapped, payment); }) : std::function<void()>());
-    } catch (const std::exception& error) {
-        Console::Error("IAPManager: the revenue of mappedProductId = " + mapped + " is not recorded: " + error.what());
-        cb(false);
-        return;
+    if (revenue && RecordCanTakeRevenue()) {
+        try {
+            commit =
+                unfulfilledPayments.MarkVerified(mapped, transactionId, std::nullopt, [&] { AddToRecord(*revenue); });
+        } catch (const std::exception& error) {
+            Console::Error("IAPManager: the player record did not take the revenue of mappedProductId = " + mapped +
+                           ": " + error.what() + "; it waits in the journal");
+            commit = unfulfilledPayments.MarkVerified(mapped, transactionId, revenue);
+        }
+    } else {
+        if (revenue)
+            Console::Warning("IAPManager: the player record is not ready; the revenue of mappedProductId = " + mapped +
+                             " waits in the journal");
+        commit = unfulfilledPayments.MarkVerified(mapped, transactionId, revenue);
     }
     if (commit == JournalCommit::Refused) {
         Console::Error("IAPManager: verify answer of mappedProductId = " + mapped + " finds no entry waiting for it");
@@ -359,24 +395,50 @@ void IAPImpl::OnVerified(const std::string& productId, const std::string& mapped
     ReportVerified(productId, paymentId, receipt, payment, status);
 }
 
-void IAPImpl::StageRevenue(const std::string& mapped, const API::Payment* payment) {
+bool IAPImpl::RecordCanTakeRevenue() {
     SDK& sdk = Singleton<SDK>::Instance();
+    if (!sdk.CanResolve<Save::Storage>() || !sdk.CanResolve<Save::UserProfile>()) return false;
     const auto storage = sdk.Resolve<Save::Storage>();
-    const auto common = storage->Get<Save::StorageCommon>();
+    return storage->IsInitialized() && storage->Get<Save::StorageCommon>() != nullptr;
+}
+
+void IAPImpl::AddToRecord(const Revenue& revenue) {
+    SDK& sdk = Singleton<SDK>::Instance();
+    const auto common = sdk.Resolve<Save::Storage>()->Get<Save::StorageCommon>();
     if (!common) throw std::runtime_error("the player record has no common section");
-    common->SetRevenueCount(common->RevenueCount() + 1);
-    if (payment && !payment->price_us().empty()) {
-        const std::optional<std::int64_t> cents = PaymentText::UsdCents(payment->price_us());
-        if (cents)
-            common->SetRevenueUSDCents(common->RevenueUSDCents() + static_cast<std::uint64_t>(*cents));
-        else
-            Console::Error("IAPManager: the dollar price of mappedProductId = " + mapped +
-                           " is not a price of zero or more; no cents are counted");
+    const auto count = common->RevenueCount();
+    const auto cents = common->RevenueUSDCents();
+    const auto time = common->LastRevenueTime();
+    try {
+        common->SetRevenueCount(count + revenue.count);
+        common->SetRevenueUSDCents(cents + revenue.cents);
+        common->SetLastRevenueTime(std::max(time, revenue.lastTime));
+        if (!sdk.Resolve<Save::UserProfile>()->WriteToLocal())
+            throw std::runtime_error("the player record is not ready");
+    } catch (...) {
+        common->SetRevenueCount(count);
+        common->SetRevenueUSDCents(cents);
+        common->SetLastRevenueTime(time);
+        throw;
     }
-    common->SetLastRevenueTime(static_cast<std::uint64_t>(sdk.Resolve<Network::INetwork>()->GetServerTime()));
-    if (!sdk.Resolve<Save::UserProfile>()->WriteToLocal())
-        Console::Error("IAPManager: the player record is not ready; the revenue of mappedProductId = " + mapped +
-                       " reaches the disk with the record's next save");
+}
+
+void IAPImpl::HandRevenueToRecord() {
+    if (_revenueWaitsForTick) return;
+    const std::vector<std::string> waiting = unfulfilledPayments.WithRevenue();
+    if (waiting.empty() || !RecordCanTakeRevenue()) return;
+    for (const std::string& storeId : waiting) {
+        const Revenue revenue = *unfulfilledPayments.Find(storeId)->revenue;
+        try {
+            if (unfulfilledPayments.RevenueTaken(storeId, [&] { AddToRecord(revenue); }) == JournalCommit::Committed)
+                Console::Info("IAPManager: the player record took the revenue of mappedProductId = " + storeId);
+        } catch (const std::exception& error) {
+            Console::Error("IAPManager: the player record did not take the revenue of mappedProductId = " + storeId +
+                           ": " + error.what() + "; it waits in the journal");
+            _revenueWaitsForTick = true;
+            return;
+        }
+    }
 }
 
 void IAPImpl::ReportVerified(const std::string& productId, const std::string& paymentId, const std::string& receipt,
@@ -463,42 +525,99 @@ void IAPImpl::FulfillPayment(const std::string& mappedProductId, StepDone cb) {
         Passport);
 }
 
-void IAPImpl::DoConfirmPendingPurchaseByID(const std::string& productId) {
-    const std::optional<StoreProduct> product = GetProduct(productId);
-    if (!product || !product->availableToPurchase) {
-        EndFlow(false, productId, product);
+void IAPImpl::CheckVerify(const std::string& productId, const std::string& mapped, const std::string& transactionId,
+                          const std::string& receipt, const StepDone& cb) {
+    const std::string paymentId = Receipts::PurchasePayload(receipt);
+    if (paymentId.empty()) {
+        Console::Warning("IAPManager: the store purchase of mappedProductId = " + mapped +
+                         " names no payment; it stays open at the store");
+        cb(false);
         return;
     }
-    if (!isPurchaseInProgress) {
-        EndFlow(false, productId, product);
-        return;
-    }
-    FulfillPayment(product->id, [this, productId, product](bool ok) {
-        Later([this, productId, product, ok] {
-            purchasingProductId.clear();
-            isPurchaseInProgress = false;
-            if (!ok) {
-                (void)unfulfilledPayments.MarkPending(product->id);
-                EndFlow(false, productId, product);
+    API::CheckVerifyRequest request;
+    request.set_payment_id(paymentId);
+    request.set_transaction_id(transactionId);
+    auto weak = weak_from_this();
+    Remote()->HandleRequest<API::CheckVerifyRequest, API::CheckVerifyResponse>(
+        request,
+        [this, weak, productId, mapped, paymentId, transactionId, receipt,
+         cb](std::shared_ptr<API::CheckVerifyResponse> response) {
+            if (!weak.lock()) return;
+            const API::Payment* payment = response && response->has_payment() ? &response->payment() : nullptr;
+            const API::OrderStatus status = payment && payment->transaction_id() == transactionId
+                                                ? payment->status()
+                                                : API::OrderStatus::ORDER_STATUS_UNSPECIFIED;
+            Console::Info("IAPManager: check verify mappedProductId = " + mapped + " orderId = " + paymentId +
+                          " status = " + API::EnumMember::Name(status));
+            std::optional<PaymentStatus> found;
+            if (status == API::OrderStatus::ORDER_STATUS_VERIFIED) found = PaymentStatus::VERIFIED;
+            if (status == API::OrderStatus::ORDER_STATUS_FULFILLED) found = PaymentStatus::FULFILLED;
+            if (!found) {
+                Console::Warning("IAPManager: the payment of mappedProductId = " + mapped +
+                                 " is neither verified nor fulfilled; its store purchase stays open");
+                cb(false);
                 return;
             }
-            const auto entry = unfulfilledPayments.Find(product->id);
-            ConfirmFulfilled(*product, entry ? entry->TransactionId : product->transactionId);
+            // Its revenue was counted with the journal that held it, or went with it.
+            if (unfulfilledPayments.Recovered(mapped, paymentId, productId, transactionId, receipt, *found) !=
+                JournalCommit::Committed) {
+                Console::Error("IAPManager: the recovered payment of mappedProductId = " + mapped +
+                               " is not committed; its store purchase stays open");
+                cb(false);
+                return;
+            }
+            cb(true);
+        },
+        [weak, mapped, cb](const std::string& errorName, const std::string& message,
+                           std::shared_ptr<API::CheckVerifyResponse>) {
+            if (!weak.lock()) return;
+            Console::Error(
+                fmt::format("IAPManager: check verify mappedProductId {0} failed with errno = {1} errmsg = {2}", mapped,
+                            errorName, message));
+            cb(false);
+        },
+        Passport);
+}
+
+void IAPImpl::DoConfirmPendingPurchaseByID(const std::string& productId, Flow flow) {
+    if (flow != _flow) {
+        EndFlow(flow, false, productId, std::nullopt);
+        return;
+    }
+    const std::optional<StoreProduct> product = GetProduct(productId);
+    // Whether it is on sale now or not: a verified purchase is granted and confirmed.
+    if (!product) {
+        EndFlow(flow, false, productId, product);
+        return;
+    }
+    FulfillPayment(product->id, [this, productId, product, flow](bool ok) {
+        Later([this, productId, product, ok, flow] {
+            if (!ok) {
+                (void)unfulfilledPayments.MarkPending(product->id);
+                EndFlow(flow, false, productId, product);
+                return;
+            }
+            // Only the transaction of the entry that was fulfilled.
+            if (const auto entry = unfulfilledPayments.Find(product->id);
+                entry && entry->Status == PaymentStatus::FULFILLED && !entry->TransactionId.empty())
+                ConfirmFulfilled(*product, entry->TransactionId);
+            else
+                Console::Warning("IAPManager: fulfill payment mappedProductId " + product->id +
+                                 " found no fulfilled entry; no store purchase is confirmed");
             switch (GetProductTypeByProductId(productId)) {
                 case EProductType::SUBSCRIPTION: SyncLocalSubscriptionState(); break;
                 case EProductType::CONSUMABLE: consumableProductInfo[product->id] = false; break;
                 default: break;
             }
-            EndFlow(true, productId, product);
+            EndFlow(flow, true, productId, product);
         });
     });
 }
 
-void IAPImpl::DoConfirmPurchaseFailedByID(const std::string& productId) {
+void IAPImpl::DoConfirmPurchaseFailedByID(const std::string& productId, Flow flow) {
     const std::optional<StoreProduct> product = GetProduct(productId);
-    if (product && product->availableToPurchase && isPurchaseInProgress)
-        (void)unfulfilledPayments.MarkPending(product->id);
-    EndFlow(false, productId, product);
+    if (product && flow == _flow) (void)unfulfilledPayments.MarkPending(product->id);
+    EndFlow(flow, false, productId, product);
 }
 
 void IAPImpl::ConfirmFulfilled(const StoreProduct& product, const std::string& transactionId) {
@@ -511,22 +630,29 @@ void IAPImpl::ConfirmFulfilled(const StoreProduct& product, const std::string& t
     ResumeWaitingOrphan(product.id);
 }
 
-void IAPImpl::CloseRefused(const std::string& storeProductId, const std::string& transactionId) {
-    const auto product = m_Controller ? m_Controller->WithId(storeProductId) : std::nullopt;
-    if (!product) return;
-    StoreProduct refused = *product;
-    refused.transactionId = transactionId;
-    _store.ConfirmPendingPurchase(refused);
-    Console::Warning("IAPManager: the store purchase of mappedProductId = " + storeProductId +
-                     " is closed: the backend refused it for good");
+IAPImpl::Flow IAPImpl::StartFlow(PurchaseResult cb, const std::string& purchasingId) {
+    _flow = ++_flowsStarted;
+    _flowTransaction.clear();
+    isPurchaseInProgress = true;
+    purchasingProductId = purchasingId;
+    callback = std::move(cb);
+    failureReason = FailureReason::Unknown;
+    return _flow;
 }
 
-void IAPImpl::EndFlow(bool success, const std::string& productId, const std::optional<StoreProduct>& product,
+void IAPImpl::EndFlow(Flow flow, bool success, const std::string& productId, const std::optional<StoreProduct>& product,
                       std::optional<FailureReason> reason) {
+    if (flow == 0 || flow != _flow) {
+        Console::Warning("IAPManager: a late step of a purchase flow that has ended is dropped productId = " +
+                         productId);
+        return;
+    }
     PurchaseResult cb = std::exchange(callback, nullptr);
     const FailureReason why = reason.value_or(failureReason);
     failureReason = FailureReason::Unknown;
     purchasingProductId.clear();
+    _flowTransaction.clear();
+    _flow = 0;
     isPurchaseInProgress = false;
     if (cb) cb(success, productId, product, why);
 }
@@ -542,15 +668,29 @@ void IAPImpl::OnPurchaseFailed(const StoreProduct& product,
         // only when the backend fulfilled it; otherwise it is recovered.
         Later([this, storeId = product.id, reported] {
             const auto open = unfulfilledPayments.Find(storeId);
-            const auto current = m_Controller ? m_Controller->WithId(storeId) : std::nullopt;
+            auto current = m_Controller ? m_Controller->WithId(storeId) : std::nullopt;
             if (!current) return;
-            if (open && open->Status == PaymentStatus::FULFILLED)
+            if (open && open->Status == PaymentStatus::FULFILLED && !open->TransactionId.empty()) {
                 ConfirmFulfilled(*current, open->TransactionId);
-            else if (current->hasReceipt && current->type == ProductType::Consumable && !isPurchaseInProgress)
+            } else if (current->hasReceipt && current->type == ProductType::Consumable && !isPurchaseInProgress) {
+                current->receipt = PaymentText::ValidUtf8(current->receipt);
                 PrepareOrphanPendingPurchase(*current, reported);
+            }
         });
     }
-    EndFlow(false, reported, product, description.reason);
+    // The store answers the purchase the running flow started; none other.
+    if (isPurchaseInProgress && purchasingProductId == product.id)
+        EndFlow(_flow, false, reported, product, description.reason);
+    else
+        Console::Warning("IAPManager: the store failure of mappedProductId = " + product.id +
+                         " belongs to no running purchase");
+}
+
+void IAPImpl::OnPurchaseFailed(const StoreProduct& product, FailureReason reason) {
+    std::string line = fmt::format("OnPurchaseFailed product = {0} reason = {1} error_code = {2}", product.id,
+                                   Vendors::Store::ReasonName(reason), _store.LastStoreSpecificPurchaseErrorCode());
+    if (const auto last = _store.LastPurchaseFailureDescription()) line += " description = " + last->message;
+    Console::Error(line);
 }
 
 }  // namespace DadodeZOZ::InAppPurchasing

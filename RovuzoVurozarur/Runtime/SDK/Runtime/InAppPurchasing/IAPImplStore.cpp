@@ -137,6 +137,11 @@ void IAPImpl::OnInitializeFailed(InitializationFailureReason reason, const std::
     isInitializing = false;
     Console::Error(std::string("IAPManager: OnInitializeFailed. Reason: ") + Vendors::Store::ReasonName(reason) +
                    ". Message: " + message);
+    OnInitializeFailed(reason);
+}
+
+void IAPImpl::OnInitializeFailed(InitializationFailureReason reason) {
+    isInitializing = false;
     switch (reason) {
         case InitializationFailureReason::PurchasingUnavailable:
             Console::Error("IAPManager: Billing disabled! Ask the user if billing is disabled in device settings.");
@@ -179,8 +184,10 @@ void IAPImpl::OnFrame() {
     _subscriptionElapsed += elapsed;
     if (_announceElapsed >= TimerPeriodSeconds) {
         _announceElapsed -= TimerPeriodSeconds;
+        _revenueWaitsForTick = false;
         unfulfilledPayments.AnnouncePending();
     }
+    HandRevenueToRecord();
     if (_subscriptionElapsed >= TimerPeriodSeconds) {
         _subscriptionElapsed -= TimerPeriodSeconds;
         CheckSubscription();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/UsdPrice.h"
 
@@ -56,6 +57,22 @@ std::string ProductCode(std::string productId) {
     for (auto at = productId.find(prefix); at != std::string::npos; at = productId.find(prefix, at))
         productId.erase(at, prefix.size());
     return productId;
+}
+
+// The JSON writer checks and mends UTF-8 as it writes a string.
+bool IsValidUtf8(std::string_view text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}
+
+std::string ValidUtf8(std::string_view text) {
+    if (IsValidUtf8(text)) return std::string(text);
+    const std::string quoted = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json::parse(quoted).get<std::string>();
 }
 
 }  // namespace DadodeZOZ::InAppPurchasing::PaymentText

@@ -1,7 +1,8 @@
 #pragma once
 // PaymentText: how the purchase flow reads the texts of a payment: the
-// backend's error names, its US-dollar prices, the journal's status names
-// and the product code the analytics report.
+// backend's error names, its US-dollar prices, the journal's status names,
+// the product code the analytics report, and whether a text from outside is
+// UTF-8 the journal's JSON can hold.
 //
 // Threading: no state; any thread.
 #include <cstdint>
@@ -30,5 +31,10 @@ double UsdNumber(std::string_view priceUs);
 
 // The product id without every "com.olvarin.tile.game.shop.".
 std::string ProductCode(std::string productId);
+
+bool IsValidUtf8(std::string_view text);
+// The text with every byte that is not part of valid UTF-8 replaced by
+// U+FFFD; valid text comes back as it is.
+std::string ValidUtf8(std::string_view text);
 
 }  // namespace DadodeZOZ::InAppPurchasing::PaymentText

@@ -1,6 +1,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/Receipts.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -37,6 +38,20 @@ struct NotAnObject : std::runtime_error {
 json ParseObject(const std::string& text) {
     json parsed = json::parse(text);
     if (!parsed.is_object()) throw NotAnObject(parsed);
+    return parsed;
+}
+
+// The purchase JSON of a "GooglePlay" receipt; none for any other receipt.
+std::optional<json> GooglePlayPurchase(const std::string& receipt) {
+    const json decoded = json::parse(receipt, nullptr, false);
+    if (!decoded.is_object() || TextOf(decoded, "Store") != "GooglePlay") return std::nullopt;
+    const json payload = json::parse(TextOf(decoded, "Payload"), nullptr, false);
+    const auto purchase = payload.is_object() ? payload.find("json") : payload.end();
+    if (purchase == payload.end()) return std::nullopt;
+    if (purchase->is_object()) return *purchase;
+    if (!purchase->is_string()) return std::nullopt;
+    json parsed = json::parse(purchase->get<std::string>(), nullptr, false);
+    if (!parsed.is_object()) return std::nullopt;
     return parsed;
 }
 
@@ -95,6 +110,20 @@ bool CheckIfProductIsAvailableForSubscriptionManager(const std::string& receipt)
         return true;
     }
     return storeName == "AppleAppStore" || storeName == "AmazonApps" || storeName == "MacAppStore";
+}
+
+std::string PurchasePayload(const std::string& receipt) {
+    const auto purchase = GooglePlayPurchase(receipt);
+    if (!purchase) return {};
+    const auto payload = purchase->find("developerPayload");
+    return payload != purchase->end() && payload->is_string() ? payload->get<std::string>() : std::string();
+}
+
+bool IsAcknowledged(const std::string& receipt) {
+    const auto purchase = GooglePlayPurchase(receipt);
+    if (!purchase) return false;
+    const auto acknowledged = purchase->find("acknowledged");
+    return acknowledged != purchase->end() && acknowledged->is_boolean() && acknowledged->get<bool>();
 }
 
 }  // namespace DadodeZOZ::InAppPurchasing::Receipts

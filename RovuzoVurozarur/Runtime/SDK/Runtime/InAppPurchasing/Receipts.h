@@ -34,4 +34,11 @@ std::string ExtractOriginalTransactionId(const Vendors::Store::Product& product,
 // for a null payload and any other store.
 bool CheckIfProductIsAvailableForSubscriptionManager(const std::string& receipt);
 
+// What a "GooglePlay" receipt's purchase JSON says of the purchase: the
+// payload the purchase was started with (the backend's payment id), "" when
+// there is none; and whether the store has confirmed it ("acknowledged").
+// A receipt of another store, or one that does not read, says neither.
+std::string PurchasePayload(const std::string& receipt);
+bool IsAcknowledged(const std::string& receipt);
+
 }  // namespace DadodeZOZ::InAppPurchasing::Receipts

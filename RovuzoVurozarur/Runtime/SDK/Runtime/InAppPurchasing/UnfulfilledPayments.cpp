@@ -1,7 +1,11 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/UnfulfilledPayments.h"
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Prefs/Prefs.h"
@@ -12,9 +16,40 @@ namespace DadodeZOZ::InAppPurchasing {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 using Engine::Console;
 using Engine::Prefs;
+// Entries are written with their members in order; the journal is read into
+// maps, so that one of many entries parses in n log n, with the order taken
+// in a second pass (KeyOrder). An ordered object, or a parser callback, costs
+// a scan of the entries read so far for every entry.
+using Json = nlohmann::ordered_json;
+using Parsed = nlohmann::json;
+
+// The member names of the top-level object, in the text's order.
+class KeyOrder : public nlohmann::json_sax<Parsed> {
+public:
+    std::vector<std::string> keys;
+
+    bool key(string_t& name) override {
+        if (_depth == 1) keys.push_back(name);
+        return true;
+    }
+    bool start_object(std::size_t) override { return ++_depth, true; }
+    bool end_object() override { return --_depth, true; }
+    bool start_array(std::size_t) override { return ++_depth, true; }
+    bool end_array() override { return --_depth, true; }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    int _depth = 0;
+};
 
 constexpr int HighestStatus = static_cast<int>(PaymentStatus::FULFILLED);
 
@@ -23,14 +58,31 @@ struct UnreadableEntry : std::exception {
     const char* what() const noexcept override { return "an entry does not fit the record"; }
 };
 
-std::string TextMember(const Json& entry, const char* name) {
+std::string TextMember(const Parsed& entry, const char* name) {
     const auto member = entry.find(name);
     if (member == entry.end() || member->is_null()) return {};
     if (!member->is_string()) throw UnreadableEntry();
     return member->get<std::string>();
 }
 
-UnfulfilledPayment EntryFromJson(const Json& entry) {
+template <class T>
+T CountMember(const Parsed& object, const char* name) {
+    const auto member = object.find(name);
+    if (member == object.end() || !member->is_number_unsigned()) throw UnreadableEntry();
+    const auto value = member->get<std::uint64_t>();
+    if (value > std::numeric_limits<T>::max()) throw UnreadableEntry();
+    return static_cast<T>(value);
+}
+
+std::optional<Revenue> RevenueMember(const Parsed& entry) {
+    const auto member = entry.find("revenue");
+    if (member == entry.end() || member->is_null()) return std::nullopt;
+    if (!member->is_object()) throw UnreadableEntry();
+    return Revenue{CountMember<std::uint32_t>(*member, "count"), CountMember<std::uint64_t>(*member, "cents"),
+                   CountMember<std::uint64_t>(*member, "lastTime")};
+}
+
+UnfulfilledPayment EntryFromJson(const Parsed& entry) {
     if (!entry.is_object()) throw UnreadableEntry();
     UnfulfilledPayment payment;
     payment.PaymentId = TextMember(entry, "PaymentId");
@@ -48,6 +100,7 @@ UnfulfilledPayment EntryFromJson(const Json& entry) {
         if (!pending->is_boolean()) throw UnreadableEntry();
         payment.pending = pending->get<bool>();
     }
+    payment.revenue = RevenueMember(entry);
     return payment;
 }
 
@@ -69,21 +122,36 @@ UnfulfilledPayment NewEntry(const std::string& paymentId, const std::string& pro
     return entry;
 }
 
+std::optional<Revenue> Added(const std::optional<Revenue>& held, const std::optional<Revenue>& more) {
+    if (!held || !more) return held ? held : more;
+    return *held + *more;
+}
+
 }  // namespace
+
+Revenue Revenue::operator+(const Revenue& other) const {
+    return {count + other.count, cents + other.cents, std::max(lastTime, other.lastTime)};
+}
 
 // ---- stored form ----
 
+// Entry by entry: an ordered object would search its members for every one.
 std::string UnfulfilledPayments::ToJson() const {
-    Json journal = Json::object();
-    for (const auto& [id, payment] : _entries)
-        journal[id] = Json{{"PaymentId", payment->PaymentId},
-                           {"ProductId", payment->ProductId},
-                           {"TransactionId", payment->TransactionId},
-                           {"Status", static_cast<int>(payment->Status)},
-                           {"Receipt", payment->Receipt},
-                           {"UserData", payment->UserData},
-                           {"pending", payment->pending}};
-    return journal.dump();
+    std::string journal = "{";
+    for (const auto& [id, payment] : _entries) {
+        Json entry{{"PaymentId", payment->PaymentId},
+                   {"ProductId", payment->ProductId},
+                   {"TransactionId", payment->TransactionId},
+                   {"Status", static_cast<int>(payment->Status)},
+                   {"Receipt", payment->Receipt},
+                   {"UserData", payment->UserData},
+                   {"pending", payment->pending}};
+        if (const auto& revenue = payment->revenue)
+            entry["revenue"] = {{"count", revenue->count}, {"cents", revenue->cents}, {"lastTime", revenue->lastTime}};
+        if (journal.size() > 1) journal += ',';
+        journal += Json(id).dump() + ':' + entry.dump();
+    }
+    return journal + '}';
 }
 
 void UnfulfilledPayments::Load() {
@@ -95,58 +163,111 @@ void UnfulfilledPayments::Load() {
         text = Save::AesGcmCipher::DecryptString(stored);
     } catch (const std::exception&) {
         Console::Error("IAPManager: LoadUnfulfilledPayments : the stored journal does not decipher; kept aside as " +
-                       KeepAside(stored));
+                       KeepAside(unreadableKey, stored));
         return;
     }
     if (text.empty()) return;
 
     // Parse errors quote the text around the fault, which may be a receipt:
     // only the error's number is logged.
-    const Json journal = Json::parse(text, nullptr, false);
+    const Parsed journal = Parsed::parse(text, nullptr, false);
     if (journal.is_discarded() || !journal.is_object()) {
         Console::Error("IAPManager: LoadUnfulfilledPayments : the stored journal is not a JSON object; kept aside as " +
-                       KeepAside(stored));
+                       KeepAside(unreadableKey, stored));
         return;
     }
     Console::Error("IAPManager: LoadUnfulfilledPayments : " + std::to_string(journal.size()));
-    for (const auto& [id, entry] : journal.items()) {
+    KeyOrder order;
+    Parsed::sax_parse(text, &order);
+    std::unordered_map<std::string, std::size_t> position;
+    for (std::size_t i = 0; i < _entries.size(); ++i) position.emplace(_entries[i].first, i);
+    std::unordered_set<std::string> read;
+    for (const std::string& id : order.keys) {
+        if (!read.insert(id).second) continue;  // a member written twice: the parser kept its last value
+        const auto found = position.find(id);
+        if (found == position.end() && _entries.size() >= maxEntries) {
+            Console::Error("IAPManager: LoadUnfulfilledPayments : more entries than " + std::to_string(maxEntries) +
+                           "; the first are read, the stored journal is kept aside as " +
+                           KeepAside(overflowKey, stored));
+            return;
+        }
+        std::shared_ptr<UnfulfilledPayment> payment;
         try {
-            Put(id, EntryFromJson(entry));
+            payment = std::make_shared<UnfulfilledPayment>(EntryFromJson(journal.at(id)));
         } catch (const UnreadableEntry& error) {
             Console::Error(std::string("IAPManager: LoadUnfulfilledPayments : ") + error.what() +
-                           "; the entries read so far stay, the stored journal is kept aside as " + KeepAside(stored));
+                           "; the entries read so far stay, the stored journal is kept aside as " +
+                           KeepAside(unreadableKey, stored));
             return;
+        }
+        if (found != position.end()) {
+            _entries[found->second].second = std::move(payment);
+        } else {
+            position.emplace(id, _entries.size());
+            _entries.emplace_back(id, std::move(payment));
         }
     }
 }
 
-std::string UnfulfilledPayments::KeepAside(const std::string& stored) {
-    std::string aside(unreadableKey);
-    for (int n = 2; Prefs::HasKey(aside); ++n) aside = std::string(unreadableKey) + "." + std::to_string(n);
+std::string UnfulfilledPayments::KeepAside(std::string_view key, const std::string& stored) {
+    std::string aside(key);
+    for (int n = 2; Prefs::HasKey(aside); ++n) aside = std::string(key) + "." + std::to_string(n);
     Prefs::SetString(aside, stored);
-    // Gone from its key, so a second load does not set it aside again.
-    Prefs::DeleteKey(std::string(prefsKey));
+    // What was read takes the stored journal's place in the same commit, so
+    // a kill now loses none of it; with nothing read the key goes, and a
+    // second load does not set the journal aside again.
+    std::string readable;
+    if (!_entries.empty()) {
+        try {
+            readable = Save::AesGcmCipher::EncryptString(ToJson());
+        } catch (const std::exception&) {
+            readable.clear();
+        }
+    }
+    if (readable.empty())
+        Prefs::DeleteKey(std::string(prefsKey));
+    else
+        Prefs::SetString(std::string(prefsKey), readable);
     if (!Prefs::Save())
-        Console::Error(
-            "IAPManager: LoadUnfulfilledPayments : keeping the unreadable journal aside is not committed yet");
+        Console::Error("IAPManager: LoadUnfulfilledPayments : keeping the stored journal aside is not committed yet");
     return aside;
 }
 
-JournalCommit UnfulfilledPayments::Save() { return Commit(); }
+JournalCommit UnfulfilledPayments::Save() { return Commit(nullptr); }
 
-JournalCommit UnfulfilledPayments::Commit(const std::function<void()>& alsoInThisCommit, bool* staged) {
-    const std::string count = std::to_string(_entries.size());
-    std::string stored;
+JournalCommit UnfulfilledPayments::Commit(const Before* before, const std::function<void()>& alsoInThisCommit) {
+    const auto undo = [&] {
+        if (before) Undo(*before);
+    };
+    std::string text;
     try {
-        stored = Save::AesGcmCipher::EncryptString(ToJson());
-    } catch (const std::exception& error) {
-        Console::Error(std::string("IAPManager: SaveUnfulfilledPayments : cannot encipher the journal: ") +
-                       error.what());
+        text = ToJson();
+    } catch (const nlohmann::json::exception&) {  // its message would quote the bytes
+        undo();
+        Console::Error(
+            "IAPManager: SaveUnfulfilledPayments : cannot encipher the journal: a text is not valid UTF-8; the change "
+            "is undone");
         return JournalCommit::Failed;
     }
-    if (alsoInThisCommit) alsoInThisCommit();  // when it throws, nothing of the journal is staged
+    std::string stored;
+    try {
+        stored = Save::AesGcmCipher::EncryptString(text);
+    } catch (const std::exception& error) {
+        undo();
+        Console::Error(std::string("IAPManager: SaveUnfulfilledPayments : cannot encipher the journal: ") +
+                       error.what() + "; the change is undone");
+        return JournalCommit::Failed;
+    }
+    if (alsoInThisCommit) {
+        try {
+            alsoInThisCommit();  // when it throws, nothing of the journal is staged
+        } catch (...) {
+            undo();
+            throw;
+        }
+    }
+    const std::string count = std::to_string(_entries.size());
     Prefs::SetString(std::string(prefsKey), stored);
-    if (staged) *staged = true;
     if (!Prefs::Save()) {
         Console::Error("IAPManager: SaveUnfulfilledPayments : " + count + " entries not committed");
         return JournalCommit::Failed;
@@ -169,12 +290,70 @@ std::shared_ptr<UnfulfilledPayment> UnfulfilledPayments::Find(const std::string&
     return nullptr;
 }
 
+UnfulfilledPayments::Before UnfulfilledPayments::Remember(const std::string& storeProductId) {
+    Before before{storeProductId, _entries.size(), nullptr, {}};
+    for (std::size_t i = 0; i < _entries.size(); ++i)
+        if (_entries[i].first == storeProductId) {
+            before.position = i;
+            before.entry = _entries[i].second;
+            before.value = *before.entry;
+        }
+    return before;
+}
+
+void UnfulfilledPayments::Undo(const Before& before) {
+    std::erase_if(_entries, [&](const Entry& slot) { return slot.first == before.storeProductId; });
+    if (!before.entry) return;
+    // The same object (an announcement may hold it), as it was, where it was.
+    *before.entry = before.value;
+    const auto at = _entries.begin() + static_cast<std::ptrdiff_t>(std::min(before.position, _entries.size()));
+    _entries.insert(at, {before.storeProductId, before.entry});
+}
+
 void UnfulfilledPayments::Put(const std::string& storeProductId, UnfulfilledPayment entry) {
     auto payment = std::make_shared<UnfulfilledPayment>(std::move(entry));
     if (Entry* slot = Slot(storeProductId))
         slot->second = std::move(payment);
     else
         _entries.emplace_back(storeProductId, std::move(payment));
+}
+
+bool UnfulfilledPayments::Renew(const std::string& storeProductId, UnfulfilledPayment entry) {
+    if (const auto old = Find(storeProductId)) {
+        entry.revenue = Added(old->revenue, entry.revenue);
+    } else if (_entries.size() >= maxEntries) {
+        Console::Error("IAPManager: the journal holds " + std::to_string(maxEntries) +
+                       " entries already; mappedProductId = " + storeProductId + " is not taken");
+        return false;
+    }
+    Put(storeProductId, std::move(entry));
+    return true;
+}
+
+void UnfulfilledPayments::Remove(const std::string& storeProductId) {
+    const auto entry = Find(storeProductId);
+    if (!entry) return;
+    if (!entry->revenue) {
+        std::erase_if(_entries, [&](const Entry& slot) { return slot.first == storeProductId; });
+        return;
+    }
+    // Finished but for the revenue the record has not taken.
+    entry->Status = PaymentStatus::FULFILLED;
+    entry->TransactionId.clear();
+    entry->Receipt.clear();
+    entry->UserData.clear();
+    entry->pending = false;
+}
+
+bool UnfulfilledPayments::KeptForRevenue(const UnfulfilledPayment& entry) {
+    return entry.revenue && entry.Status == PaymentStatus::FULFILLED && entry.Receipt.empty();
+}
+
+std::vector<std::string> UnfulfilledPayments::WithRevenue() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, payment] : _entries)
+        if (payment->revenue) ids.push_back(id);
+    return ids;
 }
 
 JournalCommit UnfulfilledPayments::Prepared(const std::string& storeProductId, const std::string& paymentId,
@@ -184,8 +363,9 @@ JournalCommit UnfulfilledPayments::Prepared(const std::string& storeProductId, c
                          " refused: its store purchase is not finished");
         return JournalCommit::Refused;
     }
-    Put(storeProductId, NewEntry(paymentId, productId, userData));
-    return Commit();
+    const Before before = Remember(storeProductId);
+    if (!Renew(storeProductId, NewEntry(paymentId, productId, userData))) return JournalCommit::Refused;
+    return Commit(&before);
 }
 
 JournalCommit UnfulfilledPayments::RePrepared(const std::string& storeProductId, const std::string& paymentId,
@@ -196,8 +376,9 @@ JournalCommit UnfulfilledPayments::RePrepared(const std::string& storeProductId,
     fresh.TransactionId = old->TransactionId;
     fresh.Receipt = old->Receipt;
     fresh.pending = true;
-    Put(storeProductId, std::move(fresh));
-    return Commit();
+    const Before before = Remember(storeProductId);
+    (void)Renew(storeProductId, std::move(fresh));
+    return Commit(&before);
 }
 
 JournalCommit UnfulfilledPayments::StorePurchaseDelivered(const std::string& storeProductId,
@@ -205,13 +386,14 @@ JournalCommit UnfulfilledPayments::StorePurchaseDelivered(const std::string& sto
                                                           const std::string& transactionId,
                                                           const std::string& receipt) {
     const auto entry = Find(storeProductId);
-    if (!entry) {
+    const Before before = Remember(storeProductId);
+    if (!entry || KeptForRevenue(*entry)) {
         UnfulfilledPayment orphan = NewEntry("", productId, "");
         orphan.TransactionId = transactionId;
         orphan.Receipt = receipt;
         orphan.pending = true;
-        Put(storeProductId, std::move(orphan));
-        return Commit();
+        if (!Renew(storeProductId, std::move(orphan))) return JournalCommit::Refused;
+        return Commit(&before);
     }
     if (HoldsOtherTransaction(*entry, transactionId)) {
         Console::Warning("IAPManager: a store purchase of mappedProductId = " + storeProductId +
@@ -223,7 +405,7 @@ JournalCommit UnfulfilledPayments::StorePurchaseDelivered(const std::string& sto
     entry->TransactionId = transactionId;
     entry->Receipt = receipt;
     entry->pending = true;
-    return Commit();
+    return Commit(&before);
 }
 
 JournalCommit UnfulfilledPayments::MarkBeforeVerified(const std::string& storeProductId,
@@ -231,55 +413,86 @@ JournalCommit UnfulfilledPayments::MarkBeforeVerified(const std::string& storePr
     const auto entry = Find(storeProductId);
     if (!entry || !AwaitsVerification(entry->Status) || HoldsOtherTransaction(*entry, transactionId))
         return JournalCommit::Refused;
+    const Before before = Remember(storeProductId);
     entry->TransactionId = transactionId;
     entry->Receipt = receipt;
     entry->Status = PaymentStatus::BEFORE_VERIFIED;
-    return Commit();
+    return Commit(&before);
 }
 
-JournalCommit UnfulfilledPayments::MarkVerified(const std::string& storeProductId,
+JournalCommit UnfulfilledPayments::MarkVerified(const std::string& storeProductId, const std::string& transactionId,
+                                                std::optional<Revenue> revenue,
                                                 const std::function<void()>& alsoInThisCommit) {
     const auto entry = Find(storeProductId);
-    if (!entry || entry->Status != PaymentStatus::BEFORE_VERIFIED) return JournalCommit::Refused;
+    if (!entry || entry->Status != PaymentStatus::BEFORE_VERIFIED || entry->TransactionId != transactionId)
+        return JournalCommit::Refused;
+    const Before before = Remember(storeProductId);
     entry->Status = PaymentStatus::VERIFIED;
+    entry->revenue = Added(entry->revenue, revenue);
     // The mark never goes to the store without what belongs in its commit.
-    bool staged = false;
-    try {
-        const JournalCommit commit = Commit(alsoInThisCommit, &staged);
-        if (!staged) entry->Status = PaymentStatus::BEFORE_VERIFIED;
-        return commit;
-    } catch (...) {
-        entry->Status = PaymentStatus::BEFORE_VERIFIED;
-        throw;
+    return Commit(&before, alsoInThisCommit);
+}
+
+JournalCommit UnfulfilledPayments::Recovered(const std::string& storeProductId, const std::string& paymentId,
+                                             const std::string& productId, const std::string& transactionId,
+                                             const std::string& receipt, PaymentStatus status) {
+    if (status != PaymentStatus::VERIFIED && status != PaymentStatus::FULFILLED) return JournalCommit::Refused;
+    if (const auto old = Find(storeProductId); old && !old->Receipt.empty() && old->TransactionId != transactionId) {
+        Console::Warning("IAPManager: a store purchase of mappedProductId = " + storeProductId +
+                         " waits until the open entry of that product is finished");
+        return JournalCommit::Refused;
     }
+    UnfulfilledPayment fresh = NewEntry(paymentId, productId, "");
+    fresh.TransactionId = transactionId;
+    fresh.Receipt = receipt;
+    fresh.Status = status;
+    fresh.pending = true;
+    const Before before = Remember(storeProductId);
+    if (!Renew(storeProductId, std::move(fresh))) return JournalCommit::Refused;
+    return Commit(&before);
+}
+
+JournalCommit UnfulfilledPayments::RevenueTaken(const std::string& storeProductId,
+                                                const std::function<void()>& alsoInThisCommit) {
+    const auto entry = Find(storeProductId);
+    if (!entry || !entry->revenue) return JournalCommit::Refused;
+    const Before before = Remember(storeProductId);
+    const bool alone = KeptForRevenue(*entry);
+    entry->revenue.reset();
+    if (alone) std::erase_if(_entries, [&](const Entry& slot) { return slot.first == storeProductId; });
+    return Commit(&before, alsoInThisCommit);
 }
 
 JournalCommit UnfulfilledPayments::MarkFulfilled(const std::string& storeProductId) {
     const auto entry = Find(storeProductId);
     if (!entry || entry->Status != PaymentStatus::VERIFIED) return JournalCommit::Refused;
+    const Before before = Remember(storeProductId);
     entry->Status = PaymentStatus::FULFILLED;
-    return Commit();
+    return Commit(&before);
 }
 
 JournalCommit UnfulfilledPayments::RemoveConfirmed(const std::string& storeProductId) {
     const auto entry = Find(storeProductId);
-    if (!entry || entry->Status != PaymentStatus::FULFILLED) return JournalCommit::Refused;
-    std::erase_if(_entries, [&](const Entry& slot) { return slot.first == storeProductId; });
+    if (!entry || entry->Status != PaymentStatus::FULFILLED || KeptForRevenue(*entry)) return JournalCommit::Refused;
+    const Before before = Remember(storeProductId);
+    Remove(storeProductId);
     Console::Info("IAPManager: confirmed fulfilled payment mappedProductId = " + storeProductId);
-    return Commit();
+    return Commit(&before);
 }
 
 JournalCommit UnfulfilledPayments::MarkPending(const std::string& storeProductId) {
     const auto entry = Find(storeProductId);
     if (!entry) return JournalCommit::Refused;
+    const Before before = Remember(storeProductId);
     entry->pending = true;
-    return Commit();
+    return Commit(&before);
 }
 
 JournalCommit UnfulfilledPayments::Clear(const std::string& storeProductId, const std::string& reason) {
     if (storeProductId.empty() || !Find(storeProductId)) return JournalCommit::Refused;
-    std::erase_if(_entries, [&](const Entry& slot) { return slot.first == storeProductId; });
-    const JournalCommit commit = Commit();
+    const Before before = Remember(storeProductId);
+    Remove(storeProductId);
+    const JournalCommit commit = Commit(&before);
     Console::Warning("IAPManager: cleared unfulfilled payment mappedProductId = " + storeProductId +
                      ", reason: " + reason);
     return commit;
@@ -293,8 +506,9 @@ JournalCommit UnfulfilledPayments::SetPaymentId(const std::string& storeProductI
     }
     const auto entry = Find(storeProductId);
     if (!entry || entry->PaymentId == paymentId) return JournalCommit::Refused;
+    const Before before = Remember(storeProductId);
     entry->PaymentId = paymentId;
-    return Commit();
+    return Commit(&before);
 }
 
 // ---- queries ----
