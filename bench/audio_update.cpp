@@ -118,5 +118,3 @@ void BM_MixerChannelVolumeLoop(benchmark::State& state) {
 BENCHMARK(BM_MixerChannelVolumeLoop);
 
 }  // namespace
-
-BENCHMARK_MAIN();

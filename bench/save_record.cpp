@@ -199,5 +199,3 @@ void BM_ForcedSaveLatency(benchmark::State& state) {
 BENCHMARK(BM_ForcedSaveLatency)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();
