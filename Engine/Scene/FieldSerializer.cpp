@@ -21,32 +21,27 @@ const nlohmann::json* FieldSerializer::Member(std::string_view name) const {
 
 nlohmann::json& FieldSerializer::NewMember(std::string_view name) { return (*_out)[std::string(name)]; }
 
-void FieldSerializer::Value(std::string_view name, bool& value) {
+// A flag or a number: the member must be of its JSON kind, as no conversion
+// between kinds is taken.
+template <class T>
+void FieldSerializer::CheckedValue(std::string_view name, T& value) {
     if (!_in) {
         NewMember(name) = value;
-    } else if (const auto* json = Member(name)) {
+        return;
+    }
+    const auto* json = Member(name);
+    if (!json) return;
+    if constexpr (std::is_same_v<T, bool>) {
         if (!json->is_boolean()) WrongType(name, "true or false", *json);
-        value = json->get<bool>();
+    } else {
+        if (!json->is_number()) WrongType(name, "a number", *json);
     }
+    value = json->get<T>();
 }
 
-void FieldSerializer::Value(std::string_view name, float& value) {
-    if (!_in) {
-        NewMember(name) = value;
-    } else if (const auto* json = Member(name)) {
-        if (!json->is_number()) WrongType(name, "a number", *json);
-        value = json->get<float>();
-    }
-}
-
-void FieldSerializer::Value(std::string_view name, double& value) {
-    if (!_in) {
-        NewMember(name) = value;
-    } else if (const auto* json = Member(name)) {
-        if (!json->is_number()) WrongType(name, "a number", *json);
-        value = json->get<double>();
-    }
-}
+void FieldSerializer::Value(std::string_view name, bool& value) { CheckedValue(name, value); }
+void FieldSerializer::Value(std::string_view name, float& value) { CheckedValue(name, value); }
+void FieldSerializer::Value(std::string_view name, double& value) { CheckedValue(name, value); }
 
 // Texts, arrays and lists keep nlohmann-json's conversions and its messages.
 void FieldSerializer::Value(std::string_view name, std::string& value) {

@@ -134,6 +134,8 @@ private:
     void Value(std::string_view name, std::array<float, 4>& value);
     void Value(std::string_view name, std::vector<std::array<float, 4>>& value);
     void Value(std::string_view name, std::vector<std::string>& value);
+    template <class T>
+    void CheckedValue(std::string_view name, T& value);  // bool, float, double
     // True when a value in [min, max] was read.
     bool SignedValue(std::string_view name, std::int64_t& value, std::int64_t min, std::int64_t max);
     bool UnsignedValue(std::string_view name, std::uint64_t& value, std::uint64_t max);
