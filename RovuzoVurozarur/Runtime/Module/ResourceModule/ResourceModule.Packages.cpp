@@ -35,8 +35,10 @@ Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPac
 Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPackageRoutine(std::string packageName,
                                                                                             PlayMode playMode) {
     if (auto found = _packageMap.find(packageName); found != _packageMap.end()) {
+        const std::weak_ptr<const bool> alive = _alive;
         PackagePtr existing = found->second;
         while (existing->InitializeStatus() == OperationStatus::Processing) co_await Engine::NextFrame();
+        if (alive.expired()) co_return nullptr;
         if (existing->InitializeStatus() == OperationStatus::Succeeded) co_return nullptr;
         _packageMap.erase(packageName);
     }
@@ -114,12 +116,15 @@ Engine::Task<std::vector<ResourceModule::InitializationOperationPtr>> ResourceMo
     std::set<std::string> visited;
     for (const auto& name : customPackageNames)
         if (!name.empty() && visited.insert(name).second) names.push_back(name);
-    return [](ResourceModule* module,
+    return [](ResourceModule* module, std::weak_ptr<const bool> alive,
               std::vector<std::string> names) -> Engine::Task<std::vector<InitializationOperationPtr>> {
         std::vector<InitializationOperationPtr> results;
-        for (const auto& name : names) results.push_back(co_await module->InitPackage(name));
+        for (const auto& name : names) {
+            if (alive.expired()) break;
+            results.push_back(co_await module->InitPackage(name));
+        }
         co_return results;
-    }(this, std::move(names));
+    }(this, _alive, std::move(names));
 }
 
 void ResourceModule::SetEditorPackageSource(const std::string& packageName, std::filesystem::path sourceFolder) {

@@ -10,6 +10,12 @@
 // queries in ResourceModule.Queries.cpp and the loads in
 // ResourceModule.Loading.cpp.
 //
+// The package system can finish or fail a load after the module is gone (the
+// modules shut down, the package system destroyed later): every routine of
+// the module checks after each wait that the module is still there, and once
+// it is not, ends without touching it, calling no callback and yielding
+// none; the load's handle goes with the routine.
+//
 // Main thread only.
 #include <cstdint>
 #include <filesystem>
@@ -280,6 +286,8 @@ private:
     std::map<std::string, std::filesystem::path> _editorPackageSources;
     std::string _contentHostUserName;
     std::string _contentHostPassword;
+    // Expires with the module; what its routines check after each wait.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace RovuzoVurozarur
