@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
+#include "Engine/Core/Utf8.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/UsdPrice.h"
 
 namespace DadodeZOZ::InAppPurchasing::PaymentText {
@@ -59,20 +59,10 @@ std::string ProductCode(std::string productId) {
     return productId;
 }
 
-// The JSON writer checks and mends UTF-8 as it writes a string.
-bool IsValidUtf8(std::string_view text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::type_error&) {
-        return false;
-    }
-}
+bool IsValidUtf8(std::string_view text) { return Engine::Utf8::IsWellFormed(text); }
 
 std::string ValidUtf8(std::string_view text) {
-    if (IsValidUtf8(text)) return std::string(text);
-    const std::string quoted = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return nlohmann::json::parse(quoted).get<std::string>();
+    return Engine::Utf8::Repaired(text, Engine::Utf8::Replacement::PerMaximalSubpart);
 }
 
 }  // namespace DadodeZOZ::InAppPurchasing::PaymentText

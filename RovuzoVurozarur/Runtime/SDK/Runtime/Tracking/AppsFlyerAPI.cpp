@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
+#include "Engine/Core/Utf8.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Tasks/CancellationTokenSource.h"
@@ -65,7 +66,7 @@ std::shared_ptr<Save::StorageCommon> Common() {
 std::optional<std::string> CutCodePoints(const std::string& text, std::size_t count) {
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (Engine::Utf8::IsContinuation(text[i])) continue;
         if (seen == count) return text.substr(0, i);
         ++seen;
     }
