@@ -21,8 +21,8 @@ bool IsLeftToRightByte(unsigned char c) { return std::isalnum(c) != 0; }
 std::vector<CodePoint> Split(std::string_view line) {
     std::vector<CodePoint> points;
     for (std::size_t i = 0; i < line.size();) {
-        const Utf8::Sequence sequence = Utf8::Decode(line.substr(i));
-        const std::size_t n = sequence.wellFormed ? sequence.size : 1;  // an ill-formed byte stands alone
+        // A character, or an ill-formed sequence's maximal subpart: it moves as one, its bytes in order.
+        const std::size_t n = Utf8::Decode(line.substr(i)).size;
         points.push_back({line.substr(i, n), n == 1 && IsLeftToRightByte(static_cast<unsigned char>(line[i]))});
         i += n;
     }

@@ -1,7 +1,7 @@
 // The UTF-8 helpers, and how each reader of UTF-8 in the engine takes a text
 // that is not UTF-8: the rich-text parser (what the UI shows) replaces every
-// ill-formed byte; the right-to-left fix moves each ill-formed byte as a
-// character of its own and never changes a byte.
+// ill-formed byte; the right-to-left fix moves each maximal subpart of an
+// ill-formed sequence as one character, its bytes in order, and changes none.
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Utf8.h"
@@ -46,7 +46,7 @@ TEST(Utf8Readers, RichTextReplacesEachIllFormedByte) {
     }
 }
 
-TEST(Utf8Readers, RightToLeftMovesEachIllFormedByteAsACharacter) {
+TEST(Utf8Readers, RightToLeftMovesEachIllFormedPartAsACharacter) {
     const struct {
         const char* kind;
         std::string text, fixed;
@@ -54,8 +54,8 @@ TEST(Utf8Readers, RightToLeftMovesEachIllFormedByteAsACharacter) {
         {"Hebrew letters", "\xD7\x90\xD7\x91", "\xD7\x91\xD7\x90"},
         {"a byte that starts nothing", "\xD7\x90\xFF", "\xFF\xD7\x90"},
         {"a stray continuation byte before a letter", "\xD7\x90\x80z", "z\x80\xD7\x90"},
-        {"a sequence cut before a letter", "\xD7\x90\xE4\xB8z", "z\xB8\xE4\xD7\x90"},
-        {"a sequence cut at the end", "\xD7\x90\xE4\xB8", "\xB8\xE4\xD7\x90"},
+        {"a sequence cut before a letter", "\xD7\x90\xE4\xB8z", "z\xE4\xB8\xD7\x90"},
+        {"a sequence cut at the end", "\xD7\x90\xE4\xB8", "\xE4\xB8\xD7\x90"},
     };
     for (const auto& c : cases) EXPECT_EQ(Engine::RightToLeft::Fix(c.text), c.fixed) << c.kind;
 }
