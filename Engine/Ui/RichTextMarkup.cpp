@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Utf8.h"
 
 namespace Engine::Detail {
@@ -17,24 +18,18 @@ void AppendCodePoints(std::string_view text, std::u32string& out) {
     for (char32_t c : Utf8::CodePoints(text)) out.push_back(c);
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-    });
-}
-
 bool IsStyleTag(std::string_view name, bool hasValue) {
     if (!name.empty() && name.front() == '/') {
         if (hasValue) return false;
         name.remove_prefix(1);
         for (std::string_view style : {"b", "i", "u", "s", "color", "size"})
-            if (EqualsIgnoreCase(name, style)) return true;
+            if (Ascii::EqualIgnoringCase(name, style)) return true;
         return false;
     }
     for (std::string_view style : {"b", "i", "u", "s"})
-        if (!hasValue && EqualsIgnoreCase(name, style)) return true;
+        if (!hasValue && Ascii::EqualIgnoringCase(name, style)) return true;
     for (std::string_view style : {"color", "size"})
-        if (hasValue && EqualsIgnoreCase(name, style)) return true;
+        if (hasValue && Ascii::EqualIgnoringCase(name, style)) return true;
     return false;
 }
 
@@ -62,7 +57,7 @@ std::optional<Color> ParseColor(std::string_view value) {
         {"green", {0, 1, 0, 1}}, {"blue", {0, 0, 1, 1}},  {"yellow", {1, 0.92f, 0.016f, 1}},
     };
     for (const auto& entry : named)
-        if (EqualsIgnoreCase(value, entry.name)) return entry.color;
+        if (Ascii::EqualIgnoringCase(value, entry.name)) return entry.color;
     return std::nullopt;
 }
 
@@ -172,8 +167,8 @@ RichTextMarkup ParseRichText(std::string_view text, bool richText) {
         if (text[i] != '<') continue;
         std::optional<Tag> tag = ReadTag(text.substr(i));
         if (!tag) continue;
-        const bool isLink = EqualsIgnoreCase(tag->Name, "link") && tag->Value;
-        const bool isLinkEnd = EqualsIgnoreCase(tag->Name, "/link") && !tag->Value;
+        const bool isLink = Ascii::EqualIgnoringCase(tag->Name, "link") && tag->Value;
+        const bool isLinkEnd = Ascii::EqualIgnoringCase(tag->Name, "/link") && !tag->Value;
         if (!isLink && !isLinkEnd && !IsStyleTag(tag->Name, tag->Value.has_value())) continue;
 
         append(text.substr(runStart, i - runStart));

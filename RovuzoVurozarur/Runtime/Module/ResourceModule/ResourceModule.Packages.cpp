@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "Engine/Bundles/BundleSystem.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Base64.h"
 #include "Engine/Core/Utf8.h"
 #include "Engine/Tasks/AsyncOperationAwaiter.h"
@@ -184,12 +185,7 @@ namespace {
 
 // https, or plain http to this machine: the only ways the credentials may travel.
 bool MayCarryCredentials(const std::string& url) {
-    auto startsWith = [&](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
+    auto startsWith = [&](std::string_view prefix) { return Engine::Ascii::StartsWithIgnoringCase(url, prefix); };
     if (startsWith("https://")) return true;
     if (!startsWith("http://")) return false;
     const std::size_t hostStart = 7;

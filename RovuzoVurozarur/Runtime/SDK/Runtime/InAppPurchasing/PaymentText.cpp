@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Utf8.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/UsdPrice.h"
 
@@ -13,9 +14,8 @@ namespace DadodeZOZ::InAppPurchasing::PaymentText {
 namespace {
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           }) != text.end();
+    return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                       [](char a, char b) { return Engine::Ascii::Lower(a) == Engine::Ascii::Lower(b); }) != text.end();
 }
 
 }  // namespace
