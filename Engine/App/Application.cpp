@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/InvokeLogged.h"
 #include "Engine/Device/Screen.h"
@@ -50,9 +51,7 @@ bool IsWebUrl(std::string_view url) {
     if (colon == std::string_view::npos || colon + 3 >= url.size()) return false;
     const std::string_view host = url.substr(colon + 3);
     if (host.front() == '/' || host.front() == '?' || host.front() == '#') return false;
-    std::string scheme(url.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string scheme = Ascii::Lower(url.substr(0, colon));
     return scheme == "http" || scheme == "https";
 }
 

@@ -1,11 +1,10 @@
 #include "Engine/Scene/SceneDocument.h"
 
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/File.h"
 #include "Engine/Core/JsonInput.h"
 #include "Engine/Core/Type.h"
 #include "Engine/Scene/ComponentKind.h"
@@ -190,11 +189,9 @@ DetachedObject SceneDocument::CloneObject(const GameObject& original) {
 }
 
 nlohmann::json SceneDocument::ParseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception("Can not read the file '" + path + "'.");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), "'" + path + "'");
+    const std::optional<std::string> text = File::ReadFile(path);
+    if (!text) throw Exception("Can not read the file '" + path + "'.");
+    return Parse(*text, "'" + path + "'");
 }
 
 nlohmann::json SceneDocument::ParseText(std::string_view text, const std::string& origin) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Engine/App/Application.h"
+#include "Engine/Core/File.h"
 #include "Engine/Tasks/Task.h"
 #include "UpdateDriverFixture.h"
 #include "tests/Support/LocalHttpServer.h"
@@ -67,10 +68,7 @@ protected:
     static void Write(const std::filesystem::path& path, const std::string& content) {
         std::ofstream(path, std::ios::binary) << content;
     }
-    static std::string Read(const std::filesystem::path& path) {
-        std::ifstream stream(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    }
+    static std::string Read(const std::filesystem::path& path) { return Engine::File::ReadFile(path).value_or(""); }
 
     TestSupport::LocalHttpServer server;
     TestSupport::ScratchDir scratch{"utility-http"};

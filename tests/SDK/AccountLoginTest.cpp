@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "AccountTestSupport.h"
+#include "Engine/Core/File.h"
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/CredentialStore.h"
@@ -25,11 +26,6 @@ namespace {
 namespace Prefs = RovuzoVurozarur::Utility::Prefs;
 namespace Store = DadodeZOZ::Account::CredentialStore;
 using Core::EventBus;
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool AuthorizedRequestsPossible() {
     return Core::Singleton<Core::SDK>::Instance().Resolve<DadodeZOZ::Network::INetwork>()->IsRequestCapable(true);
@@ -83,11 +79,12 @@ TEST_F(AccountLogin, NoTokenIsReadableInTheStoreFileOrItsLog) {
     ASSERT_FALSE(refreshToken.empty());
 
     for (const auto& file : {PrefsFile(), std::filesystem::path(PrefsFile().string() + "-wal")}) {
-        const std::string raw = FileText(file);
+        const std::string raw = Engine::File::ReadFile(file).value_or("");
         EXPECT_EQ(raw.find(token), std::string::npos) << file;
         EXPECT_EQ(raw.find(refreshToken), std::string::npos) << file;
     }
-    EXPECT_FALSE(FileText(PrefsFile()).empty() && FileText(PrefsFile().string() + "-wal").empty())
+    EXPECT_FALSE(Engine::File::ReadFile(PrefsFile()).value_or("").empty() &&
+                 Engine::File::ReadFile(PrefsFile().string() + "-wal").value_or("").empty())
         << "something was written";
     for (const char* key : {Store::TokenKey, Store::RefreshTokenKey, Store::LoginResponseKey}) {
         ASSERT_TRUE(Prefs::HasKey(key)) << key;

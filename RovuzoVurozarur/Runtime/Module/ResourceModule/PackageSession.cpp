@@ -2,8 +2,6 @@
 // the decryption services, and authenticated bundle downloads.
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/PackageSession.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <filesystem>
 #include <set>
@@ -11,6 +9,9 @@
 
 #include "Engine/App/Application.h"
 #include "Engine/Bundles/BundleSystem.h"
+#include "Engine/Core/Ascii.h"
+#include "Engine/Core/Base64.h"
+#include "Engine/Core/Utf8.h"
 #include "Engine/Tasks/AsyncOperationAwaiter.h"
 #include "Engine/Tasks/NextFrame.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
@@ -214,12 +215,7 @@ namespace {
 
 // https, or plain http to this machine: the only ways the credentials may travel.
 bool MayCarryCredentials(const std::string& url) {
-    auto startsWith = [&](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
+    auto startsWith = [&](std::string_view prefix) { return Engine::Ascii::StartsWithIgnoringCase(url, prefix); };
     if (startsWith("https://")) return true;
     if (!startsWith("http://")) return false;
     const std::size_t hostStart = 7;
@@ -244,34 +240,12 @@ DownloadRequest PackageSession::CustomWebRequester(const std::string& url) const
 }
 
 std::string PackageSession::GetAuthorization(const std::string& userName, const std::string& password) {
+    // UTF-8 to ISO-8859-1: a code point above U+00FF, or a byte that is not
+    // part of a well-formed character, becomes '?'.
     const std::string text = userName + ":" + password;
-    // UTF-8 to ISO-8859-1: code points above U+00FF become '?'.
     std::string latin1;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 1;
-        if (i + length > text.size()) length = 1;
-        std::uint32_t codePoint = lead;
-        if (length > 1) {
-            codePoint = lead & (0x7F >> length);
-            for (std::size_t k = 1; k < length; ++k)
-                codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        } else if (lead >= 0x80) {
-            codePoint = '?';
-        }
-        latin1.push_back(codePoint <= 0xFF ? static_cast<char>(codePoint) : '?');
-        i += length;
-    }
-    std::string encoded(4 * ((latin1.size() + 2) / 3) + 1, '\0');
-    const int written =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                        reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
-    encoded.resize(static_cast<std::size_t>(written));
-    return "Basic " + encoded;
+    for (char32_t c : Engine::Utf8::CodePoints(text)) latin1.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
+    return "Basic " + Engine::Base64::Encode(latin1);
 }
 
 void PackageSession::SetContentHostCredentials(std::string userName, std::string password) {

@@ -126,7 +126,8 @@ public:
     // fails that file's download with the reason. The header is never logged.
     Engine::Bundles::DownloadRequest CustomWebRequester(const std::string& url) const;
     // "Basic " and the Base64 of the ISO-8859-1 bytes of "user:password";
-    // a character outside ISO-8859-1 becomes '?'.
+    // a character outside ISO-8859-1, and every byte that is not part of a
+    // well-formed UTF-8 character, becomes '?'.
     static std::string GetAuthorization(const std::string& userName, const std::string& password);
     // The content host's credentials for CustomWebRequester; no built-in value.
     void SetContentHostCredentials(std::string userName, std::string password);
