@@ -55,7 +55,7 @@ void IAPImpl::OnInitialized() {
 }
 
 void IAPImpl::OnFrame() {
-    const float elapsed = Engine::Time::deltaTime();
+    const float elapsed = Engine::Time::DeltaTime();
     _announceElapsed += elapsed;
     _subscriptionElapsed += elapsed;
     if (_announceElapsed >= TimerPeriodSeconds) {
