@@ -74,7 +74,7 @@ void Application::StepFrame(float unscaledDelta) {
     StageQueue::RunPending(FrameStage::EarlyUpdate);
 
     const float frameTime = Time::time();  // inside fixed steps Time::time() reads the fixed clock
-    while (Time::fixedTime() + Time::fixedDeltaTime() <= frameTime) {
+    while (Time::FixedTime() + Time::FixedDeltaTime() <= frameTime) {
         Time::BeginFixedStep();
         SceneRuntime::RunFixedUpdate();
         StageQueue::RunPending(FrameStage::FixedUpdate);
@@ -88,7 +88,7 @@ void Application::StepFrame(float unscaledDelta) {
 
     SceneRuntime::RunLateUpdate();
     StageQueue::RunPending(FrameStage::LateUpdate);
-    GuiSystem::RunPass(Time::unscaledDeltaTime());  // the GUI event of the frame
+    GuiSystem::RunPass(Time::UnscaledDeltaTime());  // the GUI event of the frame
 
     RoutineScheduler::ResumeAtEndOfFrame();
     StageQueue::RunPending(FrameStage::EndOfFrame);

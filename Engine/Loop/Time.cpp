@@ -20,15 +20,15 @@ const auto processStart = std::chrono::steady_clock::now();
 }  // namespace
 
 float Time::time() { return clock.time; }
-float Time::deltaTime() { return clock.deltaTime; }
-float Time::unscaledDeltaTime() { return clock.unscaledDeltaTime; }
-float Time::unscaledTime() { return clock.unscaledTime; }
-float Time::fixedDeltaTime() { return clock.fixedDeltaTime; }
-float Time::fixedTime() { return clock.fixedTime; }
-int Time::frameCount() { return clock.frameCount; }
-float Time::timeScale() { return clock.timeScale; }
+float Time::DeltaTime() { return clock.deltaTime; }
+float Time::UnscaledDeltaTime() { return clock.unscaledDeltaTime; }
+float Time::UnscaledTime() { return clock.unscaledTime; }
+float Time::FixedDeltaTime() { return clock.fixedDeltaTime; }
+float Time::FixedTime() { return clock.fixedTime; }
+int Time::FrameCount() { return clock.frameCount; }
+float Time::TimeScale() { return clock.timeScale; }
 
-double Time::realtimeSinceStartup() {
+double Time::RealtimeSinceStartup() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart).count();
 }
 

@@ -154,12 +154,12 @@ DetachedObject SceneDocument::ReadObject(const nlohmann::json& object, const std
 
 DetachedObject SceneDocument::CloneObject(const GameObject& original) {
     DetachedObject copy(SceneRuntime::NewDetached(original.Name()));
-    SceneRuntime::SetActiveSelfDetached(*copy, original.activeSelf());
+    SceneRuntime::SetActiveSelfDetached(*copy, original.ActiveSelf());
     const Transform& from = original.transform();
     Transform& to = copy->transform();
-    to.SetLocalPosition(from.localPosition());
-    to.SetLocalRotation(from.localRotation());
-    to.SetLocalScale(from.localScale());
+    to.SetLocalPosition(from.LocalPosition());
+    to.SetLocalRotation(from.LocalRotation());
+    to.SetLocalScale(from.LocalScale());
     for (int i = 1; i < original.ComponentCount(); ++i) {
         Component& c = original.ComponentAt(i);
         if (c.IsDestroyRequested()) continue;

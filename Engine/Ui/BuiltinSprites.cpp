@@ -36,7 +36,7 @@ NamedSprite BuiltinSprites::Load(std::string_view name) {
     std::shared_ptr<Texture2D> texture = Texture2D::Decode(std::string(name), bytes);
     if (!texture) return {};
     auto sprite = std::make_shared<Sprite>(
-        std::string(name), Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+        std::string(name), Rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())},
         0.5f, 0.5f, 100.0f);
     NamedSprite loaded{std::move(sprite), std::move(texture)};
     cache.emplace(std::string(name), loaded);

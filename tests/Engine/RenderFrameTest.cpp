@@ -132,8 +132,8 @@ TEST(Texture, DecodesAPngAndRefusesOtherBytes) {
         std::filesystem::remove(file);
         auto texture = Engine::Texture2D::Decode("frame", bytes);
         ASSERT_TRUE(texture);
-        EXPECT_EQ(texture->width(), 4);
-        EXPECT_EQ(texture->height(), 2);
+        EXPECT_EQ(texture->Width(), 4);
+        EXPECT_EQ(texture->Height(), 2);
         EXPECT_EQ(texture->Pixels()[0], 255);  // the white image over the green clear colour
     }
     const std::vector<std::uint8_t> junk{'n', 'o', 't', ' ', 'p', 'n', 'g'};

@@ -116,7 +116,7 @@ TEST(TextureDecodeLimits, OnlyPngAndJpegWithinThePixelBudgetAreDecoded) {
             EXPECT_FALSE(texture) << c.name << " was decoded";
         } else {
             ASSERT_TRUE(texture) << c.name;
-            EXPECT_EQ(texture->width(), c.width) << c.name;
+            EXPECT_EQ(texture->Width(), c.width) << c.name;
         }
     }
 }

@@ -51,8 +51,8 @@ TEST_F(UtilityHttpTexture, GetTextureDecodesTheBodyAndAnswersNullOnFailure) {
     ASSERT_TRUE(FramesUntil([&] { return textures.size() == 3; }));
 
     ASSERT_TRUE(textures[0]);
-    EXPECT_EQ(textures[0]->width(), 3);
-    EXPECT_EQ(textures[0]->height(), 2);
+    EXPECT_EQ(textures[0]->Width(), 3);
+    EXPECT_EQ(textures[0]->Height(), 2);
     EXPECT_EQ(textures[0]->Pixels()[0], 255);
     EXPECT_EQ(textures[0]->Pixels()[1], 0);
     EXPECT_FALSE(textures[1]);

@@ -180,7 +180,7 @@ TEST_F(AccountLogin, FailedAutomaticLoginsBackOffOnScaledTime) {
     EventBus::Subscribe<Core::EventUserLoginRequestFailure>(
         [&](const auto&) { failedAt.push_back(Engine::Time::time()); });
     EventBus::Subscribe<Core::EventUserLoginRequestStart>([&](const auto&) {
-        startedAt.push_back({Engine::Time::time(), Engine::Time::deltaTime()});
+        startedAt.push_back({Engine::Time::time(), Engine::Time::DeltaTime()});
     });
     auto account = Launch();
     std::vector<float> frames;

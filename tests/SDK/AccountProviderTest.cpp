@@ -143,9 +143,9 @@ TEST_F(AccountProviders, TheSocialInterfaceFreezesTheGameAndTwoCoversBeforeAShow
     FacebookAPI::Login(count, false);
     FacebookAPI::Login(count, false);  // a second cover before the first shows the game again
     RunFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(Engine::Time::timeScale(), 0.0f) << "covered";
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f) << "covered";
     RunUntil([&] { return answers == 2; });
-    EXPECT_EQ(Engine::Time::timeScale(), 0.75f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.75f);
     EXPECT_EQ(FacebookAPI::LastTimeScale(), 0.75f);
 }
 
