@@ -110,5 +110,3 @@ void BM_MixerChannelVolumeLoop(benchmark::State& state) {
 BENCHMARK(BM_MixerChannelVolumeLoop);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -256,4 +256,3 @@ BENCHMARK(BM_StoreFullQueueAppendedOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreFullQueueToFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_EncipherFullQueue)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncipherQueueAsOneText)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

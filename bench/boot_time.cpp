@@ -153,5 +153,3 @@ BENCHMARK(BM_BootToEntranceCached)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_StartUpAndShutDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
-
-BENCHMARK_MAIN();

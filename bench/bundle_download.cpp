@@ -160,5 +160,3 @@ void BM_DownloadPackageVersusCurl(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DownloadPackageVersusCurl)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -92,4 +92,3 @@ BENCHMARK(BM_PlainFile_OpenAndRead);
 BENCHMARK(BM_Bundle_OpenAndRead);
 BENCHMARK(BM_PlainFile_KeptOpen);
 BENCHMARK(BM_Bundle_KeptOpen);
-BENCHMARK_MAIN();

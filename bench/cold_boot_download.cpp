@@ -179,5 +179,3 @@ void BM_ColdBootDownloadAgainstCurl(benchmark::State& state) {
 BENCHMARK(BM_ColdBootDownloadAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
-
-BENCHMARK_MAIN();

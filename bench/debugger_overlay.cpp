@@ -72,5 +72,3 @@ BENCHMARK(BM_FrameWithA1MbLineListed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithA1MbLineSelected)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

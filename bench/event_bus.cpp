@@ -51,5 +51,3 @@ void BM_EventBusDispatch(benchmark::State& state) {
 BENCHMARK(BM_EventBusDispatch);
 
 }  // namespace BenchEventBus
-
-BENCHMARK_MAIN();

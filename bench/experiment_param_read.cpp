@@ -81,5 +81,3 @@ void BM_PlainSqlitePointQuery(benchmark::State& state) {
 BENCHMARK(BM_PlainSqlitePointQuery)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -13,7 +13,7 @@
 #include "RovuzoVurozarur/Runtime/Core/IUpdateModule.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Module/FsmModule/IFsmModule.h"
-#include "tests/Support/AllocationCounter.h"
+#include "tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -91,5 +91,3 @@ void BM_BareStateUpdates(benchmark::State& state) {
 BENCHMARK(BM_BareStateUpdates);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -93,5 +93,3 @@ void BM_ToCharsOfTheSameNumbers(benchmark::State& state) {
 BENCHMARK(BM_ToCharsOfTheSameNumbers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -54,5 +54,3 @@ void BM_HashMapLookup(benchmark::State& state) {
 BENCHMARK(BM_HashMapLookup);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -12,7 +12,7 @@
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/ScrollRect.h"
 #include "UIExtensions/LoopScrollList.h"
-#include "tests/Support/AllocationCounter.h"
+#include "tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -87,5 +87,3 @@ void BM_RenderVisibleEntriesReference(benchmark::State& state) {
 BENCHMARK(BM_RenderVisibleEntriesReference);
 
 }  // namespace
-
-BENCHMARK_MAIN();

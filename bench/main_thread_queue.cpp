@@ -109,5 +109,3 @@ void BM_ProducersWithoutQueue(benchmark::State& state) {
 BENCHMARK(BM_ProducersWithoutQueue)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace BenchMainThreadQueue
-
-BENCHMARK_MAIN();

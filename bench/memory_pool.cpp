@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
-#include "tests/Support/AllocationCounter.h"
+#include "tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -38,5 +38,3 @@ static void BM_NewDelete(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NewDelete);
-
-BENCHMARK_MAIN();

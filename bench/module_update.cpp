@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
-#include "tests/Support/AllocationCounter.h"
+#include "tests/Support/AllocationCount.h"
 
 namespace BenchModules {
 
@@ -72,5 +72,3 @@ static void BM_PlainVirtualCalls(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainVirtualCalls);
-
-BENCHMARK_MAIN();

@@ -33,5 +33,3 @@ void BM_DownloadToFileVersusCurl(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DownloadToFileVersusCurl)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

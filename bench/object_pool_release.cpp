@@ -125,5 +125,3 @@ BENCHMARK(PartialSort)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicroseco
 BENCHMARK(SwapSelection)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -98,5 +98,3 @@ void BM_BareSqliteTransaction(benchmark::State& state) {
 BENCHMARK(BM_BareSqliteTransaction)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

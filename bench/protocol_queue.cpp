@@ -148,5 +148,3 @@ BENCHMARK(BM_EncodeEventPayloads)
     ->Complexity(benchmark::oN);
 
 }  // namespace
-
-BENCHMARK_MAIN();

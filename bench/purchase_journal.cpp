@@ -121,5 +121,3 @@ BENCHMARK(BM_DecipherAndParseTheSameValue)
     ->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -87,5 +87,3 @@ void BM_ReferenceFillRects(benchmark::State& state) {
 BENCHMARK(BM_ReferenceFillRects)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

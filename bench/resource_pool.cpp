@@ -153,5 +153,3 @@ void BM_ReferenceRelease(benchmark::State& state) {
 BENCHMARK(BM_ReferenceRelease);
 
 }  // namespace
-
-BENCHMARK_MAIN();

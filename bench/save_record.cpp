@@ -26,7 +26,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/SaveKey.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields-inl.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/Base64.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/KeyFromSecret.h"
@@ -199,5 +199,3 @@ void BM_ForcedSaveLatency(benchmark::State& state) {
 BENCHMARK(BM_ForcedSaveLatency)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -133,5 +133,3 @@ void BM_BareHandleResume(benchmark::State& state) {
 BENCHMARK(BM_BareHandleResume);
 
 }  // namespace
-
-BENCHMARK_MAIN();

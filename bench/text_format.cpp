@@ -11,7 +11,7 @@
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultTextHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
-#include "tests/Support/AllocationCounter.h"
+#include "tests/Support/AllocationCount.h"
 
 namespace {
 
@@ -69,5 +69,3 @@ static void BM_LogWithoutHelper(benchmark::State& state) {
     RovuzoVurozarur::FrameworkLog::SetLogHelper(std::make_shared<RovuzoVurozarur::DefaultLogHelper>());
 }
 BENCHMARK(BM_LogWithoutHelper);
-
-BENCHMARK_MAIN();

@@ -72,7 +72,7 @@ void BM_RecordThroughRouting(benchmark::State& state) {
 }
 
 // The same record built and encoded with nothing around it.
-void BM_BuildAndEncodeGameEventItem(benchmark::State& state) {
+void BM_BuildAndEncodeImpressionItem(benchmark::State& state) {
     StartCore();
     Tracking::BITracking engine;
     engine.Initialize();
@@ -92,5 +92,4 @@ void BM_BuildAndEncodeGameEventItem(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_RecordThroughRouting);
-BENCHMARK(BM_BuildAndEncodeGameEventItem);
-BENCHMARK_MAIN();
+BENCHMARK(BM_BuildAndEncodeImpressionItem);

@@ -273,5 +273,3 @@ BENCHMARK(BM_RoundTripToTheDevelopmentHost)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
-
-BENCHMARK_MAIN();

@@ -50,5 +50,3 @@ BENCHMARK(BM_UtilityDownloadVersusCurl)
     ->Iterations(4)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

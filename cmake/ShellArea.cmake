@@ -24,9 +24,10 @@ function(shell_test name)
   gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
-# shell_bench(NAME SOURCES file...): one Google Benchmark program.
+# shell_bench(NAME file...): one Google Benchmark program running the
+# benchmarks of every file.
 function(shell_bench name)
   add_executable(${name} ${ARGN})
   target_compile_options(${name} PRIVATE ${SHELL_WARNINGS})
-  target_link_libraries(${name} PRIVATE ShellRuntime benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ShellRuntime benchmark::benchmark benchmark::benchmark_main)
 endfunction()

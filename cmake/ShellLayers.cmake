@@ -151,6 +151,10 @@ function(shell_layer name)
   file(MAKE_DIRECTORY ${root})
   target_include_directories(${target} PUBLIC ${root})
   target_compile_options(${target} PRIVATE ${SHELL_WARNINGS})
+  # The standard headers nearly every file includes, parsed once per layer.
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <chrono> <cstdint> <functional> <map> <memory> <mutex> <optional> <string> <string_view>
+    <unordered_map> <utility> <vector>)
   shell_layer_json_list(uses layers ${index} uses)
   foreach(used IN LISTS uses)
     shell_layer_target(used_target ${used})

@@ -45,7 +45,7 @@ struct Reader {
         if (!values) return;
         if (values->size() != N) Fail(where, std::string("needs ") + std::to_string(N) + " numbers in '" + key + "'.");
         for (size_t i = 0; i < N; ++i) {
-            if (!(*values)[i].is_number()) Fail(where, std::string("needs numbers in '") + key + "'.");
+            if (!(*values)[i].is_number()) Fail(where, "needs numbers in '" + std::string(key) + "'.");
             out[i] = (*values)[i].get<float>();
         }
     }

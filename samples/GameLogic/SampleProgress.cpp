@@ -1,6 +1,7 @@
 #include "SampleProgress.h"
 
 #include "Engine/Core/Type.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields-inl.h"
 
 ENGINE_REGISTER_CLASS(SampleProgress, DadodeZOZ::Save::StorageBase);
 
@@ -9,3 +10,5 @@ const DadodeZOZ::Save::FieldTable<SampleProgress>& SampleProgress::StoredFields(
         DadodeZOZ::Save::Stored("runs", &SampleProgress::runs, &SampleProgress::SetRuns));
     return fields;
 }
+
+template class DadodeZOZ::Save::StorageSection<SampleProgress>;

@@ -16,3 +16,5 @@ public:
 private:
     std::int64_t runs = 0;
 };
+
+extern template class DadodeZOZ::Save::StorageSection<SampleProgress>;  // in SampleProgress.cpp

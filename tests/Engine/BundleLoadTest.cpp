@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "BundleTestSupport.h"
 #include "Engine/Assets/AudioClip.h"
 #include "Engine/Assets/Material.h"

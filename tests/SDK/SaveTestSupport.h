@@ -28,7 +28,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/SaveKey.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Storage.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields-inl.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/UserProfile.h"
 #include "SDKTestSupport.h"
 #include "tests/Support/ScratchDir.h"

@@ -1,14 +1,11 @@
 #pragma once
 // Counts heap allocations of the whole program by replacing the
 // global operator new. Include in exactly one translation unit per program.
-#include <atomic>
+// Other translation units read the count through AllocationCount.h.
 #include <cstdlib>
 #include <new>
 
-namespace AllocationCounter {
-inline std::atomic<long> count{0};
-inline long Now() { return count.load(std::memory_order_relaxed); }
-}  // namespace AllocationCounter
+#include "tests/Support/AllocationCount.h"
 
 // Out of line, so the compiler does not pair the inlined malloc and free
 // against the operators they replace.

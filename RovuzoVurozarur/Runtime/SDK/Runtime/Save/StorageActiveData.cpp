@@ -1,6 +1,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageActiveData.h"
 
 #include "Engine/Core/Type.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields-inl.h"
 
 ENGINE_REGISTER_CLASS(DadodeZOZ::Save::StorageActiveData, DadodeZOZ::Save::StorageBase);
 
@@ -17,5 +18,7 @@ const FieldTable<StorageActiveData>& StorageActiveData::StoredFields() {
                &StorageActiveData::SetActiveRevenueUSDCents));
     return fields;
 }
+
+template class StorageSection<StorageActiveData>;
 
 }  // namespace DadodeZOZ::Save

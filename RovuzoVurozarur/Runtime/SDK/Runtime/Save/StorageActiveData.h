@@ -33,4 +33,6 @@ private:
     std::uint64_t activeRevenueUSDCents = 0;
 };
 
+extern template class StorageSection<StorageActiveData>;  // in StorageActiveData.cpp
+
 }  // namespace DadodeZOZ::Save

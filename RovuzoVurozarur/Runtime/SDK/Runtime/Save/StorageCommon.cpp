@@ -1,6 +1,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
 
 #include "Engine/Core/Type.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields-inl.h"
 
 ENGINE_REGISTER_CLASS(DadodeZOZ::Save::StorageCommon, DadodeZOZ::Save::StorageBase);
 
@@ -62,5 +63,7 @@ const FieldTable<StorageCommon>& StorageCommon::StoredFields() {
         Stored("activeData", &StorageCommon::activeData, Property::ReadOnly));
     return fields;
 }
+
+template class StorageSection<StorageCommon>;
 
 }  // namespace DadodeZOZ::Save

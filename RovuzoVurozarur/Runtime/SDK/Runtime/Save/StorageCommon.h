@@ -190,4 +190,6 @@ private:
     StorageActiveData activeData;
 };
 
+extern template class StorageSection<StorageCommon>;  // in StorageCommon.cpp
+
 }  // namespace DadodeZOZ::Save

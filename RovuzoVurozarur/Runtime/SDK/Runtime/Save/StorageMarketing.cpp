@@ -1,6 +1,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageMarketing.h"
 
 #include "Engine/Core/Type.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields-inl.h"
 
 ENGINE_REGISTER_CLASS(DadodeZOZ::Save::StorageMarketing, DadodeZOZ::Save::StorageBase);
 
@@ -24,5 +25,7 @@ const FieldTable<StorageMarketing>& StorageMarketing::StoredFields() {
         Stored("adSet", &StorageMarketing::adSet, &StorageMarketing::SetAdSet));
     return fields;
 }
+
+template class StorageSection<StorageMarketing>;
 
 }  // namespace DadodeZOZ::Save

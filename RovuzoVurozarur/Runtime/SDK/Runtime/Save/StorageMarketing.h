@@ -61,4 +61,6 @@ private:
     NullableText adSet = "";
 };
 
+extern template class StorageSection<StorageMarketing>;  // in StorageMarketing.cpp
+
 }  // namespace DadodeZOZ::Save

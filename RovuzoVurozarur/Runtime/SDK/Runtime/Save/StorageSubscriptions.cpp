@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StoredFields-inl.h"
 
 ENGINE_REGISTER_CLASS(DadodeZOZ::Save::StorageSubscriptions, DadodeZOZ::Save::StorageBase);
 
@@ -47,5 +48,7 @@ const FieldTable<StorageSubscriptions::SubscriptionDetails>& StorageSubscription
         Stored("isCancelled", &SubscriptionDetails::isCancelled, &SubscriptionDetails::SetIsCancelled));
     return fields;
 }
+
+template class StorageSection<StorageSubscriptions>;
 
 }  // namespace DadodeZOZ::Save

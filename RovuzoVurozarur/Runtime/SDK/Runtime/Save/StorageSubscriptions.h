@@ -72,4 +72,6 @@ private:
     DetailsMap iosDetails;
 };
 
+extern template class StorageSection<StorageSubscriptions>;  // in StorageSubscriptions.cpp
+
 }  // namespace DadodeZOZ::Save
