@@ -14,7 +14,7 @@ public:
     static float fixedTime();          // scaled time of the latest fixed step
     static int frameCount();           // frames started so far
     static float timeScale();
-    static double realtimeSinceStartup();  // wall-clock seconds since the process started
+    static double realtimeSinceStartup();  // seconds of RealTime since the process started
 
     static void SetTimeScale(float scale);  // negative values are clamped to 0
     static void SetFixedDeltaTime(float seconds);
