@@ -14,7 +14,7 @@
 
 #include "BundleTestSupport.h"
 #include "Engine/Bundles/Services/RemoteServices.h"
-#include "Engine/Net/PumpStageQueue.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/LocalHttpServer.h"
 
 namespace BundleTests {
@@ -268,12 +268,13 @@ protected:
         return package;
     }
 
-    // Runs frames until the operation is done; the bound only guards a hang.
+    // Runs frames until the operation is done.
     template <class Op>
-    static void Wait(const std::shared_ptr<Op>& operation) {
-        ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return operation->IsDone(); }, 10));
+    void Wait(const std::shared_ptr<Op>& operation) {
+        ASSERT_TRUE(frames.Until("the operation", [&] { return operation->IsDone(); }));
     }
-    static bool WaitFor(const std::function<bool()>& condition) { return Engine::PumpStageQueueUntil(condition, 10); }
+
+    TestSupport::FrameLoop frames;
 
     fs::path HostDir() const { return root / "host"; }
     ManifestBundle BundleOnHost(const std::string& name) const {

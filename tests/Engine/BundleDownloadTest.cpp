@@ -218,7 +218,8 @@ TEST_F(BundleDownload, ClearingSparesTheFileInFlightAndDisposingStopsTheTransfer
     WriteText(CacheDir() / "Bundles" / "stale", "x");
     auto downloader = package->CreateResourceDownloader("BuildIn", 4, 0);
     downloader->BeginDownload();
-    ASSERT_TRUE(WaitFor([&] { return host->TrickleStarted() && fs::exists(Partial(texts)); }));
+    ASSERT_TRUE(frames.Until("the trickle's partial file",
+                             [&] { return host->TrickleStarted() && fs::exists(Partial(texts)); }));
 
     auto clear = package->ClearCacheFilesAsync(ClearCacheMode::ClearAllBundleFiles);
     Wait(clear);
@@ -229,7 +230,7 @@ TEST_F(BundleDownload, ClearingSparesTheFileInFlightAndDisposingStopsTheTransfer
     downloader->Dispose();
     EXPECT_EQ(downloader->Status(), OperationStatus::Failed);
     EXPECT_EQ(downloader->Error(), "The downloader was disposed.");
-    EXPECT_TRUE(WaitFor([&] { return host->TrickleClientGone(); }));
+    EXPECT_TRUE(frames.Until("the trickle's client gone", [&] { return host->TrickleClientGone(); }));
     EXPECT_TRUE(fs::exists(Partial(texts)));  // kept for the next downloader to resume
     EXPECT_FALSE(fs::exists(Cached(texts)));
 }

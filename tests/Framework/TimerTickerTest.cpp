@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -12,16 +11,17 @@
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Module/TimerModule/SystemTicker.h"
 #include "RovuzoVurozarur/Runtime/Module/TimerModule/TimerModule.h"
+#include "tests/Support/FrameLoop.h"
 
 using namespace RovuzoVurozarur;
 using namespace std::chrono_literals;
 
 namespace {
 
-// Counts handler calls begun and finished, and lets the test wait for the n-th.
+// Counts handler calls begun and finished, and lets the test step frames
+// (the ticker's clock) until the n-th.
 struct TickLog {
     std::mutex mutex;
-    std::condition_variable changed;
     int begun = 0;
     int finished = 0;
     std::thread::id thread;
@@ -32,17 +32,16 @@ struct TickLog {
         ++begun;
         thread = std::this_thread::get_id();
         sender = &ticker;
-        changed.notify_all();
     }
     void End() {
         std::lock_guard lock(mutex);
         ++finished;
-        changed.notify_all();
     }
-    // Generous bound: only a hang fails it.
-    bool WaitBegun(int count) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, 10s, [&] { return begun >= count; });
+    ::testing::AssertionResult WaitBegun(int count) {
+        return TestSupport::FrameLoop().Until("tick " + std::to_string(count), [&] {
+            std::lock_guard lock(mutex);
+            return begun >= count;
+        });
     }
     bool Settled() {
         std::lock_guard lock(mutex);

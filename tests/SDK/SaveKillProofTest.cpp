@@ -1,5 +1,7 @@
 // Kill proofs of the player save: the process is killed with SIGKILL at
-// chosen or random moments and started again on the same store file.
+// chosen or random moments and started again on the same store file. The
+// proofs of a hundred kills are four slices of 25 that ctest runs side by
+// side, each on a store of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,8 +18,6 @@
 
 namespace SaveTesting {
 namespace {
-
-using namespace std::chrono_literals;
 
 class SaveKillProof : public SaveTest {
 protected:
@@ -61,12 +61,12 @@ TEST_F(SaveKillProof, RunOnceNeverRunsAgainOnceItAnswered) {
         });
         std::printf("answered %d\n", answered ? 1 : 0);
         std::fflush(stdout);
-        for (;;) std::this_thread::sleep_for(1s);  // killed here
+        for (;;) ::pause();  // killed here
         return 0;
     });
     std::string output;
-    EXPECT_TRUE(harness.KillAtOutput("answered 1\n", 10s, &output).Killed()) << output;
-    EXPECT_TRUE(harness.KillAtOutput("answered 0\n", 10s, &output).Killed()) << output;
+    EXPECT_TRUE(harness.KillAtOutput("answered 1\n", &output).Killed()) << output;
+    EXPECT_TRUE(harness.KillAtOutput("answered 0\n", &output).Killed()) << output;
 
     std::ifstream ran(runs);
     const std::string lines((std::istreambuf_iterator<char>(ran)), std::istreambuf_iterator<char>());
@@ -88,10 +88,14 @@ void AppendRan(const std::filesystem::path& runs) {
     ::close(file);
 }
 
+constexpr int Slices = 4, RunsPerSlice = 25;
+
+class SaveKillProofSlice : public SaveKillProof, public ::testing::WithParamInterface<int> {};
+
 // On the shell's schedule: the full initialisation, RunOnce with a section
 // change, the profile's per-frame check with forced and interval saves, and
-// a normal quit in some runs; killed at random moments from the start.
-TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReportedSave) {
+// a normal quit in every fifth run; killed at random moments from the start.
+TEST_P(SaveKillProofSlice, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReportedSave) {
     int quitAt = -1;  // the frame at which the next run quits; set before each fork
     const TestSupport::KillHarness harness([&] {
         StartProcess(PrefsFile());
@@ -124,12 +128,12 @@ TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReporte
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMs(0, 80), quitFrame(0, 15), oneIn(0, 4);
+    std::uniform_int_distribution<int> delayMs(0, 80), quitFrame(0, 15);
     long long lastSaved = 0;  // the highest value whose save reported success
     int killedAfterSaving = 0, quits = 0;
-    for (int run = 0; run < 100; ++run) {
+    for (int run = 0; run < RunsPerSlice; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        quitAt = oneIn(random) == 0 ? quitFrame(random) : -1;
+        quitAt = run % 5 == 4 ? quitFrame(random) : -1;
         std::string output;
         const TestSupport::ChildExit exit = harness.KillAfter(std::chrono::milliseconds(delayMs(random)), &output);
         ASSERT_TRUE(exit.Killed() || (quitAt >= 0 && exit.Exited())) << "the child ended on its own:\n" << output;
@@ -162,7 +166,7 @@ TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReporte
         Engine::Prefs::ResetForTests();
         if (HasFatalFailure()) return;
     }
-    EXPECT_GT(killedAfterSaving, 10) << "too few runs reached a save; the kills came too early";
+    EXPECT_GT(killedAfterSaving, 10 / Slices) << "too few runs reached a save; the kills came too early";
     EXPECT_GT(quits, 0) << "no run reached its quit";
 }
 
@@ -178,7 +182,7 @@ std::uintmax_t LogSize(const std::filesystem::path& store) {
 // start: its flag never stands without the action's change, a start that
 // finds the flag never runs the action again, and one that does not find it
 // runs it again.
-TEST_F(SaveKillProof, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChange) {
+TEST_P(SaveKillProofSlice, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChange) {
     const std::filesystem::path runs = folder / "runs";
     const TestSupport::KillHarness harness([&] {
         StartProcess(PrefsFile());
@@ -192,27 +196,27 @@ TEST_F(SaveKillProof, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChang
         });
         std::printf("answered %d\nready\n", answered ? 1 : 0);
         std::fflush(stdout);
-        for (;;) std::this_thread::sleep_for(1s);  // killed here
+        for (;;) ::pause();  // killed here
         return 0;
     });
 
-    std::mt19937 random(20260131);
+    std::mt19937 random(20260131 + GetParam());
     std::uniform_int_distribution<int> delayMs(0, 12);
     int flagged = 0;
-    for (int run = 0; run < 100; ++run) {
+    for (int run = 0; run < RunsPerSlice; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(PrefsFile().string() + suffix);
         std::filesystem::remove(runs);
         std::string output;
         if (run % 2 == 0) {
             TestSupport::Child child = harness.Start();
-            ASSERT_TRUE(child.WaitForOutput("running\n", 10s)) << child.Output();
+            ASSERT_TRUE(child.WaitForOutput("running\n")) << child.Output();
             const std::uintmax_t before = LogSize(PrefsFile());
-            child.WaitUntil([&] { return LogSize(PrefsFile()) > before; }, 10s);
+            child.WaitUntil([&] { return LogSize(PrefsFile()) > before; });
             child.Kill();
             child.Wait();
         } else {
-            harness.KillAfterOutput("running\n", std::chrono::milliseconds(delayMs(random)), 10s, &output);
+            harness.KillAfterOutput("running\n", std::chrono::milliseconds(delayMs(random)), &output);
         }
 
         OpenStoreAsParent();
@@ -225,7 +229,7 @@ TEST_F(SaveKillProof, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChang
         Engine::Prefs::ResetForTests();
 
         const int ranBefore = Runs(runs);
-        harness.KillAtOutput("ready\n", 10s, &output);  // the next start
+        harness.KillAtOutput("ready\n", &output);  // the next start
         EXPECT_EQ(LastValue(output, "answered"), flag ? 0 : 1)
             << "the next start, with the flag " << (flag ? "stored" : "not stored");
         if (flag) {
@@ -235,6 +239,8 @@ TEST_F(SaveKillProof, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChang
     }
     EXPECT_GT(flagged, 0) << "no run committed its flag before the kill";
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, SaveKillProofSlice, ::testing::Range(0, Slices));
 
 }  // namespace
 }  // namespace SaveTesting
