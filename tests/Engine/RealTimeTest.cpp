@@ -58,7 +58,8 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     bool _stopping = false, _running = false, _done = false;
-    RealTime::Sleeper _sleeper{_mutex, _wake, [this] { return !_stopping && !_done && (_running || _at <= RealTime::Now()); }};
+    RealTime::Sleeper _sleeper{_mutex, _wake,
+                               [this] { return !_stopping && !_done && (_running || _at <= RealTime::Now()); }};
     std::thread _thread;
 };
 

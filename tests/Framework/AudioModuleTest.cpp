@@ -233,8 +233,7 @@ TEST_F(AudioModuleTest, NoChannelSlotIsLoggedAndAnswersNone) {
 
 TEST_F(AudioModuleTest, PooledPlayOfAPooledPathUsesThePoolsHandleAndKeepsIt) {
     audio->PutInAudioPool({"Pop"});
-    ASSERT_TRUE(frames.Until("audio->AudioClipPool().contains(\"Pop\")",
-                             [&] { return audio->AudioClipPool().contains("Pop"); }));
+    ASSERT_TRUE(frames.Until("the pooled clip", [&] { return audio->AudioClipPool().contains("Pop"); }));
     auto pooled = audio->AudioClipPool().at("Pop");
     AudioAgent* agent = audio->Play(AudioType::Sound, "Pop", false, 1.0f, false, true);
     ASSERT_NE(agent->GetAudioData(), nullptr);

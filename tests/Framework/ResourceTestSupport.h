@@ -11,10 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
 #include "Engine/Bundles/Build/PackageBuilder.h"

@@ -9,11 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
 #include "Engine/Tasks/Task.h"

@@ -45,8 +45,8 @@ TEST_F(AccountLogin, FirstStartLogsInWithTheDeviceAndARestartIsTheSamePlayer) {
     auto account = Launch();
     EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGOUT) << "nothing stored yet";
     EXPECT_TRUE(account->IsAutoLoginInProgress());
-    ASSERT_TRUE(frames.Until("account->HasLogin()", [&] { return account->HasLogin(); }));
-    ASSERT_TRUE(frames.Until("LoginFinishProbe::Calls() == 1", [&] { return LoginFinishProbe::Calls() == 1; }));
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
+    ASSERT_TRUE(frames.Until("the login's finish step", [&] { return LoginFinishProbe::Calls() == 1; }));
     EXPECT_FALSE(account->IsAutoLoginInProgress());
     EXPECT_EQ(loginSuccessEvents, 1);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
@@ -67,7 +67,7 @@ TEST_F(AccountLogin, FirstStartLogsInWithTheDeviceAndARestartIsTheSamePlayer) {
     EXPECT_FALSE(AuthorizedRequestsPossible());
     EXPECT_TRUE(account->LoginResult().has_value()) << "the stored response is read back";
     EXPECT_EQ(Common()->PlayerId(), playerId) << "the record was saved";
-    ASSERT_TRUE(frames.Until("account->HasLogin() && LoginFinishProbe::Calls() == 1",
+    ASSERT_TRUE(frames.Until("the login and its finish step",
                              [&] { return account->HasLogin() && LoginFinishProbe::Calls() == 1; }));
     EXPECT_TRUE(AuthorizedRequestsPossible());
     EXPECT_FALSE(account->LoginResult()->is_new_user());
@@ -120,7 +120,7 @@ TEST_F(AccountLogin, CredentialsStoredInThePlainFormAreReadAndEncipheredAtTheNex
     EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGIN_LOCKING);
 
     Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    ASSERT_TRUE(frames.Until("account->HasLogin()", [&] { return account->HasLogin(); }));
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
     EXPECT_NE(Prefs::GetString(Store::TokenKey), account->Token());
     EXPECT_EQ(Store::ReadText(Store::TokenKey), account->Token());
 }
@@ -227,7 +227,7 @@ TEST_F(AccountLogin, WithoutNetworkNothingIsSentAndTheLoginFollowsItsReturnWithi
     const float back = Engine::Time::time();
     ASSERT_TRUE(frames.Until("the login at the host", [&] { return !host.PostTimes(LoginPath).empty(); }));
     EXPECT_LE(Engine::Time::time() - back, 1.0f + frames.FrameSeconds());
-    ASSERT_TRUE(frames.Until("account->HasLogin()", [&] { return account->HasLogin(); }));
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
 }
 
 TEST_F(AccountLogin, AnExpiredTokenIsDroppedAndALoginRestoresTheSession) {
@@ -301,7 +301,7 @@ TEST_F(AccountLogin, TokenErrorsAreIgnoredDuringTheAutomaticLoginAndForATokenNoL
     EXPECT_EQ(takenOver, 0);
 
     Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    ASSERT_TRUE(frames.Until("account->HasLogin()", [&] { return account->HasLogin(); }));
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
     const std::string first = account->Token();
 
     // A request sent with the first token is held by the host while a new
@@ -314,8 +314,7 @@ TEST_F(AccountLogin, TokenErrorsAreIgnoredDuringTheAutomaticLoginAndForATokenNoL
     EventBus::Subscribe<Core::EventSDkError>(
         [&](const Core::EventSDkError& e) { rejectedTokens.push_back(e.accessToken); });
     auto stale = Bind(&bind);
-    ASSERT_TRUE(frames.Until("host.PostTimes(\"/v1/account/bind\").size() == 1",
-                             [&] { return host.PostTimes("/v1/account/bind").size() == 1; }));
+    ASSERT_TRUE(frames.Until("the bind at the host", [&] { return host.PostTimes("/v1/account/bind").size() == 1; }));
     auto login = Login();
     Await(login, *this);
     ASSERT_EQ(login->successes, 1);
@@ -370,7 +369,7 @@ TEST_F(AccountLogin, ALoginOfAnotherPlayerClearsTheRecordsExtensionsAndTheSamePl
         common.SetPlayerId(7);
         common.Extensions().Add("level", "3");
     });
-    ASSERT_TRUE(frames.Until("account->HasLogin()", [&] { return account->HasLogin(); }));
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
     const std::int64_t player = Players().begin()->first;
     EXPECT_EQ(Common()->PlayerId(), player);
     EXPECT_EQ(Common()->Extensions().Count(), 0u);
@@ -393,7 +392,7 @@ TEST_F(AccountLogin, AThrowingSuccessCallbackIsLoggedAndTheLoginStaysApplied) {
             throw std::runtime_error("game logic failed");
         },
         nullptr);
-    ASSERT_TRUE(frames.Until("called", [&] { return called; }));
+    ASSERT_TRUE(frames.Until("the callback", [&] { return called; }));
     EXPECT_TRUE(Logged("Login onSuccess callback exception: game logic failed"));
     EXPECT_EQ(applied, 0) << "the event follows a callback that returned";
     EXPECT_TRUE(account->HasLogin());

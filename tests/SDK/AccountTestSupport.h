@@ -21,7 +21,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"

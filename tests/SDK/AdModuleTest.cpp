@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/AdModule.h"

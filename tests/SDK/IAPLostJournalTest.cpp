@@ -42,7 +42,7 @@ TEST_P(IAPLostJournalTest, TheRedeliveredPurchaseIsGrantedAndConfirmedOnceWithou
     auto iap = StartOnFrames();
     KillAt(GetParam().killedAt);
     Purchase(iap, GameGems);
-    ASSERT_TRUE(framesOfNoTime.Until("killed", [&] { return killed; }));
+    ASSERT_TRUE(framesOfNoTime.Until("the kill at its step", [&] { return killed; }));
     RelaunchWithout(GetParam().loss);
 
     iap = StartOnFrames();
@@ -52,7 +52,7 @@ TEST_P(IAPLostJournalTest, TheRedeliveredPurchaseIsGrantedAndConfirmedOnceWithou
     }));
     auto recovered = Recover(iap);
     AwaitOnFrames(recovered);
-    ASSERT_TRUE(framesOfNoTime.Until("!iap->IsPurchaseInProgress()", [&] { return !iap->IsPurchaseInProgress(); }));
+    ASSERT_TRUE(framesOfNoTime.Until("the purchase's end", [&] { return !iap->IsPurchaseInProgress(); }));
 
     EXPECT_TRUE(recovered->success);
     EXPECT_EQ(Posts("check"), 1u);

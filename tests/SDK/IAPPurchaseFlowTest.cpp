@@ -138,7 +138,7 @@ TEST_F(IAPPurchaseFlowTest, EachRefusalAnswersWithItsReason) {
     EXPECT_EQ(unknown->reason, FailureReason::ProductUnavailable);
 
     auto first = Purchase(iap, Coins);
-    ASSERT_TRUE(frames.Until("iap->IsPurchaseInProgress()", [&] { return iap->IsPurchaseInProgress(); }));
+    ASSERT_TRUE(frames.Until("the purchase under way", [&] { return iap->IsPurchaseInProgress(); }));
     auto second = Purchase(iap, GameGems);
     EXPECT_EQ(second->calls, 1);
     EXPECT_EQ(second->reason, FailureReason::DuplicateTransaction);
@@ -220,7 +220,7 @@ TEST_F(IAPPurchaseFlowTest, APurchaseWhosePrepareAnswersDuringAnotherFlowIsRefus
     ASSERT_EQ(Control({{"releaseHeldAnswers", true}}), 200);
     AwaitOnFrames(gems);
     AwaitOnFrames(coins);
-    ASSERT_TRUE(framesOfNoTime.Until("!iap->IsPurchaseInProgress()", [&] { return !iap->IsPurchaseInProgress(); }));
+    ASSERT_TRUE(framesOfNoTime.Until("the purchase's end", [&] { return !iap->IsPurchaseInProgress(); }));
 
     ASSERT_NE(gems->success, coins->success);
     const auto& refused = gems->success ? coins : gems;
@@ -278,7 +278,7 @@ TEST_F(IAPPurchaseFlowTest, AVerifyFailureThatMayPassMakesFourAttemptsAndKeepsTh
 TEST_F(IAPPurchaseFlowTest, ASubscriptionOfTheGroupIsBoughtThroughItAndSyncedOnceConfirmed) {
     auto iap = LaunchService();
     iap->Init({Gems}, {}, {Vip}, {}, {Vip});
-    ASSERT_TRUE(frames.Until("iap->IsInitialized()", [&] { return iap->IsInitialized(); }));
+    ASSERT_TRUE(frames.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
     int subscribed = 0;
     auto listener = Core::EventBus::Subscribe<IAP::EventSubscriptionSubscribed>(
         [&](const IAP::EventSubscriptionSubscribed&) { ++subscribed; });

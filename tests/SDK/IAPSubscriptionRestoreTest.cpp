@@ -31,7 +31,7 @@ TEST_F(SubscriptionTest, ARestoreListsTheOwnedNonConsumablesAndActiveSubscriptio
     keeper->RestorePurchases(answers.Callback());
     EXPECT_TRUE(answers.lists.empty()) << "answered inside the call";
     EXPECT_TRUE(keeper->IsRestoring());
-    ASSERT_TRUE(frames.Until("!answers.lists.empty()", [&] { return !answers.lists.empty(); }));
+    ASSERT_TRUE(frames.Until("the restore's answer", [&] { return !answers.lists.empty(); }));
     EXPECT_EQ(answers.lists, std::vector<Strings>{(Strings{"vip_month", "no_ads"})});
     EXPECT_FALSE(keeper->IsRestoring());
     EXPECT_EQ(TakeEvents(), (Strings{"Subscribed:vip_month", "Subscribed:vip_old"})) << "the restore syncs";
@@ -42,15 +42,14 @@ TEST_F(SubscriptionTest, ASecondRestoreWhileOneRunsAnswersBothCallers) {
     Answers first, second;
     keeper->RestorePurchases(first.Callback());
     keeper->RestorePurchases(second.Callback());
-    ASSERT_TRUE(frames.Until("!first.lists.empty() && !second.lists.empty()",
-                             [&] { return !first.lists.empty() && !second.lists.empty(); }));
+    ASSERT_TRUE(frames.Until("both restores' answers", [&] { return !first.lists.empty() && !second.lists.empty(); }));
     EXPECT_EQ(first.lists, std::vector<Strings>{Strings{"no_ads"}});
     EXPECT_EQ(second.lists, std::vector<Strings>{Strings{"no_ads"}});
     EXPECT_EQ(store->Log().Count("RestoreTransactions"), 1u) << "the second caller joins the running restore";
 
     Answers third;  // a restore after it ended asks the store again
     keeper->RestorePurchases(third.Callback());
-    ASSERT_TRUE(frames.Until("!third.lists.empty()", [&] { return !third.lists.empty(); }));
+    ASSERT_TRUE(frames.Until("the third restore's answer", [&] { return !third.lists.empty(); }));
     EXPECT_EQ(store->Log().Count("RestoreTransactions"), 2u);
     EXPECT_EQ(first.lists.size(), 1u);
 }
@@ -88,7 +87,7 @@ TEST_F(SubscriptionTest, AFailedRestoreOrOneWithoutNetworkAnswersAnEmptyList) {
     Engine::Console::Capture capture;
     Answers failed;
     keeper->RestorePurchases(failed.Callback());
-    ASSERT_TRUE(frames.Until("!failed.lists.empty()", [&] { return !failed.lists.empty(); }));
+    ASSERT_TRUE(frames.Until("the failed restore's answer", [&] { return !failed.lists.empty(); }));
     EXPECT_EQ(failed.lists, std::vector<Strings>{Strings{}});
     EXPECT_TRUE(capture.Contains("IAPManager: OnRestoreClick调用时机触发了--1，失败了 message:billing service gone"));
 

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"

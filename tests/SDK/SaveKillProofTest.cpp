@@ -11,7 +11,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "SaveTestSupport.h"
 #include "tests/Support/KillHarness.h"

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/FacebookAPI.h"
 #include "SDKTestSupport.h"

@@ -14,11 +14,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"

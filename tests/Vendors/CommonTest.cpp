@@ -73,7 +73,7 @@ TEST_F(VendorDispatcher, MainThreadAnswersRunAtALaterFrameNeverInsideTheCall) {
         ++ran;
     });
     EXPECT_EQ(ran, 0);
-    ASSERT_TRUE(frames.Until("ran == 1", [&] { return ran == 1; }));
+    ASSERT_TRUE(frames.Until("the answer", [&] { return ran == 1; }));
     EXPECT_EQ(where, std::this_thread::get_id());
 }
 
@@ -124,7 +124,7 @@ TEST_F(VendorDispatcher, DroppedAnswersNeverRunEvenWhenAlreadyPosted) {
     frames.For(0.08);
     EXPECT_EQ(ran, 0);
     dispatcher.Deliver(0ms, Delivery::MainThread, [&] { ++ran; });
-    EXPECT_TRUE(frames.Until("ran == 1", [&] { return ran == 1; }));
+    EXPECT_TRUE(frames.Until("the answer", [&] { return ran == 1; }));
 }
 
 TEST_F(VendorDispatcher, AnEscapingExceptionIsLoggedAndTheNextAnswerRuns) {
@@ -132,7 +132,7 @@ TEST_F(VendorDispatcher, AnEscapingExceptionIsLoggedAndTheNextAnswerRuns) {
     std::atomic<bool> next{false};
     dispatcher.Deliver(0ms, Delivery::SdkThread, [] { throw std::runtime_error("boom"); });
     dispatcher.Deliver(0ms, Delivery::SdkThread, [&] { next = true; });
-    EXPECT_TRUE(frames.Until("next.load()", [&] { return next.load(); }));
+    EXPECT_TRUE(frames.Until("the next answer", [&] { return next.load(); }));
 }
 
 }  // namespace

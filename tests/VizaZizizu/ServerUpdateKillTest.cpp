@@ -1,7 +1,6 @@
 // A server update killed part-way leaves a sound database holding the whole
 // update or none of it.
 #include <random>
-#include <thread>
 
 #include "VizaZizizuTestSupport.h"
 #include "tests/Support/KillHarness.h"

@@ -17,7 +17,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Engine/Bundles/Build/PackageBuilder.h"

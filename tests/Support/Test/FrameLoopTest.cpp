@@ -1,12 +1,11 @@
 // The frame loop the tests wait with: it names what a failed wait waited
 // for, makes up a span of frame time, and holds the clock while a request is
 // on the wire unless told otherwise.
-#include "tests/Support/FrameLoop.h"
-
 #include <gtest/gtest.h>
 
 #include "Engine/Loop/Time.h"
 #include "Engine/Net/WebRequest.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/LocalHttpServer.h"
 
 namespace {
@@ -31,7 +30,8 @@ protected:
 };
 
 TEST_F(FrameLoopTest, AWaitThatRunsOutOfFramesNamesWhatItWaitedFor) {
-    const ::testing::AssertionResult result = frames.Until("the answer", [] { return false; }, 10);
+    const ::testing::AssertionResult result = frames.Until(
+        "the answer", [] { return false; }, 10);
     EXPECT_FALSE(result);
     EXPECT_STREQ(result.message(), "still waiting for the answer after 10 frames (0.166667 s)");
     EXPECT_EQ(Engine::Time::frameCount(), 10);
@@ -47,7 +47,8 @@ TEST_F(FrameLoopTest, WhileARequestIsOnTheWireFramesAreOfNoTimeAndDoNotCount) {
     Engine::WebRequest request(server.Url("/slow"));
     auto operation = request.Send();
     int frameCount = 0;
-    ASSERT_TRUE(frames.Until("a hundred frames", [&] { return ++frameCount > 100; }, 1));
+    ASSERT_TRUE(frames.Until(
+        "a hundred frames", [&] { return ++frameCount > 100; }, 1));
     EXPECT_EQ(Engine::Time::time(), 0.0f);
 
     frames.ClockRunsDuringTransfers();
