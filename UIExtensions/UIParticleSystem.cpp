@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "Engine/Bundles/Assets/Material.h"
+#include "Engine/Assets/Material.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Transform.h"

@@ -5,7 +5,7 @@
 // other water surfaces keep their own clock. Main thread only.
 #include <memory>
 
-#include "Engine/Bundles/Assets/Material.h"
+#include "Engine/Assets/Material.h"
 #include "Engine/Scene/Behaviour.h"
 
 class WaterTimeDriver : public Engine::Behaviour {

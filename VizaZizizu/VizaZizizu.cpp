@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "Engine/App/Application.h"
+#include "Engine/Core/Base64.h"
 #include "Engine/Core/JsonInput.h"
 #include "Engine/Net/WebRequest.h"
 #include "Engine/Prefs/SqliteFileAside.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Base64.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/KeyFromSecret.h"
 #include "VizaZizizu/VizaZizizuEncryption.h"
 
@@ -429,7 +429,7 @@ std::optional<std::string> VizaZizizu::EncryptString(std::string_view plainText)
     try {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(plainText.data());
         const std::vector<std::uint8_t> blob = VizaZizizuEncryption::Encrypt({bytes, plainText.size()}, _key);
-        return API::Base64::Encode({reinterpret_cast<const char*>(blob.data()), blob.size()});
+        return Engine::Base64::Encode({reinterpret_cast<const char*>(blob.data()), blob.size()});
     } catch (const std::exception& error) {
         Console::Error(std::string("VizaZizizu: EncryptString error: ") + error.what());
         return std::nullopt;
@@ -439,7 +439,7 @@ std::optional<std::string> VizaZizizu::EncryptString(std::string_view plainText)
 std::optional<std::string> VizaZizizu::DecryptStringSafe(std::string_view cipherBase64, bool& tampered) const {
     tampered = false;
     if (cipherBase64.empty()) return std::nullopt;
-    const std::optional<std::string> blob = API::Base64::Decode(cipherBase64);
+    const std::optional<std::string> blob = Engine::Base64::Decode(cipherBase64);
     if (!blob) {
         tampered = true;
         return std::nullopt;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
-#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/ObjectPoolModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule-inl.h"
 
 namespace {
 

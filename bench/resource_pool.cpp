@@ -25,7 +25,7 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Resources/TextAsset.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
-#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule-inl.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "RovuzoVurozarur/Runtime/Core/Log/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultTextHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
 #include "tests/Support/AllocationCounter.h"

@@ -16,7 +16,7 @@
 #include "CurlComparison.h"
 #include "DownloadBenchServer.h"
 #include "Engine/App/Application.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #
 # The values reach the code only through the generated header
 # ${CMAKE_BINARY_DIR}/generated/BuildSettings/ExperimentService.h.
+# The layer map (cmake/ShellLayers.json) gives it to the SDK, whose
+# experiment store reads it: the layers below do not see it.
 set(SHELL_EXPERIMENT_PARAMS_HOST "" CACHE STRING "Host of the experiment service's parameter endpoint")
 set(SHELL_EXPERIMENT_EVENTS_HOST "" CACHE STRING "Host of the experiment service's event endpoint")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/ExperimentService.h.in

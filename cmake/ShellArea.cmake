@@ -1,31 +1,3 @@
-# shell_area(NAME DIRS dir... [DEPS target...])
-# Declares one object library of the shell runtime from every .cpp below the
-# given folders. Sources are globbed so that adding a file needs no CMake edit.
-set(SHELL_AREAS "" CACHE INTERNAL "")
-
-function(shell_area name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS;EXCLUDE;SOURCES" ${ARGN})
-  set(sources ${A_SOURCES})
-  foreach(dir IN LISTS A_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    foreach(pattern IN LISTS A_EXCLUDE)
-      list(FILTER found EXCLUDE REGEX "${pattern}")
-    endforeach()
-    list(APPEND sources ${found})
-  endforeach()
-  if(NOT sources)
-    # An area with no code yet still needs one translation unit.
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(CONFIGURE OUTPUT ${stub} CONTENT "// this area has no code yet\n")
-    set(sources ${stub})
-  endif()
-  add_library(${name} OBJECT ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-  target_compile_options(${name} PRIVATE ${SHELL_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${A_DEPS})
-  set(SHELL_AREAS ${SHELL_AREAS} ${name} CACHE INTERNAL "")
-endfunction()
-
 # shell_test(NAME DIRS dir...): one GoogleTest program from every .cpp below
 # the folders, linked against the shell runtime and registered with CTest.
 function(shell_test name)

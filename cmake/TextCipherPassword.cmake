@@ -8,6 +8,8 @@
 #
 # The value reaches the code only through the generated header
 # ${CMAKE_BINARY_DIR}/generated/BuildSettings/TextCipherPassword.h.
+# The layer map (cmake/ShellLayers.json) gives it to the SDK configuration,
+# whose cipher reads it: the layers below do not see it.
 set(SHELL_TEXT_CIPHER_PASSWORD "92a596de93178f73" CACHE STRING
     "Text-mode password of AesGcmCipher: 16 lower-case hexadecimal characters")
 string(LENGTH "${SHELL_TEXT_CIPHER_PASSWORD}" password_length)

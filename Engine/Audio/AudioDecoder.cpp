@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioDevice.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Core/Exception.h"
 
 namespace Engine {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Audio/AudioListener.h"
 #include "Engine/Audio/AudioMixerGroup.h"
 #include "Engine/Audio/Detail/Channels.h"
 #include "Engine/Audio/Detail/ClipChunk.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
 
 namespace Engine {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string_view>
 
-#include "Engine/Bundles/Assets/SceneAsset.h"
+#include "Engine/Assets/SceneAsset.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Bundles/FileSystems/BuiltinFileSystem.h"
 #include "Engine/Bundles/FileSystems/CacheFileSystem.h"

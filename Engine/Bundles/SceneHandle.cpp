@@ -1,6 +1,6 @@
 #include "Engine/Bundles/SceneHandle.h"
 
-#include "Engine/Bundles/Assets/SceneAsset.h"
+#include "Engine/Assets/SceneAsset.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Bundles/Loaders/AssetProvider.h"
 #include "Engine/Bundles/OperationSystem.h"

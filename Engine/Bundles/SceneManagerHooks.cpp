@@ -1,6 +1,6 @@
 #include "Engine/Bundles/SceneManagerHooks.h"
 
-#include "Engine/Bundles/Assets/SceneAsset.h"
+#include "Engine/Assets/SceneAsset.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Scene/SceneDocument.h"
 #include "Engine/Scene/SceneManager.h"

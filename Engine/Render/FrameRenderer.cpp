@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Engine/Assets/Texture2D.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Render/TextBlock.h"
-#include "Engine/Render/Texture2D.h"
 #include "Engine/Scene/SceneRuntime.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Image.h"

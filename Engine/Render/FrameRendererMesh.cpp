@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Assets/Texture2D.h"
 #include "Engine/Render/FrameRenderer.h"
-#include "Engine/Render/Texture2D.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/MaskableGraphic.h"
 

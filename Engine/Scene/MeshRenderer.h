@@ -8,7 +8,7 @@
 // Main thread only.
 #include <memory>
 
-#include "Engine/Bundles/Assets/Material.h"
+#include "Engine/Assets/Material.h"
 #include "Engine/Scene/Renderer.h"
 
 namespace Engine {

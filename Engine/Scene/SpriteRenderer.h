@@ -6,8 +6,8 @@
 // Main thread only.
 #include <memory>
 
-#include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Bundles/Assets/Sprite.h"
+#include "Engine/Assets/Material.h"
+#include "Engine/Assets/Sprite.h"
 #include "Engine/Scene/Renderer.h"
 
 namespace Engine {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "Engine/Bundles/Assets/Sprite.h"
-#include "Engine/Render/Texture2D.h"
+#include "Engine/Assets/Sprite.h"
+#include "Engine/Assets/Texture2D.h"
 
 namespace Engine {
 

@@ -16,9 +16,9 @@
 // Main thread only.
 #include <memory>
 
-#include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Bundles/Assets/Sprite.h"
-#include "Engine/Render/Texture2D.h"
+#include "Engine/Assets/Material.h"
+#include "Engine/Assets/Sprite.h"
+#include "Engine/Assets/Texture2D.h"
 #include "Engine/Ui/Graphic.h"
 
 namespace Engine {

@@ -13,8 +13,8 @@
 // Main thread only.
 #include <memory>
 
-#include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Render/Texture2D.h"
+#include "Engine/Assets/Material.h"
+#include "Engine/Assets/Texture2D.h"
 #include "Engine/Ui/Graphic.h"
 #include "Engine/Ui/VertexHelper.h"
 

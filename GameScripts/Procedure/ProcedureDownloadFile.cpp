@@ -9,7 +9,7 @@
 #include "GameScripts/Procedure/ProcedureCreateDownloader.h"
 #include "GameScripts/Procedure/ProcedureDownloadOver.h"
 #include "Launcher/Scripts/LauncherMgr.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/File.h"
+#include "RovuzoVurozarur/Runtime/Core/File/File.h"
 
 namespace Procedure {
 

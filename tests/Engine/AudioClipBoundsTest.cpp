@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioDecoder.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Audio/Detail/ClipChunk.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Bundles/Assets/AudioClip.h"
+#include "Engine/Assets/AudioClip.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioDecoder.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Audio/AudioMixer.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Core/Exception.h"
 
 namespace AudioMixerTest {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "Engine/App/Application.h"
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Audio/AudioListener.h"
 #include "Engine/Audio/AudioMixer.h"
 #include "Engine/Audio/AudioSource.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Scene/GameObject.h"
 

@@ -1,10 +1,10 @@
 #include <unistd.h>
 
 #include "BundleTestSupport.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
-#include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Bundles/Assets/SceneAsset.h"
-#include "Engine/Bundles/Assets/Sprite.h"
+#include "Engine/Assets/AudioClip.h"
+#include "Engine/Assets/Material.h"
+#include "Engine/Assets/SceneAsset.h"
+#include "Engine/Assets/Sprite.h"
 #include "Engine/Resources/TextAsset.h"
 #include "Engine/Scene/ObjectTemplate.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Engine/App/Application.h"
+#include "Engine/Assets/Texture2D.h"
 #include "Engine/Device/DeviceProfile.h"
 #include "Engine/Render/FontLibrary.h"
 #include "Engine/Render/FrameRenderer.h"
-#include "Engine/Render/Texture2D.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Ui/Canvas.h"
 #include "Engine/Ui/Image.h"

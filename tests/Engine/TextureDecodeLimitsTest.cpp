@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Render/Texture2D.h"
+#include "Engine/Assets/Texture2D.h"
 
 namespace {
 

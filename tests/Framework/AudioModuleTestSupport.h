@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Audio/AudioListener.h"
 #include "Engine/Audio/AudioMixer.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/ObjectTemplate.h"
 #include "Engine/Scene/Objects.h"

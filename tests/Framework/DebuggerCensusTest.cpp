@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "Engine/App/Application.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
+#include "Engine/Assets/AudioClip.h"
+#include "Engine/Assets/Texture2D.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/ObjectRegistry.h"
 #include "Engine/Device/DeviceProfile.h"
 #include "Engine/Gui/GuiRecorder.h"
 #include "Engine/Gui/GuiSystem.h"
 #include "Engine/Prefs/Prefs.h"
-#include "Engine/Render/Texture2D.h"
 #include "Engine/Scene/GameObject.h"
 #include "RovuzoVurozarur/Runtime/Core/Module.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"

@@ -8,8 +8,8 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 #include "RovuzoVurozarur/Runtime/Core/DataStruct/TypeNamePair.h"
+#include "RovuzoVurozarur/Runtime/Core/Log/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
 
 using namespace RovuzoVurozarur;

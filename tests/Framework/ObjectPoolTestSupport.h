@@ -15,7 +15,7 @@
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
-#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule-inl.h"
 #include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/ObjectBase.h"
 #include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/ObjectPoolClock.h"
 #include "tests/Support/CaseName.h"

@@ -1,6 +1,6 @@
 // The resource driver's start-up and unloading policy, and the material
 // helpers over asset references.
-#include "Engine/Bundles/Assets/Material.h"
+#include "Engine/Assets/Material.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
 #include "ResourceTestSupport.h"

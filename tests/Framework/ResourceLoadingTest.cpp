@@ -2,8 +2,8 @@
 // user, de-duplication of loads in flight, the callback records, and the
 // mended faults (loads without an asset, cancelled loads, typed loads of
 // another type, a synchronous load joining an asynchronous one).
-#include "Engine/Bundles/Assets/Material.h"
-#include "Engine/Bundles/Assets/Sprite.h"
+#include "Engine/Assets/Material.h"
+#include "Engine/Assets/Sprite.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Resources/TextAsset.h"

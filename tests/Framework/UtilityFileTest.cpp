@@ -8,7 +8,7 @@
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/File.h"
+#include "RovuzoVurozarur/Runtime/Core/File/File.h"
 #include "UtilityFileScratchDir.h"
 
 namespace File = RovuzoVurozarur::Utility::File;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Engine/Audio/AudioDevice.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
 #include "UtilityHttpFixture.h"
 
 namespace UtilityHttpTesting {

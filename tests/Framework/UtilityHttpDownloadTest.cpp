@@ -4,7 +4,7 @@
 
 #include "Engine/Core/Exception.h"
 #include "Engine/Loop/Time.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
 #include "UtilityHttpFixture.h"
 
 namespace UtilityHttpTesting {

@@ -6,7 +6,7 @@
 #include "Engine/Core/Exception.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Net/MultipartForm.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
 #include "UtilityHttpFixture.h"
 
 namespace UtilityHttpTesting {

@@ -7,8 +7,8 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Net/MultipartForm.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/Loop.h"
 #include "UtilityHttpFixture.h"
 
 namespace UtilityHttpTesting {

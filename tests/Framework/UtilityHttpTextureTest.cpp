@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RovuzoVurozarur/Runtime/Core/Utility/Http.h"
+#include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
 #include "UtilityHttpFixture.h"
 
 namespace UtilityHttpTesting {

@@ -4,8 +4,8 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Scene/GameObject.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/GameRoutineAgent.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/GameRoutineAgent.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/Loop.h"
 #include "UpdateDriverFixture.h"
 
 namespace UpdateDriverTesting {

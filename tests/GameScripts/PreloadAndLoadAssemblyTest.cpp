@@ -9,8 +9,8 @@
 #include "GameScripts/Procedure/ProcedurePreload.h"
 #include "GameScripts/Procedure/ProcedureStartGame.h"
 #include "ProcedureFixture.h"
+#include "RovuzoVurozarur/Runtime/Core/Log/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/FrameworkLog.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Base64.h"
+#include "Engine/Core/Base64.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/StoredForm.h"
 #include "tests/Protocol/ProtocolTestBytes.h"
@@ -10,7 +10,7 @@
 namespace {
 
 namespace API = DadodeZOZ::API;
-namespace Base64 = DadodeZOZ::API::Base64;
+namespace Base64 = Engine::Base64;
 namespace StoredForm = DadodeZOZ::API::StoredForm;
 using ProtocolTest::FromHex;
 

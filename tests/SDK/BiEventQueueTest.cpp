@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Base64.h"
+#include "Engine/Core/Base64.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/SaveKey.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BiStoredForm.h"
 #include "TrackingTestSupport.h"
@@ -29,7 +29,7 @@ protected:
     static std::string StoredText(const std::vector<API::GameEventItem>& events, const std::string& vipPart = "") {
         API::ReportGameBatchRequest request;
         for (const auto& ev : events) *request.add_events() = ev;
-        return DadodeZOZ::API::Base64::Encode(request.SerializeAsString()) + vipPart;
+        return Engine::Base64::Encode(request.SerializeAsString()) + vipPart;
     }
     // What a stored text holds, as "<id>" or "<id>*" for a VIP event.
     static std::vector<std::string> Holds(const std::string& text) {
@@ -114,7 +114,7 @@ TEST_F(BiEventQueueTest, TheStoredFormIsEncipheredEventByEventWithTheirVipFlags)
     queue.SaveToLocal();
     const std::string one = Engine::Prefs::GetString("local_bi");
     ASSERT_TRUE(one.starts_with("E1:")) << one;
-    const auto bytes = DadodeZOZ::API::Base64::Decode(std::string_view(one).substr(3));
+    const auto bytes = Engine::Base64::Decode(std::string_view(one).substr(3));
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(bytes->find("RECEIPT-4711"), std::string::npos) << "the receipt is readable in the store";
     EXPECT_EQ(bytes->find("GPA.3301"), std::string::npos) << "the order id is readable in the store";
@@ -165,7 +165,7 @@ TEST_F(BiEventQueueTest, LoadRestoresWhatTheStoredTextHolds) {
     const std::string ab = StoredText({Event("a", Now), Event("b", Now)});
     API::ReportGameBatchRequest good;
     *good.add_events() = Event("a", Now);
-    const std::string cut = DadodeZOZ::API::Base64::Encode(good.SerializeAsString() + std::string("\x2a\x20", 2));
+    const std::string cut = Engine::Base64::Encode(good.SerializeAsString() + std::string("\x2a\x20", 2));
     const std::vector<StoredCase> cases = {
         {"without a VIP part", ab, {"a", "b"}, {}, false},
         {"VIP ids with an empty entry", ab + "|a,,b", {"a", "b"}, {"a", "b"}, false},
@@ -262,19 +262,19 @@ protected:
         Append(Ten());
         queue.SaveToLocal();
         const std::string text = Engine::Prefs::GetString("local_bi");
-        return {text, DadodeZOZ::API::Base64::Decode(text.substr(3))->size() / 10};
+        return {text, Engine::Base64::Decode(text.substr(3))->size() / 10};
     }
     static std::string WithRecords(const std::string& text, const std::function<void(std::string&)>& damage) {
-        std::string bytes = *DadodeZOZ::API::Base64::Decode(text.substr(3));
+        std::string bytes = *Engine::Base64::Decode(text.substr(3));
         damage(bytes);
-        return "E1:" + DadodeZOZ::API::Base64::Encode(bytes);
+        return "E1:" + Engine::Base64::Encode(bytes);
     }
     static std::string PlainWith(const std::function<void(std::string& bytes, std::size_t eventLength)>& damage) {
         API::ReportGameBatchRequest request;
         for (const auto& ev : Ten()) *request.add_events() = ev;
         std::string bytes = request.SerializeAsString();
         damage(bytes, bytes.size() / 10);
-        return DadodeZOZ::API::Base64::Encode(bytes);
+        return Engine::Base64::Encode(bytes);
     }
     std::vector<std::string> Restore(const std::string& text) {
         Engine::Prefs::SetString("local_bi", text);

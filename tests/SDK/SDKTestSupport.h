@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Engine/App/Application.h"
+#include "RovuzoVurozarur/Runtime/Core/Log/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/FrameworkLog.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"

@@ -24,7 +24,7 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Net/Network.h"
 #include "Engine/Resources/Resources.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Interface/IAccountStatus.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/IAccountStatus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"

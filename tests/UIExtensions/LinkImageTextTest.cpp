@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Bundles/Assets/Sprite.h"
-#include "Engine/Render/Texture2D.h"
+#include "Engine/Assets/Sprite.h"
+#include "Engine/Assets/Texture2D.h"
 #include "Engine/Ui/EventSystem.h"
 #include "UIExtensions/LinkImageText.h"
 #include "UiSceneFixture.h"

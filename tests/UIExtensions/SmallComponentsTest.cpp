@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Engine/Bundles/Assets/Material.h"
+#include "Engine/Assets/Material.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Render/ParticleSystemRenderer.h"
 #include "Engine/Scene/FieldSerializer.h"

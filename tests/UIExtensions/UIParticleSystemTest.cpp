@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Engine/Bundles/Assets/Material.h"
+#include "Engine/Assets/Material.h"
 #include "Engine/Render/ParticleSystem.h"
 #include "Engine/Render/ParticleSystemRenderer.h"
 #include "UIExtensions/UIParticleSystem.h"

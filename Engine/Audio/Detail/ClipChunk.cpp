@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "Engine/Bundles/Assets/AudioClip.h"
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
 

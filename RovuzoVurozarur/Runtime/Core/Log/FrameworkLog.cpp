@@ -1,7 +1,7 @@
 #include "RovuzoVurozarur/Runtime/Core/Log/FrameworkLog.h"
 
 #include "Engine/Core/Type.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/DefaultHelper/DefaultLogHelper.h"
+#include "RovuzoVurozarur/Runtime/Core/Log/DefaultLogHelper.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/HelperSlot.h"
 
 namespace RovuzoVurozarur {

@@ -1,6 +1,6 @@
 #include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioAgent.h"
 
-#include "Engine/Bundles/Assets/AudioClip.h"
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Scene/Transform.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"

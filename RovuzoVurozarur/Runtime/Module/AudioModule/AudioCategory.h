@@ -17,7 +17,7 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Handle.h"
 #include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioAgent.h"
-#include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioGroupConfig.h"
+#include "RovuzoVurozarur/Runtime/Module/Settings/AudioGroupConfig.h"
 
 namespace RovuzoVurozarur {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Assets/AudioClip.h"
 #include "Engine/Audio/AudioListener.h"
-#include "Engine/Bundles/Assets/AudioClip.h"
 #include "Engine/Bundles/OperationStatus.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Scene/Transform.h"
@@ -19,16 +19,6 @@ namespace RovuzoVurozarur {
 
 ENGINE_REGISTER_INTERFACE(IAudioModule);
 ENGINE_REGISTER_CLASS(AudioModule, Module, IAudioModule, IUpdateModule);
-
-const char* AudioTypeName(AudioType type) {
-    switch (type) {
-        case AudioType::Sound: return "Sound";
-        case AudioType::UISound: return "UISound";
-        case AudioType::Music: return "Music";
-        case AudioType::Voice: return "Voice";
-        default: return "Max";
-    }
-}
 
 namespace {
 

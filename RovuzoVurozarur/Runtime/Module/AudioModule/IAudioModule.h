@@ -20,8 +20,8 @@
 #include "Engine/Bundles/AssetHandle.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Handle.h"
-#include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioGroupConfig.h"
-#include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioType.h"
+#include "RovuzoVurozarur/Runtime/Module/Settings/AudioGroupConfig.h"
+#include "RovuzoVurozarur/Runtime/Module/Settings/AudioType.h"
 
 namespace Engine {
 class AudioMixer;

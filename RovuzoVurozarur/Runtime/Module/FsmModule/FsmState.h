@@ -57,4 +57,6 @@ private:
 
 }  // namespace RovuzoVurozarur
 
-#include "RovuzoVurozarur/Runtime/Module/FsmModule/Fsm.h"
+// States use their handle, whose bodies need the machine, which in turn needs
+// FsmState's definition above: so they come after it.
+#include "RovuzoVurozarur/Runtime/Module/FsmModule/IFsm-inl.h"

@@ -7,6 +7,10 @@
 // reuses the pooled object.
 //
 // Failures throw FrameworkException with the texts of Fsm.h. Main thread only.
+//
+// The operations reach the machine, so their bodies need its definition:
+// they are in IFsm-inl.h, which code that uses a handle includes (IFsmModule.h
+// and FsmState.h do). This header alone is enough to name the type.
 #include <any>
 #include <memory>
 #include <string_view>
@@ -36,23 +40,15 @@ public:
 
     // Makes the state of that class current and calls its OnEnter.
     template <class TState>
-    void Start() const {
-        Require().template Start<TState>();
-    }
-    void Start(const Engine::Type* stateType) const { Require().Start(stateType); }
+    void Start() const;
+    void Start(const Engine::Type* stateType) const;
 
     template <class TState>
-    bool HasState() const {
-        const Fsm<T>* machine = Machine();
-        return machine && machine->template HasState<TState>();
-    }
+    bool HasState() const;
     bool HasState(const Engine::Type* stateType) const;
     // The state of that class, or none. Valid while the machine lives.
     template <class TState>
-    TState* GetState() const {
-        const Fsm<T>* machine = Machine();
-        return machine ? machine->template GetState<TState>() : nullptr;
-    }
+    TState* GetState() const;
     FsmState<T>* GetState(const Engine::Type* stateType) const;
     // Every state, in the order the machine was given them.
     std::vector<FsmState<T>*> GetAllStates() const;
@@ -64,17 +60,12 @@ public:
     // The stored value, or TData{} when the name holds nothing. A value of
     // another type throws std::bad_any_cast.
     template <class TData>
-    TData GetData(std::string_view name) const {
-        const Fsm<T>* machine = Machine();
-        return machine ? machine->template GetData<TData>(name) : TData{};
-    }
+    TData GetData(std::string_view name) const;
     // The stored value; empty when the name holds nothing.
     std::any GetData(std::string_view name) const;
     // Stores or replaces a copy of `data`.
     template <class TData>
-    void SetData(std::string_view name, TData data) const {
-        Require().SetData(name, std::move(data));
-    }
+    void SetData(std::string_view name, TData data) const;
     // False when the name held nothing.
     bool RemoveData(std::string_view name) const;
 
@@ -93,5 +84,3 @@ private:
 };
 
 }  // namespace RovuzoVurozarur
-
-#include "RovuzoVurozarur/Runtime/Module/FsmModule/Fsm.h"

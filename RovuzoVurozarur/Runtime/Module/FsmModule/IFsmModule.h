@@ -18,8 +18,8 @@
 #include "RovuzoVurozarur/Runtime/Core/DataStruct/TypeNamePair.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
-#include "RovuzoVurozarur/Runtime/Module/FsmModule/Fsm.h"
 #include "RovuzoVurozarur/Runtime/Module/FsmModule/FsmHandle.h"
+#include "RovuzoVurozarur/Runtime/Module/FsmModule/IFsm-inl.h"
 #include "RovuzoVurozarur/Runtime/Module/FsmModule/IFsm.h"
 
 namespace RovuzoVurozarur {

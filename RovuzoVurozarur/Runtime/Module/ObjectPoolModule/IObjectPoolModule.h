@@ -30,6 +30,11 @@
 // changes. A pool that does not exist is no failure: none or false.
 //
 // Main thread only.
+//
+// The generic create forms and OBJECT_POOL_REGISTER_OBJECT_TYPE make the
+// module's pool class, so they need its definition: IObjectPoolModule-inl.h
+// brings it, and code that creates a pool of a wrapper type T or registers a
+// wrapper type includes that header. Everything else needs only this one.
 #include <climits>
 #include <functional>
 #include <limits>
@@ -206,11 +211,7 @@ private:
 
     template <PooledObjectType T>
     IObjectPool<T>* Create(bool allowMultiSpawn, std::string_view name, float autoReleaseInterval, int capacity,
-                           float expireTime, int priority) {
-        return dynamic_cast<IObjectPool<T>*>(InternalCreateObjectPool(&Engine::TypeOf<T>(), &MakeObjectPool<T>, name,
-                                                                      allowMultiSpawn, autoReleaseInterval, capacity,
-                                                                      expireTime, priority));
-    }
+                           float expireTime, int priority);
 
     ObjectPoolBase* Create(const Engine::Type* objectType, bool allowMultiSpawn, std::string_view name,
                            float autoReleaseInterval, int capacity, float expireTime, int priority) {
@@ -220,6 +221,3 @@ private:
 };
 
 }  // namespace RovuzoVurozarur
-
-// The generic forms create the module's pool class.
-#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/ObjectPoolModule.h"

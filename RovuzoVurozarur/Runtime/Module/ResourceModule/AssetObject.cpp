@@ -5,7 +5,7 @@
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
-#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule-inl.h"
 
 namespace RovuzoVurozarur {
 

@@ -9,7 +9,7 @@
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
-#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule-inl.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceLogger.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
 

@@ -2,7 +2,7 @@
 
 #include "Engine/Resources/Resources.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/Loop.h"
 
 namespace RovuzoVurozarur {
 

@@ -25,8 +25,8 @@
 #include "Engine/Scene/FieldSerializer.h"
 #include "Engine/Scene/Handle.h"
 #include "RovuzoVurozarur/Runtime/Core/UpdateSetting.h"
-#include "RovuzoVurozarur/Runtime/Module/AudioModule/AudioSetting.h"
 #include "RovuzoVurozarur/Runtime/Module/ProcedureModule/ProcedureSetting.h"
+#include "RovuzoVurozarur/Runtime/Module/Settings/AudioSetting.h"
 
 namespace RovuzoVurozarur {
 

@@ -18,8 +18,8 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Handle.h"
 #include "RovuzoVurozarur/Runtime/Core/IUpdateDriver.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/PendingListenerAdds.h"
 #include "RovuzoVurozarur/Runtime/Core/Module.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/PendingListenerAdds.h"
 #include "RovuzoVurozarur/Runtime/Module/UpdataDriver/ListenerList.h"
 
 namespace RovuzoVurozarur {

@@ -2,7 +2,7 @@
 
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
-#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule-inl.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/Extension/ResourceExtComponent.h"
 
 namespace RovuzoVurozarur {

@@ -11,7 +11,7 @@
 #include "RovuzoVurozarur/Runtime/Core/MemoryPool/MemoryPool.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
-#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule-inl.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/Extension/SubSpriteReference.h"
 
 namespace RovuzoVurozarur {

@@ -44,7 +44,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "Engine/Bundles/Assets/Sprite.h"
+#include "Engine/Assets/Sprite.h"
 #include "Engine/Bundles/SubAssetsHandle.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/SpriteRenderer.h"

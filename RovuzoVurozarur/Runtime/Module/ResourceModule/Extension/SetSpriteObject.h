@@ -8,7 +8,7 @@
 // Main thread only.
 #include <functional>
 
-#include "Engine/Bundles/Assets/Sprite.h"
+#include "Engine/Assets/Sprite.h"
 #include "Engine/Scene/SpriteRenderer.h"
 #include "Engine/Tasks/CancellationToken.h"
 #include "Engine/Ui/Image.h"

@@ -1,6 +1,6 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigInfos.h"
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/AppStore.h"
 
 namespace DadodeZOZ::Core {
 

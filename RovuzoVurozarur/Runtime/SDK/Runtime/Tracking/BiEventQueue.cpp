@@ -4,10 +4,10 @@
 #include <exception>
 #include <string_view>
 
+#include "Engine/Core/Base64.h"
 #include "Engine/Prefs/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Base64.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/KeptAside.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/SaveKey.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BiStoredForm.h"
@@ -162,7 +162,7 @@ std::string BiEventQueue::StoredForm(State& state, std::span<const std::uint8_t>
     // Base64 of whole three-byte groups, extended; the rest, with the posted
     // appends behind it, encoded each time.
     const std::size_t whole = (stored.bytes.size() - stored.base64Bytes) / 3 * 3;
-    stored.base64 += API::Base64::Encode(std::string_view(stored.bytes).substr(stored.base64Bytes, whole));
+    stored.base64 += Engine::Base64::Encode(std::string_view(stored.bytes).substr(stored.base64Bytes, whole));
     stored.base64Bytes += whole;
     std::string tail = stored.bytes.substr(stored.base64Bytes);
     for (auto& [ticket, queued] : state.posted) tail += ensureRecord(queued);
@@ -170,7 +170,7 @@ std::string BiEventQueue::StoredForm(State& state, std::span<const std::uint8_t>
     text.reserve(BiStoredForm::EncipheredMarker.size() + stored.base64.size() + (tail.size() + 2) / 3 * 4);
     text += BiStoredForm::EncipheredMarker;
     text += stored.base64;
-    text += API::Base64::Encode(tail);
+    text += Engine::Base64::Encode(tail);
     return text;
 }
 

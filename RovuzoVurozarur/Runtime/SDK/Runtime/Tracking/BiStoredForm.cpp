@@ -8,7 +8,7 @@
 #include <functional>
 #include <unordered_set>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Base64.h"
+#include "Engine/Core/Base64.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 
 namespace DadodeZOZ::Tracking::BiStoredForm {
@@ -53,7 +53,7 @@ std::string DecodeLeniently(std::string_view text) {
 }
 
 std::string Decode(std::string_view base64, std::vector<std::string>& faults) {
-    if (std::optional<std::string> bytes = API::Base64::Decode(base64)) return *std::move(bytes);
+    if (std::optional<std::string> bytes = Engine::Base64::Decode(base64)) return *std::move(bytes);
     faults.emplace_back("the stored text is not Base64 throughout");
     return DecodeLeniently(base64);
 }

@@ -7,7 +7,7 @@
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Type.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/Loop.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/SDKEvents.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/LocaleCodes.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"

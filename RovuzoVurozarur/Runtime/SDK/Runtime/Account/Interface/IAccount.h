@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Interface/IAccountStatus.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Interface/IAccountStatus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 
 namespace DadodeZOZ::Account {

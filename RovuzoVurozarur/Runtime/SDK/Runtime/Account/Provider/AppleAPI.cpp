@@ -6,7 +6,7 @@
 #include "Engine/Tasks/Forget.h"
 #include "Engine/Tasks/NextFrame.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
-#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/Loop.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "Vendors/PlatformSignIn/SignInManager.h"
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <atomic>
 #include <charconv>
 #include <memory>
 #include <mutex>
@@ -94,11 +93,6 @@ const Facts& TheFacts() {
     return *captured.facts;
 }
 
-std::atomic<bool>& AmazonAppStore() {
-    static std::atomic<bool> flag{false};
-    return flag;
-}
-
 }  // namespace
 
 const std::string& OSName() { return TheFacts().osName; }
@@ -111,9 +105,6 @@ int SystemMemorySize() { return TheFacts().systemMemorySize; }
 int GraphicMemorySize() { return TheFacts().graphicMemorySize; }
 int OSMainVersion() { return TheFacts().osMainVersion; }
 int OSSecondaryVersion() { return TheFacts().osSecondaryVersion; }
-
-bool IsAmazonAppStore() { return AmazonAppStore().load(); }
-void SetIsAmazonAppStore(bool isAmazonAppStore) { AmazonAppStore().store(isAmazonAppStore); }
 
 API::Platform GetPlatform() { return API::Platform::PLATFORM_GOOGLE; }
 

@@ -3,7 +3,7 @@
 // requests. The facts below are read from the engine once, on the first
 // call of any of them, and never refreshed (resolution and language are
 // those of that moment). The platform is always Google; the network status
-// is read on every call.
+// is read on every call. The app-store flag (AppStore.h) is declared apart.
 //
 // OSMainVersion / OSSecondaryVersion are the first two numbers of the
 // version found in OSName: after "API-" on Android (so the API level and 0),
@@ -13,6 +13,7 @@
 // Thread safety: every operation may be called from any thread.
 #include <string>
 
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/AppStore.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/Common/Platform.h"
 
 namespace DadodeZOZ::Core::SDKUtil::Device {
@@ -31,10 +32,6 @@ int SystemMemorySize();   // MB
 int GraphicMemorySize();  // MB
 int OSMainVersion();
 int OSSecondaryVersion();
-
-// Selects the Amazon variants of the outside-service records; false at start.
-bool IsAmazonAppStore();
-void SetIsAmazonAppStore(bool isAmazonAppStore);
 
 API::Platform GetPlatform();
 NetworkStatus GetNetworkStatus();

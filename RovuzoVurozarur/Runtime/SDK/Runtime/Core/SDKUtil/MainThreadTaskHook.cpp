@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "RovuzoVurozarur/Runtime/Core/Utility/Loop.h"
+#include "RovuzoVurozarur/Runtime/Core/Loop/Loop.h"
 
 namespace DadodeZOZ::Core::SDKUtil::MainThreadTask::Detail {
 

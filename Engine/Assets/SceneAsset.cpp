@@ -1,0 +1,5 @@
+#include "Engine/Assets/SceneAsset.h"
+
+namespace Engine {
+ENGINE_REGISTER_CLASS(SceneAsset, Object);
+}

@@ -1,5 +1,0 @@
-#include "Engine/Bundles/Assets/SceneAsset.h"
-
-namespace Engine {
-ENGINE_REGISTER_CLASS(SceneAsset, Object);
-}

@@ -1,9 +1,0 @@
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/Interface/IAccountStatus.h"
-
-#include "Engine/Core/Type.h"
-
-namespace DadodeZOZ::Core {
-
-ENGINE_REGISTER_INTERFACE(IAccountStatus, IAutoResolvable);
-
-}  // namespace DadodeZOZ::Core
