@@ -210,8 +210,11 @@ TEST_P(SaveKillProofSlice, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutThe
         if (run % 2 == 0) {
             TestSupport::Child child = harness.Start();
             ASSERT_TRUE(child.WaitForOutput("running\n")) << child.Output();
+            // The commit may have come before the log's size was read: then
+            // the kill comes once the child is ready.
             const std::uintmax_t before = LogSize(PrefsFile());
-            child.WaitUntil([&] { return LogSize(PrefsFile()) > before; });
+            child.WaitUntil(
+                [&] { return LogSize(PrefsFile()) > before || child.Output().find("ready\n") != std::string::npos; });
             child.Kill();
             child.Wait();
         } else {
