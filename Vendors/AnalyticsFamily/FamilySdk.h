@@ -15,9 +15,9 @@
 //     come. A push without a message body arrives as none.
 //   - Crash reporting and analytics only record: no network here.
 //   - Remote configuration: FetchAsync completes on the worker thread after
-//     DefaultFetchDelay. A fetch younger (on Engine::RealTime) than the cache expiration is served
-//     from the cache (the values fetched last); otherwise it takes the
-//     server's values (SetServerValues). A scripted failure ("Fetch")
+//     DefaultFetchDelay. A fetch younger than the cache expiration (on
+//     Engine::RealTime) is served from the cache (the values fetched last);
+//     otherwise it takes the server's values (SetServerValues). A scripted failure ("Fetch")
 //     completes with LastFetchStatus Failure and changes nothing. Fetched
 //     values are read only after ActivateAsync, which completes on the worker
 //     after DefaultActivateDelay (scripted "Activate") with whether anything

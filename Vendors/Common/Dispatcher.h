@@ -1,12 +1,12 @@
 #pragma once
 // The thread a stand-in answers from. Deliver runs an answer once its delay
-// has passed on the engine's RealTime clock (held by tests, which then step
-// frames through the delay): on the SDK's own worker thread, or posted to the engine's main
-// thread (StageQueue, FrameStage::Update), as the real SDK of that kind calls
-// back. A main-thread answer therefore never runs inside the call that asked
-// for it: at the earliest it runs at the next Update pass. Answers due at the
-// same moment run in the order they were asked for. An exception escaping an
-// answer is logged to the console and the next answer still runs.
+// has passed on the engine's RealTime clock (which tests hold and move with
+// their frames): on the SDK's own worker thread, or posted to the engine's
+// main thread (StageQueue, FrameStage::Update), as the real SDK of that kind
+// calls back. A main-thread answer therefore never runs inside the call that
+// asked for it: at the earliest it runs at the next Update pass. Answers due
+// at the same moment run in the order they were asked for. An exception
+// escaping an answer is logged to the console and the next answer still runs.
 //
 // Threading: Deliver may be called from any thread, answers included. The
 // worker starts with the first answer that needs it. Drop and the destructor

@@ -43,6 +43,10 @@ struct TickLog {
             return begun >= count;
         });
     }
+    bool Begun() {
+        std::lock_guard lock(mutex);
+        return begun > 0;
+    }
     bool Settled() {
         std::lock_guard lock(mutex);
         return begun == finished;
@@ -68,7 +72,6 @@ TEST(TimerModuleRegistry, SystemTickerCallsBackOffTheMainThreadUntilShutDown) {
     TickLog log;
     std::shared_ptr<SystemTicker> ticker = timers->AddSystemTimer([&](SystemTicker& sender, const ElapsedEventArgs&) {
         log.Begin(sender);
-        std::this_thread::sleep_for(20ms);  // widens the window in which a shut-down could overtake the call
         log.End();
     });
     EXPECT_EQ(ticker->Interval(), 1000ms);
@@ -78,6 +81,24 @@ TEST(TimerModuleRegistry, SystemTickerCallsBackOffTheMainThreadUntilShutDown) {
     EXPECT_TRUE(log.Settled());
     EXPECT_NE(log.thread, std::this_thread::get_id());
     EXPECT_EQ(log.sender, ticker.get());
+}
+
+TEST(SystemTicker, AStopFromAnotherThreadWaitsForTheCallInProgress) {
+    TickLog log;
+    SystemTicker ticker(1ms, [&](SystemTicker& sender, const ElapsedEventArgs&) {
+        log.Begin(sender);
+        std::this_thread::sleep_for(20ms);  // widens the window in which the stop could overtake the call
+        log.End();
+    });
+    std::atomic<bool> settled{false};
+    std::thread stopper([&] {
+        while (!log.Begun()) std::this_thread::yield();
+        ticker.Stop();
+        settled = log.Settled();
+    });
+    ASSERT_TRUE(log.WaitBegun(1));  // the frame that reaches the tick returns once the stop let it end
+    stopper.join();
+    EXPECT_TRUE(settled) << "the stop returned while the call still ran";
 }
 
 TEST(SystemTicker, StopFromInsideTheHandlerEndsTheTicking) {

@@ -22,7 +22,6 @@ int WriteLines(const std::filesystem::path& file, int count) {
         std::ofstream(file, std::ios::app) << line << "\n";
         std::printf("wrote %d\n", line);
         std::fflush(stdout);
-        std::this_thread::sleep_for(1ms);
     }
     return 0;
 }
