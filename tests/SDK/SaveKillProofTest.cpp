@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "SaveTestSupport.h"
 #include "tests/Support/KillHarness.h"
@@ -169,11 +171,25 @@ TEST_P(SaveKillProofSlice, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastRe
     EXPECT_GT(quits, 0) << "no run reached its quit";
 }
 
-// The size of the store's write-ahead log, where every commit goes first.
-std::uintmax_t LogSize(const std::filesystem::path& store) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(store.string() + "-wal", error);
-    return error ? 0 : size;
+// The number of commits wholly written to the store's write-ahead log: each
+// ends with a frame whose header holds the database's size after it. A kill
+// once the frame is written leaves the commit in place; the next start
+// recovers it from the log.
+int LogCommits(const std::filesystem::path& store) {
+    std::ifstream log(store.string() + "-wal", std::ios::binary);
+    unsigned char header[32];
+    if (!log.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+    const auto word = [](const unsigned char* at) {
+        return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+    };
+    std::vector<char> page(word(header + 8));
+    int commits = 0;
+    for (unsigned char frame[24]; log.read(reinterpret_cast<char*>(frame), sizeof frame) &&
+                                  log.read(page.data(), static_cast<std::streamsize>(page.size()));) {
+        const bool current = word(frame + 8) == word(header + 16) && word(frame + 12) == word(header + 20);
+        commits += current && word(frame + 4) != 0;
+    }
+    return commits;
 }
 
 // RunOnce of a full storage, on a fresh installation each time, killed right
@@ -210,11 +226,12 @@ TEST_P(SaveKillProofSlice, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutThe
         if (run % 2 == 0) {
             TestSupport::Child child = harness.Start();
             ASSERT_TRUE(child.WaitForOutput("running\n")) << child.Output();
-            // The commit may have come before the log's size was read: then
-            // the kill comes once the child is ready.
-            const std::uintmax_t before = LogSize(PrefsFile());
-            child.WaitUntil(
-                [&] { return LogSize(PrefsFile()) > before || child.Output().find("ready\n") != std::string::npos; });
+            // The commit may have come before the log was read: then the
+            // kill comes once the child is ready.
+            const int before = LogCommits(PrefsFile());
+            child.WaitUntil([&] {
+                return LogCommits(PrefsFile()) > before || child.Output().find("ready\n") != std::string::npos;
+            });
             child.Kill();
             child.Wait();
         } else {
