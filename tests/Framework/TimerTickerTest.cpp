@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "RovuzoVurozarur/Runtime/Module/TimerModule/SystemTicker.h"
 #include "RovuzoVurozarur/Runtime/Module/TimerModule/TimerModule.h"
 #include "tests/Support/FrameLoop.h"
+#include "tests/Support/ThreadSleeps.h"
 
 using namespace RovuzoVurozarur;
 using namespace std::chrono_literals;
@@ -83,18 +85,25 @@ TEST(TimerModuleRegistry, SystemTickerCallsBackOffTheMainThreadUntilShutDown) {
     EXPECT_EQ(log.sender, ticker.get());
 }
 
+// The call in progress lasts until the stop has begun and then until the
+// stopping thread either sleeps in the stop (it waits for the call) or
+// returned from it (it did not).
 TEST(SystemTicker, AStopFromAnotherThreadWaitsForTheCallInProgress) {
     TickLog log;
+    std::atomic<pid_t> stopperId{0};
+    std::atomic<bool> stopReturned{false}, settled{false};
     SystemTicker ticker(1ms, [&](SystemTicker& sender, const ElapsedEventArgs&) {
         log.Begin(sender);
-        std::this_thread::sleep_for(20ms);  // widens the window in which the stop could overtake the call
+        while (sender.Enabled()) std::this_thread::yield();
+        while (!stopReturned && !TestSupport::ThreadSleeps(stopperId)) std::this_thread::yield();
         log.End();
     });
-    std::atomic<bool> settled{false};
     std::thread stopper([&] {
+        stopperId = ::gettid();
         while (!log.Begun()) std::this_thread::yield();
         ticker.Stop();
         settled = log.Settled();
+        stopReturned = true;
     });
     ASSERT_TRUE(log.WaitBegun(1));  // the frame that reaches the tick returns once the stop let it end
     stopper.join();
