@@ -62,19 +62,6 @@ Snapshot Expected(long long k) {
     return state;
 }
 
-// The value of the last complete "<label> <n>" line of `output`, or -1.
-long long LastValue(const std::string& output, const std::string& label) {
-    long long last = -1;
-    const std::string prefix = label + " ";
-    for (std::size_t at = 0; (at = output.find(prefix, at)) != std::string::npos;) {
-        const std::size_t end = output.find('\n', at);
-        if (end == std::string::npos) break;  // cut by the kill
-        last = std::stoll(output.substr(at + prefix.size(), end - at - prefix.size()));
-        at = end;
-    }
-    return last;
-}
-
 class PurchaseJournalKillProof : public PurchaseJournalTest {
 protected:
     // Each child opens the store itself; the parent holds no connection
@@ -105,7 +92,7 @@ TEST_P(PurchaseJournalKillSlice, TheJournalReadsBackWholeAtTheLastCommittedStepA
         std::string output;
         const auto exit = harness.KillAfter(std::chrono::milliseconds(delayMs(random)), &output);
         ASSERT_TRUE(exit.Killed()) << output;
-        const long long last = LastValue(output, "committed");
+        const long long last = TestSupport::LastValue(output, "committed");
 
         // The restart.
         Engine::Prefs::Open(file);

@@ -36,20 +36,6 @@ protected:
     }
 };
 
-// The value of the last complete "<label> <n>" line of `output`, or -1.
-long long LastValue(const std::string& output, const std::string& label) {
-    long long last = -1;
-    std::size_t at = 0;
-    const std::string prefix = label + " ";
-    while ((at = output.find(prefix, at)) != std::string::npos) {
-        const std::size_t end = output.find('\n', at);
-        if (end == std::string::npos) break;  // cut by the kill
-        last = std::stoll(output.substr(at + prefix.size(), end - at - prefix.size()));
-        at = end;
-    }
-    return last;
-}
-
 TEST_F(SaveKillProof, RunOnceNeverRunsAgainOnceItAnswered) {
     const std::filesystem::path runs = folder / "runs";
     const TestSupport::KillHarness harness([&] {
@@ -140,11 +126,11 @@ TEST_P(SaveKillProofSlice, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastRe
         ASSERT_TRUE(exit.Killed() || (quitAt >= 0 && exit.Exited())) << "the child ended on its own:\n" << output;
         quits += exit.Exited();
 
-        const long long loaded = LastValue(output, "loaded");
+        const long long loaded = TestSupport::LastValue(output, "loaded");
         if (loaded >= 0) {
             EXPECT_GE(loaded, lastSaved) << "the restart loaded less than the last reported save";
         }
-        const long long saved = LastValue(output, "saved");
+        const long long saved = TestSupport::LastValue(output, "saved");
         if (saved >= 0) {
             lastSaved = saved;
             killedAfterSaving += exit.Killed();
@@ -249,7 +235,7 @@ TEST_P(SaveKillProofSlice, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutThe
 
         const int ranBefore = Runs(runs);
         harness.KillAtOutput("ready\n", &output);  // the next start
-        EXPECT_EQ(LastValue(output, "answered"), flag ? 0 : 1)
+        EXPECT_EQ(TestSupport::LastValue(output, "answered"), flag ? 0 : 1)
             << "the next start, with the flag " << (flag ? "stored" : "not stored");
         if (flag) {
             EXPECT_EQ(Runs(runs), ranBefore) << "the action ran again";

@@ -34,6 +34,20 @@
 
 namespace TestSupport {
 
+// The value of the last complete "<label> <n>" line of `output` (a
+// child's report of its progress; a line the kill cut is not complete), or -1.
+inline long long LastValue(const std::string& output, const std::string& label) {
+    long long last = -1;
+    const std::string prefix = label + " ";
+    for (std::size_t at = 0; (at = output.find(prefix, at)) != std::string::npos;) {
+        const std::size_t end = output.find('\n', at);
+        if (end == std::string::npos) break;  // cut by the kill
+        last = std::stoll(output.substr(at + prefix.size(), end - at - prefix.size()));
+        at = end;
+    }
+    return last;
+}
+
 // How a child ended.
 struct ChildExit {
     int signal = 0;  // the signal that ended it; 0 when it exited
