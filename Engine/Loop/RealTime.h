@@ -1,7 +1,8 @@
 #pragma once
 // The clock of every wait a device measures in real time rather than in
-// frames: the outside SDKs' answers, the platform's interval timers, the
-// real-time reading of Time. In the app it is the monotonic clock.
+// frames: the outside SDKs' answers, the platform's interval timers, a
+// bundle download's stall watch, the real-time reading of Time. In the app
+// it is the monotonic clock.
 //
 // A test process holds it instead (Hold): from then on it stands still
 // between frames and moves only when Application::StepFrame advances it by

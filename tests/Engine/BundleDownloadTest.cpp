@@ -235,6 +235,27 @@ TEST_F(BundleDownload, ClearingSparesTheFileInFlightAndDisposingStopsTheTransfer
     EXPECT_FALSE(fs::exists(Cached(texts)));
 }
 
+// A transfer that receives nothing for a minute of the device's real time
+// fails its attempt. The clock runs during the transfer here, as it does on
+// a device.
+TEST_F(BundleDownload, ATransferThatReceivesNothingForAMinuteFailsItsAttempt) {
+    StartHost();
+    host->Stall("texts.bundle");
+    auto package = HostPackage();
+    auto downloader = package->CreateResourceDownloader("BuildIn", 1, 0);
+    std::vector<DownloadErrorData> errors;
+    downloader->DownloadErrorCallback = [&](const DownloadErrorData& error) { errors.push_back(error); };
+    downloader->BeginDownload();
+    ASSERT_TRUE(frames.Until("the first bytes of the stalled answer", [&] { return host->StallStarted(); }));
+
+    frames.ClockRunsDuringTransfers();
+    frames.For(59.0);
+    EXPECT_EQ(errors.size(), 0u);
+    ASSERT_TRUE(frames.Until("the stalled file's error", [&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].FileName, "texts.bundle");
+    EXPECT_NE(errors[0].ErrorInfo.find("No data arrived for 60 s"), std::string::npos) << errors[0].ErrorInfo;
+}
+
 TEST_F(BundleDownload, AnotherProcessHoldingTheCacheKeepsDownloadsAndClearsOut) {
     StartHost();
     auto package = HostPackage();

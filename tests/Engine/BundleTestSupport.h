@@ -63,7 +63,8 @@ protected:
     template <class Op>
     static void Await(const std::shared_ptr<Op>& operation) {
         TestSupport::FrameLoop stage(0.0f, [](float) { Frame(); });
-        ASSERT_TRUE(stage.Until("the bundle operation", [&] { return operation->IsDone(); }, 100));
+        ASSERT_TRUE(stage.Until(
+            "the bundle operation", [&] { return operation->IsDone(); }, 100));
     }
 
     // The sample packed as the built-in v13, set up offline with its manifest loaded.
