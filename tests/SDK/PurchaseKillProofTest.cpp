@@ -439,6 +439,8 @@ TEST_P(PurchaseKillRedeliveryDuringVerify, OneVerifyOneGrantAndOneConfirm) {
     ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/verify"}, {"answerDelayMs", 600000}, {"times", 1}}}}}), 200);
     TestSupport::Child child = Child({"buy-restore", GetParam()}).Start();
     ASSERT_TRUE(child.WaitForOutput("restored")) << child.Output();
+    // A release before the verify reached the host would let nothing go.
+    ASSERT_TRUE(child.WaitUntil([&] { return !host.PostTimes("/v1/payment/verify").empty(); })) << child.Output();
     ASSERT_EQ(Control({{"releaseHeldAnswers", true}}), 200);
     const TestSupport::ChildExit exit = child.Wait();
     const std::string output = child.Output();
@@ -450,7 +452,7 @@ TEST_P(PurchaseKillRedeliveryDuringVerify, OneVerifyOneGrantAndOneConfirm) {
         ASSERT_TRUE(exit.Killed()) << output;
         RunClean({"recover"});
     }
-    EXPECT_EQ(host.PostTimes("/v1/payment/verify").size(), 1u);
+    EXPECT_EQ(host.PostTimes("/v1/payment/verify").size(), 1u) << output;
     ExpectSettled(1);
 }
 
