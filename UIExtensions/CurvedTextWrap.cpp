@@ -11,7 +11,7 @@ ENGINE_REGISTER_COMPONENT(CurvedTextWrap, Engine::Behaviour);
 
 void CurvedTextWrap::SerializeFields(Engine::FieldSerializer& fields) {
     std::vector<std::array<float, 4>> keys;
-    for (const Engine::Keyframe& k : VertexCurve.keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+    for (const Engine::Keyframe& k : VertexCurve.Keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
     fields.Field("VertexCurve", keys);
     if (fields.IsReading()) {
         std::vector<Engine::Keyframe> read;
@@ -26,7 +26,7 @@ void CurvedTextWrap::Awake() { _text = gameObject().GetComponent<Engine::TextMes
 
 float CurvedTextWrap::WorldScaleX() const {
     float scale = 1;
-    for (const Engine::Transform* t = &transform(); t; t = t->parent()) scale *= t->localScale().x;
+    for (const Engine::Transform* t = &transform(); t; t = t->Parent()) scale *= t->LocalScale().x;
     return scale;
 }
 
@@ -37,7 +37,7 @@ void CurvedTextWrap::LateUpdate() {
         Bend();
         return;
     }
-    if (_text->havePropertiesChanged() || std::fabs(CurveScale - _lastScale) > 0.01f || !(VertexCurve == _lastCurve))
+    if (_text->HavePropertiesChanged() || std::fabs(CurveScale - _lastScale) > 0.01f || !(VertexCurve == _lastCurve))
         Bend();
 }
 
@@ -51,7 +51,7 @@ void CurvedTextWrap::Bend() {
     Engine::TextInfo& info = _text->textInfo();
     if (info.characterCount == 0) return;
 
-    const Engine::TextBounds bounds = _text->bounds();
+    const Engine::TextBounds bounds = _text->Bounds();
     const float minX = bounds.center.x - bounds.extents.x;
     const float width = 2 * bounds.extents.x;
     if (width <= 0) return;  // nothing visible to bend

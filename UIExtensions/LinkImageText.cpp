@@ -113,7 +113,7 @@ std::string LinkImageText::GetOutputText() {
 
 Engine::Vector2 LinkImageText::Pivot() const {
     const Engine::Handle<Engine::RectTransform> own = gameObject().GetComponent<Engine::RectTransform>();
-    return own ? own->pivot() : Engine::Vector2{0, 0};
+    return own ? own->Pivot() : Engine::Vector2{0, 0};
 }
 
 Engine::Vector2 LinkImageText::LocalOrigin() const {
@@ -175,7 +175,7 @@ void LinkImageText::RebuildMesh() {
     _meshDirty = false;
     _mesh.Clear();
     Engine::PopulateTextVertices(*this, _displayText, _mesh);
-    const int vertexCount = _mesh.currentVertCount();
+    const int vertexCount = _mesh.CurrentVertCount();
 
     Engine::UIVertex vertex;
     for (size_t i = 0; i < m_ImagesVertexIndex.size() && i < m_ImagesPool.size(); ++i) {
@@ -184,7 +184,7 @@ void LinkImageText::RebuildMesh() {
         const auto rect = m_ImagesPool[i]->gameObject().GetComponent<Engine::RectTransform>();
         _mesh.PopulateUIVertex(vertex, e);
         if (rect) {
-            const Engine::Vector2 size = rect->sizeDelta();
+            const Engine::Vector2 size = rect->SizeDelta();
             rect->SetAnchoredPosition({vertex.position.x + size.x * 0.5f, vertex.position.y + size.y * 0.5f});
         }
         // The placeholder collapses onto its first corner.

@@ -26,7 +26,7 @@ void LoopScrollList::Init() {
     contains.clear();
     outOfContains.clear();
     scrollRect = gameObject().GetComponent<Engine::ScrollRect>();
-    content = scrollRect ? scrollRect->content() : nullptr;
+    content = scrollRect ? scrollRect->Content() : nullptr;
     if (!content) {
         Engine::Console::Error("LoopScrollList: the scroll view '" + gameObject().Name() +
                                "' has no content; check it and try again.");
@@ -55,7 +55,7 @@ void LoopScrollList::SetItem(Handle<Engine::GameObject> itemTemplate) {
     item = itemTemplate;
     if (Handle<RectTransform> rect = item->GetComponent<RectTransform>()) {
         rect->SetPivot(TopLeft);
-        itemSize = rect->sizeDelta();
+        itemSize = rect->SizeDelta();
     }
     ReBuild();
 }
@@ -83,7 +83,7 @@ void LoopScrollList::ReBuild() {
     if (!scrollRect || !content || !item || !CanLayOut()) return;
     items.clear();
     for (Engine::Transform* child : content->transform().Children())
-        if (child->gameObject().activeSelf()) child->gameObject().SetActive(false);
+        if (child->gameObject().ActiveSelf()) child->gameObject().SetActive(false);
 
     const Engine::ScreenRect view = scrollRect->ViewRect();
     const float W = view.width, H = view.height;
@@ -108,8 +108,8 @@ void LoopScrollList::ReBuild() {
     }
     SetChildCount(childCount, false);
     BackTop();
-    scrollRect->onValueChanged().RemoveAllListeners();
-    scrollRect->onValueChanged().AddListener([this](Vector2 position) { OnValueChanged(position); });
+    scrollRect->OnValueChanged().RemoveAllListeners();
+    scrollRect->OnValueChanged().AddListener([this](Vector2 position) { OnValueChanged(position); });
 }
 
 // Every visible entry renders again whatever forceRender says.
@@ -130,7 +130,7 @@ void LoopScrollList::SetChildCount(int value, bool /*forceRender*/) {
         const int lines = (childCount + n - 1) / n;
         const float w = itemSize.x, h = itemSize.y;
         const auto fn = static_cast<float>(n), fl = static_cast<float>(lines);
-        Vector2 position = content->anchoredPosition();
+        Vector2 position = content->AnchoredPosition();
         if (arrangement == Arrangement::Vertical) {
             const float width = std::max(viewPort.x, marginLeft + marginRight + w * fn + columuSpace * (fn - 1));
             const float height = marginTop + marginBottom + h * fl + rowSpace * (fl - 1);
@@ -150,7 +150,7 @@ void LoopScrollList::SetChildCount(int value, bool /*forceRender*/) {
 void LoopScrollList::CreateItem(int index) {
     Engine::Transform& parent = content->transform();
     Handle<RectTransform> rect;
-    if (index < parent.childCount()) {
+    if (index < parent.ChildCount()) {
         rect = parent.GetChild(index).gameObject().GetComponent<RectTransform>();
     }
     if (!rect) {
@@ -196,7 +196,7 @@ void LoopScrollList::UpdateRectItem(int line, bool forceRender) {
         const int index = IndexOf(*rect);
         const bool shown =
             index >= startIndex && index < endIndex && contains[static_cast<size_t>(index - startIndex)] < 0;
-        if (shown != object.activeSelf()) object.SetActive(shown);
+        if (shown != object.ActiveSelf()) object.SetActive(shown);
         if (shown)
             contains[static_cast<size_t>(index - startIndex)] = p;
         else
@@ -226,7 +226,7 @@ void LoopScrollList::BackTop() {
 
 void LoopScrollList::BackBottom() {
     if (!content) return;
-    const Vector2 size = content->sizeDelta();
+    const Vector2 size = content->SizeDelta();
     if (arrangement == Arrangement::Vertical)
         content->SetAnchoredPosition({0, size.y - viewPort.y});
     else
@@ -247,23 +247,23 @@ void LoopScrollList::RemoveChild(int index) {
 
 void LoopScrollList::RefreshViewItem() { UpdateRectItem(scrollLineIndex, true); }
 
-bool LoopScrollList::HScrollingNeeded() const { return content && content->sizeDelta().x > viewPort.x + 0.01f; }
+bool LoopScrollList::HScrollingNeeded() const { return content && content->SizeDelta().x > viewPort.x + 0.01f; }
 
-bool LoopScrollList::VScrollingNeeded() const { return content && content->sizeDelta().y > viewPort.y + 0.01f; }
+bool LoopScrollList::VScrollingNeeded() const { return content && content->SizeDelta().y > viewPort.y + 0.01f; }
 
 int LoopScrollList::GetCurLineIndex() const {
     if (!content) return 0;
     if (arrangement == Arrangement::Vertical) {
         const float step = itemSize.y + rowSpace;
         if (step <= 0) return 0;
-        const float y = content->anchoredPosition().y;
+        const float y = content->AnchoredPosition().y;
         const float p = y > -0.1f ? y : -0.1f - marginTop;
         return static_cast<int>(std::floor(std::fabs(p) / step));
     }
     if (arrangement == Arrangement::Horizontal) {
         const float step = itemSize.x + columuSpace;
         if (step <= 0) return 0;
-        const float x = content->anchoredPosition().x;
+        const float x = content->AnchoredPosition().x;
         const float p = x < 0.1f ? x : 0.1f - marginLeft;
         return static_cast<int>(std::floor(std::fabs(p) / step));
     }

@@ -20,7 +20,7 @@ void ParticalOrderInLayer::Awake() {
     RenderSortingOrderDic.clear();
     CollectRenderers(transform(), renders);
     for (const Engine::Handle<Engine::Renderer>& renderer : renders)
-        RenderSortingOrderDic[&*renderer] = renderer->sortingOrder();
+        RenderSortingOrderDic[&*renderer] = renderer->SortingOrder();
 }
 
 void ParticalOrderInLayer::Update() {

@@ -21,10 +21,10 @@ constexpr const char* MainTextureProperty = "_MainTex";
 // world-space particles: the sum of the local positions up the hierarchy.
 Engine::Vector3 WorldPosition(const Engine::Transform& transform) {
     Engine::Vector3 p;
-    for (const Engine::Transform* t = &transform; t; t = t->parent()) {
-        p.x += t->localPosition().x;
-        p.y += t->localPosition().y;
-        p.z += t->localPosition().z;
+    for (const Engine::Transform* t = &transform; t; t = t->Parent()) {
+        p.x += t->LocalPosition().x;
+        p.y += t->LocalPosition().y;
+        p.z += t->LocalPosition().z;
     }
     return p;
 }
@@ -45,14 +45,14 @@ bool UIParticleSystem::Initialize() {
     _transform = &transform();
     _pSystem = gameObject().GetComponent<Engine::ParticleSystem>();
     if (!_pSystem) return false;
-    _mainModule = &_pSystem->main();
+    _mainModule = &_pSystem->Main();
     if (_mainModule->maxParticles > maxParticleCount) _mainModule->maxParticles = maxParticleCount;
 
     _pRenderer = gameObject().GetComponent<Engine::ParticleSystemRenderer>();
     if (_pRenderer) {
         // Moved, not shared: a material set on the renderer later is a new one to take over.
-        if (_pRenderer->sharedMaterial()) {
-            SetMaterial(_pRenderer->sharedMaterial());
+        if (_pRenderer->SharedMaterial()) {
+            SetMaterial(_pRenderer->SharedMaterial());
             _pRenderer->SetSharedMaterial(nullptr);
         }
         _pRenderer->SetEnabled(false);
@@ -65,7 +65,7 @@ bool UIParticleSystem::Initialize() {
 
     _mainModule->scalingMode = Engine::ParticleSystemScalingMode::Hierarchy;
     _particles.resize(static_cast<size_t>(std::max(0, _mainModule->maxParticles)));
-    _textureSheetAnimation = &_pSystem->textureSheetAnimation();
+    _textureSheetAnimation = &_pSystem->TextureSheetAnimation();
     _textureSheetAnimationFrames = 0;
     _textureSheetAnimationFrameSize = {};
     if (_textureSheetAnimation->enabled) {
@@ -78,7 +78,7 @@ bool UIParticleSystem::Initialize() {
 
 bool UIParticleSystem::MaterialChanged() const {
     if (material() != _currentMaterial) return true;
-    if (_pRenderer && _pRenderer->sharedMaterial()) return true;  // set on the renderer since
+    if (_pRenderer && _pRenderer->SharedMaterial()) return true;  // set on the renderer since
     return _currentMaterial && (_currentMaterial->GetTexture(MainTextureProperty) != _currentTextureName ||
                                 _currentMaterial->Shader() != _currentShader);
 }
@@ -92,8 +92,8 @@ void UIParticleSystem::LateUpdate() {
 }
 
 void UIParticleSystem::Step() {
-    if (!_pSystem || !_pSystem->isPlaying()) return;
-    _pSystem->Simulate(Engine::Time::unscaledDeltaTime(), false, false);
+    if (!_pSystem || !_pSystem->IsPlaying()) return;
+    _pSystem->Simulate(Engine::Time::UnscaledDeltaTime(), false, false);
     SetVerticesDirty();
     if (MaterialChanged()) Initialize();
 }
@@ -139,7 +139,7 @@ std::array<float, 4> UIParticleSystem::TextureRect(const Engine::Particle& parti
 
 void UIParticleSystem::OnPopulateMesh(Engine::VertexHelper& vh) {
     vh.Clear();
-    if (!_pSystem || !gameObject().activeInHierarchy()) return;
+    if (!_pSystem || !gameObject().ActiveInHierarchy()) return;
     const int count = _pSystem->GetParticles(std::span<Engine::Particle>(_particles));
     const bool local = _mainModule->simulationSpace == Engine::ParticleSystemSimulationSpace::Local;
     const Engine::Vector3 origin = local ? Engine::Vector3{} : WorldPosition(*_transform);

@@ -33,7 +33,7 @@ public:
     bool fixedTime = true;
     int maxParticleCount = 15;
 
-    std::shared_ptr<Engine::Texture2D> mainTexture() const override { return _currentTexture; }
+    std::shared_ptr<Engine::Texture2D> MainTexture() const override { return _currentTexture; }
 
     // "fixedTime", "maxParticleCount", and Graphic's.
     void SerializeFields(Engine::FieldSerializer& fields) override;

@@ -13,6 +13,8 @@ public:
     static constexpr const char* TimeProperty = "u_time";
     static constexpr float TimeFactor = 1.5f;
 
+    // Properties read Name() / SetName(v); material() stays lower case: a member
+    // named Material would hide that type in the class.
     const std::shared_ptr<Engine::Material>& material() const { return _material; }
 
     void Start() override;

@@ -7,6 +7,7 @@
 
 #include "BuildSettings/ExperimentService.h"
 #include "Engine/App/Application.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/Guid.h"
 #include "Engine/Net/WebRequest.h"
@@ -40,12 +41,6 @@ std::string Endpoint(const std::string& host, const char* path, const char* sett
 }
 
 std::int64_t DeviceNowMs() { return Core::SDKUtil::TimeDate::CurrentTimeInMilliseconds(); }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 // Refuses an answer larger than the store takes in one go.
 void CheckAnswerSize(const DMGetParamsResponse& config) {
@@ -237,7 +232,8 @@ void VizaZizizu::OnParamsAnswer(Engine::WebRequest& request, const std::function
         if (body.empty()) return;
         std::vector<std::uint8_t> plain = VizaZizizuEncryption::Decrypt(body, _key);
         const auto encoding = request.GetResponseHeader("x-content-encoding");
-        if (encoding && EqualsIgnoringCase(*encoding, "gzip")) plain = VizaZizizuCompression::DecompressGZip(plain);
+        if (encoding && Engine::Ascii::EqualIgnoringCase(*encoding, "gzip"))
+            plain = VizaZizizuCompression::DecompressGZip(plain);
         const DMGetParamsResponse config = ParseConfigJson({reinterpret_cast<const char*>(plain.data()), plain.size()});
         CheckAnswerSize(config);
         Console::Info("VizaZizizu: Loaded AB test config from server.");

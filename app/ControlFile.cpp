@@ -79,7 +79,7 @@ void Press(const std::string& which) {
         return;
     }
     Engine::Console::Info("tileshell: control: press " + which);
-    handle->onClick().Invoke();
+    handle->OnClick().Invoke();
 }
 
 void Run(const std::string& line) {

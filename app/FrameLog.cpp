@@ -16,14 +16,14 @@ void FrameLog::SerializeFields(Engine::FieldSerializer& fields) {
 void FrameLog::Start() { Engine::Console::Info(_message); }
 
 void FrameLog::Update() {
-    int frame = Engine::Time::frameCount();
+    int frame = Engine::Time::FrameCount();
     if (_everyFrames > 0 && frame % _everyFrames == 0)
         Engine::Console::Info("tileshell: frame " + std::to_string(frame) + ", " +
-                              std::to_string(Engine::Time::unscaledTime()) + " s");
+                              std::to_string(Engine::Time::UnscaledTime()) + " s");
 }
 
 void FrameLog::OnApplicationQuit() {
-    Engine::Console::Info("tileshell: quit after " + std::to_string(Engine::Time::frameCount()) + " frames");
+    Engine::Console::Info("tileshell: quit after " + std::to_string(Engine::Time::FrameCount()) + " frames");
 }
 
 }  // namespace TileShell

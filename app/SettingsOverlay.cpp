@@ -1,10 +1,9 @@
 #include "app/SettingsOverlay.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/File.h"
 #include "Engine/Core/JsonInput.h"
 #include "GameScripts/Procedure/VersionFile.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
@@ -13,13 +12,11 @@
 namespace TileShell {
 
 void ApplySettingsOverlay(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Engine::Exception("the settings overlay '" + file + "' can not be read");
-    std::ostringstream text;
-    text << in.rdbuf();
+    const std::optional<std::string> text = Engine::File::ReadFile(file);
+    if (!text) throw Engine::Exception("the settings overlay '" + file + "' can not be read");
     nlohmann::json overlay;
     try {
-        overlay = Engine::ParseJsonWithinDepth(text.str());
+        overlay = Engine::ParseJsonWithinDepth(*text);
     } catch (const std::exception& e) {
         throw Engine::Exception("the settings overlay '" + file + "' is not JSON: " + e.what());
     }

@@ -11,17 +11,16 @@
 // cannot be loaded, 2 for bad arguments.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Engine/App/Application.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 #include "Engine/Device/DeviceProfile.h"
 #include "Engine/Prefs/Prefs.h"
 #include "Engine/Render/FrameRenderer.h"
@@ -169,12 +168,10 @@ std::vector<std::string> ReadBootScenes(const std::string& resources) {
 // Content manifests and game-logic modules are accepted only when signed
 // with this key; without a readable key nothing would be, so the start stops.
 void TrustSigningKey(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream pem;
-    pem << in.rdbuf();
-    if (!in || pem.str().empty()) throw Engine::Exception("the trusted key '" + file + "' can not be read");
-    Engine::Bundles::BundleSystem::SetManifestPublicKey(pem.str());
-    Procedure::CodeTrust::SetPublicKey(pem.str());
+    const std::optional<std::string> pem = Engine::File::ReadFile(file);
+    if (!pem || pem->empty()) throw Engine::Exception("the trusted key '" + file + "' can not be read");
+    Engine::Bundles::BundleSystem::SetManifestPublicKey(*pem);
+    Procedure::CodeTrust::SetPublicKey(*pem);
 }
 
 }  // namespace

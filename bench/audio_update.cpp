@@ -12,9 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/ObjectTemplate.h"
 #include "Engine/Scene/Objects.h"
@@ -40,13 +39,6 @@ using Engine::Bundles::BundleSystem;
 
 constexpr int kPlaying = 32;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The sample content packed as the built-in v13 and set up offline, and an
 // audio module whose sound category has 32 channels, all playing.
 struct Setup {
@@ -58,10 +50,10 @@ struct Setup {
         Engine::Application::ResetForTests();
         Engine::AudioDevice::Open("dummy");
         const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-        Engine::Bundles::Build::PackageBuilder::Build({fs::path(SHELL_SOURCE_DIR) / "samples" / "Content",
-                                                       dir / "builtin" / "Mirrowen", "v13",
-                                                       ReadText(build / "dev-signing/private.pem")});
-        BundleSystem::SetManifestPublicKey(ReadText(build / "dev-signing/public.pem"));
+        Engine::Bundles::Build::PackageBuilder::Build(
+            {fs::path(SHELL_SOURCE_DIR) / "samples" / "Content", dir / "builtin" / "Mirrowen", "v13",
+             Engine::File::ReadFile(build / "dev-signing/private.pem").value_or("")});
+        BundleSystem::SetManifestPublicKey(Engine::File::ReadFile(build / "dev-signing/public.pem").value_or(""));
         BundleSystem::SetBuiltinRoot(dir / "builtin");
         BundleSystem::SetPersistentRoot(dir / "data");
         auto* resources = dynamic_cast<ResourceModule*>(ModuleSystem::GetModule<IResourceModule>());

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "CurlComparison.h"
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Bundles/BundleSystem.h"
+#include "Engine/Core/File.h"
 #include "Engine/Net/PumpStageQueue.h"
 #include "tests/Support/LocalHttpServer.h"
 
@@ -32,19 +32,12 @@ constexpr int BundleCount = 200;
 constexpr std::size_t BundleBytes = 1024 * 1024;
 constexpr int Parallel = 10;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The packed package, held in memory and served under /content/.
 class ContentHost {
 public:
     explicit ContentHost(const fs::path& folder) {
         for (const auto& entry : fs::directory_iterator(folder))
-            _files[entry.path().filename().string()] = ReadAll(entry.path());
+            _files[entry.path().filename().string()] = Engine::File::ReadFile(entry.path()).value_or("");
         _server.Http.Get(R"(/content/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
             auto it = _files.find(req.matches[1]);
             if (it == _files.end()) {
@@ -96,9 +89,10 @@ fs::path PackContent(const fs::path& dir) {
                        R"(.bytes"}]})";
     }
     std::ofstream(dir / "source/package.json") << description + "]}";
-    Build::PackageBuilder::Build({dir / "source", dir / "host", "v1", ReadAll(signing / "private.pem")});
+    Build::PackageBuilder::Build(
+        {dir / "source", dir / "host", "v1", Engine::File::ReadFile(signing / "private.pem").value_or("")});
     fs::remove_all(dir / "source");
-    BundleSystem::SetManifestPublicKey(ReadAll(signing / "public.pem"));
+    BundleSystem::SetManifestPublicKey(Engine::File::ReadFile(signing / "public.pem").value_or(""));
     return dir / "host";
 }
 

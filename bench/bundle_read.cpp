@@ -11,6 +11,7 @@
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Bundles/BundleFile.h"
+#include "Engine/Core/File.h"
 
 namespace {
 
@@ -31,11 +32,10 @@ struct Files {
         std::ofstream(dir / "source/Data/small.txt") << "a small asset before the blob";
         bundle = dir / "out/data.bundle";
         // The build tree's development key, beside the bench folder.
-        std::ifstream keyFile(fs::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                              "dev-signing/private.pem");
-        std::stringstream key;
-        key << keyFile.rdbuf();
-        Build::PackageBuilder::Build({dir / "source", dir / "out", "v1", key.str()});
+        const std::string key = Engine::File::ReadFile(fs::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                                                       "dev-signing/private.pem")
+                                    .value_or("");
+        Build::PackageBuilder::Build({dir / "source", dir / "out", "v1", key});
     }
     ~Files() { fs::remove_all(dir); }
 };

@@ -29,6 +29,7 @@
 
 #include "CurlComparison.h"
 #include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Core/File.h"
 #include "Engine/Resources/Resources.h"
 #include "tools/devhost/DevHost.h"
 #include "tools/devhost/DevHostConfig.h"
@@ -43,9 +44,8 @@ constexpr std::size_t BulkBytes = 5u << 20;
 constexpr int Concurrency = 10;  // the boot scene's downloadingMaxNum
 
 bool SameBytes(const fs::path& a, const fs::path& b) {
-    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-    if (!x || !y) return false;
-    return std::string(std::istreambuf_iterator<char>(x), {}) == std::string(std::istreambuf_iterator<char>(y), {});
+    const std::optional<std::string> x = Engine::File::ReadFile(a), y = Engine::File::ReadFile(b);
+    return x && y && *x == *y;
 }
 
 class BulkHost {
@@ -68,12 +68,10 @@ public:
                 {{"name", name}, {"tags", {"BuildIn"}}, {"assets", {{{"path", "Bulk/" + name + ".bytes"}}}}});
         }
         std::ofstream(source / "package.json", std::ios::trunc) << description.dump(2);
-        std::ifstream keyFile(SHELL_DEV_PRIVATE_KEY);
-        std::stringstream key;
-        key << keyFile.rdbuf();
+        const std::string key = Engine::File::ReadFile(SHELL_DEV_PRIVATE_KEY).value_or("");
         Engine::Resources::SetRoot(fs::path(SHELL_SOURCE_DIR) / "app/Resources");
         const fs::path package = _root / "content-v15";
-        Engine::Bundles::Build::PackageBuilder::Build({source, package, "v15", key.str()});
+        Engine::Bundles::Build::PackageBuilder::Build({source, package, "v15", key});
 
         fs::create_directories(_root / "storage/mirrowen_release");
         std::ofstream(_root / "storage/mirrowen_release/Version.json") << R"({"AndroidVersion": {"rv": 13, "v": 15}})";

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 #include "Engine/Resources/TextAsset.h"
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule-inl.h"
@@ -34,13 +33,6 @@ namespace fs = std::filesystem;
 using namespace RovuzoVurozarur;
 using Engine::Bundles::BundleSystem;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The sample content packed as the built-in v13 and set up offline.
 struct Content {
     fs::path dir = fs::temp_directory_path() / ("resource-pool-bench-" + std::to_string(::getpid()));
@@ -50,10 +42,10 @@ struct Content {
         Engine::Console::SetEcho(false);
         Engine::Application::ResetForTests();
         const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-        Engine::Bundles::Build::PackageBuilder::Build({fs::path(SHELL_SOURCE_DIR) / "samples" / "Content",
-                                                       dir / "builtin" / "Mirrowen", "v13",
-                                                       ReadText(build / "dev-signing/private.pem")});
-        BundleSystem::SetManifestPublicKey(ReadText(build / "dev-signing/public.pem"));
+        Engine::Bundles::Build::PackageBuilder::Build(
+            {fs::path(SHELL_SOURCE_DIR) / "samples" / "Content", dir / "builtin" / "Mirrowen", "v13",
+             Engine::File::ReadFile(build / "dev-signing/private.pem").value_or("")});
+        BundleSystem::SetManifestPublicKey(Engine::File::ReadFile(build / "dev-signing/public.pem").value_or(""));
         BundleSystem::SetBuiltinRoot(dir / "builtin");
         BundleSystem::SetPersistentRoot(dir / "data");
         module = dynamic_cast<ResourceModule*>(ModuleSystem::GetModule<IResourceModule>());

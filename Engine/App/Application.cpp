@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/InvokeLogged.h"
 #include "Engine/Device/Screen.h"
@@ -51,9 +52,7 @@ bool IsWebUrl(std::string_view url) {
     if (colon == std::string_view::npos || colon + 3 >= url.size()) return false;
     const std::string_view host = url.substr(colon + 3);
     if (host.front() == '/' || host.front() == '?' || host.front() == '#') return false;
-    std::string scheme(url.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string scheme = Ascii::Lower(url.substr(0, colon));
     return scheme == "http" || scheme == "https";
 }
 
@@ -80,7 +79,7 @@ void Application::StepFrame(float unscaledDelta) {
     StageQueue::RunPending(FrameStage::EarlyUpdate);
 
     const float frameTime = Time::time();  // inside fixed steps Time::time() reads the fixed clock
-    while (Time::fixedTime() + Time::fixedDeltaTime() <= frameTime) {
+    while (Time::FixedTime() + Time::FixedDeltaTime() <= frameTime) {
         Time::BeginFixedStep();
         SceneRuntime::RunFixedUpdate();
         StageQueue::RunPending(FrameStage::FixedUpdate);
@@ -94,7 +93,7 @@ void Application::StepFrame(float unscaledDelta) {
 
     SceneRuntime::RunLateUpdate();
     StageQueue::RunPending(FrameStage::LateUpdate);
-    GuiSystem::RunPass(Time::unscaledDeltaTime());  // the GUI event of the frame
+    GuiSystem::RunPass(Time::UnscaledDeltaTime());  // the GUI event of the frame
 
     RoutineScheduler::ResumeAtEndOfFrame();
     StageQueue::RunPending(FrameStage::EndOfFrame);

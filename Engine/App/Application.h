@@ -4,7 +4,7 @@
 //
 // One frame, in this order:
 //   early update   the clock advances; StageQueue work for EarlyUpdate
-//   fixed steps    0..n steps of Time::fixedDeltaTime() while the fixed clock
+//   fixed steps    0..n steps of Time::FixedDeltaTime() while the fixed clock
 //                  is behind the frame clock; each runs FixedUpdate of every
 //                  component, then StageQueue work for FixedUpdate
 //   update         StageQueue work for Update, then Start of components that

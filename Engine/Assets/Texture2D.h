@@ -32,8 +32,8 @@ public:
     // over the budget, or does not decode.
     static std::shared_ptr<Texture2D> Decode(std::string name, std::span<const std::uint8_t> bytes);
 
-    int width() const { return _width; }
-    int height() const { return _height; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
     std::span<const std::uint8_t> Pixels() const { return _rgba; }
     // Changes with every texture made, so caches can tell textures apart
     // even when one is freed and another lands at its address.

@@ -9,7 +9,7 @@ namespace {
 float g_volume = 1.0f;  // main thread only
 }
 
-float AudioListener::volume() { return g_volume; }
+float AudioListener::Volume() { return g_volume; }
 
 void AudioListener::SetVolume(float volume) {
     g_volume = std::clamp(volume, 0.0f, 1.0f);

@@ -6,7 +6,7 @@ namespace Engine {
 
 class AudioListener {
 public:
-    static float volume();
+    static float Volume();
     // Clamped to [0, 1].
     static void SetVolume(float volume);
 };

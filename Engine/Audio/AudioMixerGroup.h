@@ -20,6 +20,8 @@ public:
     const std::string& Name() const { return _name; }
     const std::string& Path() const { return _path; }
     const AudioMixerGroup* Parent() const { return _parent; }
+    // Properties read Name() / SetName(v); audioMixer() stays lower case: a member
+    // named AudioMixer would hide that type in the class.
     const AudioMixer& audioMixer() const { return _mixer; }
     // The exposed parameter (in dB) that sets this group's volume; empty for
     // a group at full volume.

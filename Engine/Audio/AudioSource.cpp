@@ -113,7 +113,7 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::ApplyVolume() {
     if (_channel < 0) return;
-    const float gain = _volume * (_group ? _group->Gain() : 1.0f) * AudioListener::volume();
+    const float gain = _volume * (_group ? _group->Gain() : 1.0f) * AudioListener::Volume();
     Mix_Volume(_channel, int(std::lround(gain * MIX_MAX_VOLUME)));
 }
 

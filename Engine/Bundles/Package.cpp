@@ -16,6 +16,7 @@
 #include "Engine/Bundles/OperationSystem.h"
 #include "Engine/Bundles/PackageFiles.h"
 #include "Engine/Bundles/Remote/HostFetch.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Exception.h"
 
 namespace Engine::Bundles {
@@ -166,8 +167,7 @@ std::shared_ptr<RequestPackageVersionOperation> Package::RequestPackageVersionAs
         const Bytes text = fetch->TakeBytes();
         std::string_view version(reinterpret_cast<const char*>(text.data()), text.size());
         if (version.starts_with("\xEF\xBB\xBF")) version.remove_prefix(3);
-        while (!version.empty() && std::isspace(static_cast<unsigned char>(version.front()))) version.remove_prefix(1);
-        while (!version.empty() && std::isspace(static_cast<unsigned char>(version.back()))) version.remove_suffix(1);
+        version = Ascii::Trim(version);
         // The version names files on the device and on the host, so it must be a
         // valid name; longer answers are no version text (say, an error page served with 200).
         if (!PackageFiles::IsValidName(version))

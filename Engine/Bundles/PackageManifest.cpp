@@ -6,6 +6,7 @@
 
 #include "Engine/Bundles/AssetDecoder.h"
 #include "Engine/Bundles/PackageFiles.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/JsonInput.h"
 #include "Engine/Crypto/Signature.h"
@@ -58,8 +59,7 @@ PackageManifest PackageManifest::FromJson(const std::string& json) {
         if (bundle.Sha256.size() != 64 || !Crypto::FromHex(bundle.Sha256))
             throw Exception("The manifest lists no valid SHA-256 for '" + bundle.FileName + "'.");
         // Hashes are compared as text, and hex digits may come in either case.
-        std::transform(bundle.Sha256.begin(), bundle.Sha256.end(), bundle.Sha256.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        bundle.Sha256 = Ascii::Lower(bundle.Sha256);
     }
     manifest.Index();
     for (const auto& asset : manifest.Assets) {
@@ -117,9 +117,7 @@ PackageManifest PackageManifest::FromSigned(std::span<const std::uint8_t> manife
                                             const std::string& packageName, const std::string& packageVersion) {
     const std::string what = "The manifest of package '" + packageName + "' version '" + packageVersion + "'";
     if (publicKeyPem.empty()) throw Exception(what + " cannot be trusted: no manifest public key is set.");
-    std::string trimmed = signatureHex;
-    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
-    const auto signature = Crypto::FromHex(trimmed);
+    const auto signature = Crypto::FromHex(Ascii::TrimEnd(signatureHex));
     if (!signature || !Crypto::VerifySignature(publicKeyPem, manifestBytes, *signature))
         throw Exception(what + " failed its signature check.");
     auto manifest = FromJson(std::string(manifestBytes.begin(), manifestBytes.end()));

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "Engine/Core/Ascii.h"
+
 namespace Engine {
 namespace {
 
@@ -146,12 +148,9 @@ const Type* TypeRegistry::FindAnywhere(const std::string& fullName) {
 const Type* TypeRegistry::GetType(const std::string& name) {
     size_t comma = name.find(',');
     if (comma == std::string::npos) return FindInModule(RuntimeModuleName(), name);
-    auto trim = [](std::string text) {
-        size_t b = text.find_first_not_of(' ');
-        size_t e = text.find_last_not_of(' ');
-        return b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
-    };
-    return FindInModule(trim(name.substr(comma + 1)), trim(name.substr(0, comma)));
+    const std::string_view text = name;
+    return FindInModule(std::string(Ascii::Trim(text.substr(comma + 1), " ")),
+                        std::string(Ascii::Trim(text.substr(0, comma), " ")));
 }
 
 std::vector<std::string> TypeRegistry::Modules() {

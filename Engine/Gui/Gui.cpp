@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/Utf8.h"
 #include "Engine/Device/Screen.h"
 #include "Engine/Gui/GuiRecorder.h"
 #include "Engine/Gui/GuiState.h"
@@ -529,8 +530,7 @@ bool TextBlock(std::string_view text, std::uint32_t colour, bool bold) {
             do {
                 std::size_t cut =
                     font->CalcWordWrapPositionA(size / font->FontSize, begin + at, begin + lineEnd, width) - begin;
-                if (cut == at && at < lineEnd)
-                    for (++cut; cut < lineEnd && (static_cast<unsigned char>(begin[cut]) & 0xC0) == 0x80;) ++cut;
+                if (cut == at && at < lineEnd) cut = Utf8::NextBoundary(std::string_view(begin, lineEnd), cut);
                 laid.lines.emplace_back(at, cut);
                 at = cut;
                 while (at < lineEnd && (begin[at] == ' ' || begin[at] == '\t')) ++at;

@@ -17,10 +17,10 @@ State& Held() {
     return state;
 }
 
-std::string Utf8(const std::u32string& text) {
+std::string VisibleText(const std::u32string& text) {
     std::string out;
     for (char32_t c : text)
-        if (c != U'\u200B') Engine::AppendUtf8(out, c);  // U+200B is what escapes a '<' in a label
+        if (c != U'\u200B') Engine::Utf8::Append(out, c);  // U+200B is what escapes a '<' in a label
     return out;
 }
 
@@ -29,7 +29,7 @@ std::string Utf8(const std::u32string& text) {
 const std::vector<GuiWidget>& GuiRecorder::LastFrame() { return Held().last; }
 
 std::string GuiRecorder::PlainText(std::string_view label) {
-    return Utf8(Detail::ParseRichText(label, true).Characters);
+    return VisibleText(Detail::ParseRichText(label, true).Characters);
 }
 
 std::optional<GuiWidget> GuiRecorder::Find(std::string_view label, std::optional<GuiWidgetKind> kind) {

@@ -63,7 +63,7 @@ Parsed Parse(std::string_view text) {
                 piece.newLine = true;
                 continue;
             }
-            Engine::AppendUtf8(piece.text, c);
+            Engine::Utf8::Append(piece.text, c);
         }
         parsed.pieces.push_back(std::move(piece));
         newLine = false;
@@ -124,8 +124,7 @@ Layout Lay(Parsed parsed, float wrapWidth) {
                     continue;
                 }
                 // Not even one character fits a line: one goes all the same.
-                if (cut == at)
-                    for (++cut; cut < end && (static_cast<unsigned char>(*cut) & 0xC0) == 0x80;) ++cut;
+                if (cut == at) cut += Utf8::NextBoundary(std::string_view(cut, end - cut), 0);
             }
             const float width = Width(piece, at, cut);
             line.runs.push_back(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Localization/CsvReader.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Resources/TextAsset.h"
@@ -13,11 +14,8 @@ ENGINE_REGISTER_COMPONENT(LanguageSource, Behaviour);
 
 namespace {
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
+// A cell keeps a vertical tab or form feed it holds at either end.
+std::string Trim(std::string_view text) { return std::string(Ascii::Trim(text, " \t\r\n")); }
 
 // "English [en]" -> {"English", "en"}.
 LanguageData ParseHeader(std::string_view header) {

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <vector>
 
+#include "Engine/Core/Utf8.h"
+
 namespace Engine::RightToLeft {
 namespace {
 
@@ -19,10 +21,9 @@ bool IsLeftToRightByte(unsigned char c) { return std::isalnum(c) != 0; }
 std::vector<CodePoint> Split(std::string_view line) {
     std::vector<CodePoint> points;
     for (std::size_t i = 0; i < line.size();) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        n = std::min(n, line.size() - i);
-        points.push_back({line.substr(i, n), n == 1 && IsLeftToRightByte(c)});
+        // A character, or an ill-formed sequence's maximal subpart: it moves as one, its bytes in order.
+        const std::size_t n = Utf8::Decode(line.substr(i)).size;
+        points.push_back({line.substr(i, n), n == 1 && IsLeftToRightByte(static_cast<unsigned char>(line[i]))});
         i += n;
     }
     // Punctuation between two left-to-right characters ("3.5", "e-mail") joins them.

@@ -22,15 +22,15 @@ const RealTime::TimePoint processStart = RealTime::Now();
 }  // namespace
 
 float Time::time() { return clock.time; }
-float Time::deltaTime() { return clock.deltaTime; }
-float Time::unscaledDeltaTime() { return clock.unscaledDeltaTime; }
-float Time::unscaledTime() { return clock.unscaledTime; }
-float Time::fixedDeltaTime() { return clock.fixedDeltaTime; }
-float Time::fixedTime() { return clock.fixedTime; }
-int Time::frameCount() { return clock.frameCount; }
-float Time::timeScale() { return clock.timeScale; }
+float Time::DeltaTime() { return clock.deltaTime; }
+float Time::UnscaledDeltaTime() { return clock.unscaledDeltaTime; }
+float Time::UnscaledTime() { return clock.unscaledTime; }
+float Time::FixedDeltaTime() { return clock.fixedDeltaTime; }
+float Time::FixedTime() { return clock.fixedTime; }
+int Time::FrameCount() { return clock.frameCount; }
+float Time::TimeScale() { return clock.timeScale; }
 
-double Time::realtimeSinceStartup() { return std::chrono::duration<double>(RealTime::Now() - processStart).count(); }
+double Time::RealtimeSinceStartup() { return std::chrono::duration<double>(RealTime::Now() - processStart).count(); }
 
 void Time::SetTimeScale(float scale) { clock.timeScale = std::max(0.0f, scale); }
 void Time::SetFixedDeltaTime(float seconds) { clock.fixedDeltaTime = std::max(0.0001f, seconds); }

@@ -1,20 +1,22 @@
 #pragma once
 // The engine clock. The application advances it at the start of every frame
 // and around fixed steps; everything else only reads it. Main thread only,
-// except realtimeSinceStartup, which any thread may read.
+// except RealtimeSinceStartup, which any thread may read.
 namespace Engine {
 
 class Time {
 public:
+    // Properties read Name() / SetName(v); time() stays lower case: a member may
+    // not be named Time in Time.
     static float time();               // scaled seconds since start (fixed time inside fixed steps)
-    static float deltaTime();          // scaled length of the last frame (fixedDeltaTime inside fixed steps)
-    static float unscaledDeltaTime();  // length of the last frame ignoring the scale
-    static float unscaledTime();       // seconds since start ignoring the scale
-    static float fixedDeltaTime();     // interval of the fixed step
-    static float fixedTime();          // scaled time of the latest fixed step
-    static int frameCount();           // frames started so far
-    static float timeScale();
-    static double realtimeSinceStartup();  // seconds of RealTime since the process started
+    static float DeltaTime();          // scaled length of the last frame (FixedDeltaTime inside fixed steps)
+    static float UnscaledDeltaTime();  // length of the last frame ignoring the scale
+    static float UnscaledTime();       // seconds since start ignoring the scale
+    static float FixedDeltaTime();     // interval of the fixed step
+    static float FixedTime();          // scaled time of the latest fixed step
+    static int FrameCount();           // frames started so far
+    static float TimeScale();
+    static double RealtimeSinceStartup();  // seconds of RealTime since the process started
 
     static void SetTimeScale(float scale);  // negative values are clamped to 0
     static void SetFixedDeltaTime(float seconds);

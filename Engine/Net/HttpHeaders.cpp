@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Engine/Core/Ascii.h"
+
 namespace Engine {
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b,
-                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-}  // namespace
-
 const HttpHeaders::Field* HttpHeaders::Find(std::string_view name) const {
-    auto it = std::ranges::find_if(_fields, [&](const Field& f) { return SameName(f.first, name); });
+    auto it = std::ranges::find_if(_fields, [&](const Field& f) { return Ascii::EqualIgnoringCase(f.first, name); });
     return it == _fields.end() ? nullptr : &*it;
 }
 

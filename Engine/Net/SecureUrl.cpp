@@ -7,14 +7,10 @@
 #include <cctype>
 #include <string>
 
+#include "Engine/Core/Ascii.h"
+
 namespace Engine::SecureUrl {
 namespace {
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
 
 // The host of an "http://" URL without its scheme: the authority up to the
 // path, query or fragment, without user information and port; an IPv6
@@ -30,8 +26,7 @@ std::string_view HostOf(std::string_view rest) {
 }
 
 bool IsLoopbackHost(std::string_view host) {
-    std::string text(host);
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string text = Ascii::Lower(host);
     if (text == "localhost") return true;
     in_addr v4{};
     if (inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
@@ -43,8 +38,8 @@ bool IsLoopbackHost(std::string_view host) {
 
 bool IsAllowed(std::string_view url) {
     constexpr std::string_view https = "https://", http = "http://";
-    if (StartsWithIgnoringCase(url, https)) return url.size() > https.size();
-    return StartsWithIgnoringCase(url, http) && IsLoopbackHost(HostOf(url.substr(http.size())));
+    if (Ascii::StartsWithIgnoringCase(url, https)) return url.size() > https.size();
+    return Ascii::StartsWithIgnoringCase(url, http) && IsLoopbackHost(HostOf(url.substr(http.size())));
 }
 
 }  // namespace Engine::SecureUrl

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Net/NetworkWorker.h"
@@ -24,12 +25,8 @@ std::atomic<int> inFlight{0};
 // on fast links; the memory stays bounded by this one buffer.
 constexpr long ReceiveBufferBytes = 256 * 1024;
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
-}
+// A header line: blanks before it, blanks and its line break after it.
+std::string_view Trim(std::string_view text) { return Ascii::TrimEnd(Ascii::TrimStart(text, " \t"), " \t\r\n"); }
 
 long StatusCodeOf(std::string_view statusLine) {
     // "HTTP/1.1 200 OK" or "HTTP/2 200"

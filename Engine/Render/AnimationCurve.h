@@ -21,14 +21,14 @@ public:
     AnimationCurve() = default;
     explicit AnimationCurve(std::vector<Keyframe> keys);
 
-    const std::vector<Keyframe>& keys() const { return _keys; }
-    int length() const { return static_cast<int>(_keys.size()); }
+    const std::vector<Keyframe>& Keys() const { return _keys; }
+    int Length() const { return static_cast<int>(_keys.size()); }
     // Inserts in time order; a key at a time already taken is refused (-1).
     int AddKey(float time, float value);
 
-    WrapMode preWrapMode() const { return _preWrapMode; }
+    WrapMode PreWrapMode() const { return _preWrapMode; }
     void SetPreWrapMode(WrapMode mode) { _preWrapMode = mode; }
-    WrapMode postWrapMode() const { return _postWrapMode; }
+    WrapMode PostWrapMode() const { return _postWrapMode; }
     void SetPostWrapMode(WrapMode mode) { _postWrapMode = mode; }
 
     // 0 without keys; the key's value with one.

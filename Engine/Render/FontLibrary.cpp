@@ -7,18 +7,9 @@
 #include <cctype>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/Ascii.h"
 
 namespace Engine {
-namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
-
 bool FontLibrary::FindFamily(const std::string& family, Match& match) {
     if (!FcInit()) return false;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -33,7 +24,7 @@ bool FontLibrary::FindFamily(const std::string& family, Match& match) {
     FcChar8* name = nullptr;
     // fontconfig always answers something; only a font of the family itself counts.
     for (int i = 0; FcPatternGetString(found, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-        if (Lower(reinterpret_cast<const char*>(name)) == Lower(family)) same = true;
+        if (Ascii::EqualIgnoringCase(reinterpret_cast<const char*>(name), family)) same = true;
     FcChar8* file = nullptr;
     int index = 0;
     if (same && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {

@@ -130,10 +130,10 @@ void FrameRenderer::Present() {
 SDL_Texture* FrameRenderer::Upload(const Texture2D& texture) {
     CachedTexture& cached = _textures[texture.Id()];
     if (!cached.Texture) {
-        cached.Texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
-                                           texture.height());
+        cached.Texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.Width(),
+                                           texture.Height());
         if (!cached.Texture) return nullptr;
-        SDL_UpdateTexture(cached.Texture, nullptr, texture.Pixels().data(), texture.width() * 4);
+        SDL_UpdateTexture(cached.Texture, nullptr, texture.Pixels().data(), texture.Width() * 4);
         SDL_SetTextureBlendMode(cached.Texture, SDL_BLENDMODE_BLEND);
     }
     cached.LastFrame = _frame;
@@ -147,7 +147,7 @@ void FrameRenderer::DrawImage(const Image& image, const Canvas& canvas) {
     if (screen.width <= 0 || screen.height <= 0) return;
     const SDL_FRect to{screen.x, static_cast<float>(_height) - screen.y - screen.height, screen.width, screen.height};
 
-    const Texture2D* texture = image.texture().get();
+    const Texture2D* texture = image.Texture().get();
     if (!texture) {
         // An opaque fill needs no blending, which the software renderer pays for per pixel.
         SDL_SetRenderDrawBlendMode(_renderer, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -158,11 +158,11 @@ void FrameRenderer::DrawImage(const Image& image, const Canvas& canvas) {
     SDL_Texture* uploaded = Upload(*texture);
     if (!uploaded) return;
     // The sprite's rectangle counts from the texture's bottom left; rows run from the top.
-    float sx = 0, sy = 0, sw = static_cast<float>(texture->width()), sh = static_cast<float>(texture->height());
+    float sx = 0, sy = 0, sw = static_cast<float>(texture->Width()), sh = static_cast<float>(texture->Height());
     if (const Sprite* sprite = image.sprite().get()) {
         const Engine::Rect& r = sprite->TextureRect();
         sx = r.X, sw = r.Width, sh = r.Height;
-        sy = static_cast<float>(texture->height()) - r.Y - r.Height;
+        sy = static_cast<float>(texture->Height()) - r.Y - r.Height;
     }
     const Vector2 span = image.VisibleSpan();
     const SDL_Rect from{static_cast<int>(std::lround(sx + sw * span.x)), static_cast<int>(std::lround(sy)),

@@ -13,8 +13,8 @@ namespace Engine {
 
 void FrameRenderer::DrawMesh(MaskableGraphic& graphic, const Canvas& canvas) {
     const VertexHelper& mesh = graphic.Mesh();
-    if (mesh.currentIndexCount() == 0) return;
-    const std::shared_ptr<Texture2D> texture = graphic.mainTexture();
+    if (mesh.CurrentIndexCount() == 0) return;
+    const std::shared_ptr<Texture2D> texture = graphic.MainTexture();
     SDL_Texture* uploaded = texture ? Upload(*texture) : nullptr;
     if (uploaded) {
         SDL_SetTextureColorMod(uploaded, 255, 255, 255);
@@ -34,7 +34,7 @@ void FrameRenderer::DrawMesh(MaskableGraphic& graphic, const Canvas& canvas) {
         out.tex_coord = {v.uv0.x, 1 - v.uv0.y};  // rows of the texture run from the top
         _geometry.push_back(out);
     }
-    const int vertexCount = mesh.currentVertCount();
+    const int vertexCount = mesh.CurrentVertCount();
     const std::vector<std::int32_t>& indices = mesh.Indices();
     const bool inRange = std::all_of(indices.begin(), indices.end(),
                                      [vertexCount](std::int32_t i) { return i >= 0 && i < vertexCount; });

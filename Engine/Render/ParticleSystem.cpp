@@ -25,10 +25,10 @@ const AnimationCurve* MinMaxCurve::CurveMin() const {
 
 Vector3 ParticleSystem::WorldPosition() const {
     Vector3 p;
-    for (const Transform* t = &transform(); t; t = t->parent()) {
-        p.x += t->localPosition().x;
-        p.y += t->localPosition().y;
-        p.z += t->localPosition().z;
+    for (const Transform* t = &transform(); t; t = t->Parent()) {
+        p.x += t->LocalPosition().x;
+        p.y += t->LocalPosition().y;
+        p.z += t->LocalPosition().z;
     }
     return p;
 }

@@ -92,21 +92,21 @@ public:
         float cycleCount = 1;
     };
 
-    MainModule& main() { return _main; }
-    const MainModule& main() const { return _main; }
-    EmissionModule& emission() { return _emission; }
-    ShapeModule& shape() { return _shape; }
-    TextureSheetAnimationModule& textureSheetAnimation() { return _sheet; }
-    const TextureSheetAnimationModule& textureSheetAnimation() const { return _sheet; }
+    MainModule& Main() { return _main; }
+    const MainModule& Main() const { return _main; }
+    EmissionModule& Emission() { return _emission; }
+    ShapeModule& Shape() { return _shape; }
+    TextureSheetAnimationModule& TextureSheetAnimation() { return _sheet; }
+    const TextureSheetAnimationModule& TextureSheetAnimation() const { return _sheet; }
 
     // Advances the clock by `t` seconds (after going back to the start when
     // `restart`), and the child systems too when `withChildren`.
     void Simulate(float t, bool withChildren = true, bool restart = true);
     void Play() { _playing = true; }
     void Stop() { _playing = false; }
-    bool isPlaying() const { return _playing; }
-    float time() const { return _time; }
-    int particleCount() const { return static_cast<int>(_live.size()); }
+    bool IsPlaying() const { return _playing; }
+    float Time() const { return _time; }
+    int ParticleCount() const { return static_cast<int>(_live.size()); }
 
     // Copies the live particles into `out`, at most its size; answers how many.
     int GetParticles(std::span<Particle> out) const;

@@ -14,7 +14,7 @@ namespace Engine {
 
 class ParticleSystemRenderer : public Renderer {
 public:
-    const std::shared_ptr<Material>& sharedMaterial() const { return _material; }
+    const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
     void SetSharedMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
 
 private:

@@ -1,12 +1,11 @@
 #include "Engine/Resources/Resources.h"
 
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/File.h"
 #include "Engine/Loop/StageQueue.h"
 
 namespace Engine {
@@ -42,11 +41,9 @@ std::optional<std::string> Normalize(std::string_view path) {
 }
 
 std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in || in.bad()) throw Exception("Resources: cannot read " + file.string());
-    return std::move(bytes).str();
+    std::optional<std::string> bytes = File::ReadFile(file);
+    if (!bytes) throw Exception("Resources: cannot read " + file.string());
+    return std::move(*bytes);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ Component::Component() : TrackedObject("") {}
 
 Transform& Component::transform() const { return _gameObject->transform(); }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->activeInHierarchy(); }
+bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
 
 void Component::SerializeFields(FieldSerializer&) {}
 

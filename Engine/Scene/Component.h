@@ -42,6 +42,8 @@ class SceneRuntime;
 class Component : public TrackedObject {
 public:
     // A component never outlives its object.
+    // Properties read Name() / SetName(v); gameObject() and transform() stay lower
+    // case: a member named GameObject or Transform would hide that type in the class.
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;
 

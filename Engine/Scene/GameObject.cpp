@@ -39,7 +39,7 @@ Handle<GameObject> GameObject::Find(std::string_view path) {
             GameObject* found = rest.empty() ? root : nullptr;
             if (!found)
                 if (Transform* t = root->transform().Find(rest)) found = &t->gameObject();
-            if (found && found->activeInHierarchy()) return Handle<GameObject>(found);
+            if (found && found->ActiveInHierarchy()) return Handle<GameObject>(found);
         }
     return nullptr;
 }

@@ -30,12 +30,14 @@ public:
     // leading "/" is allowed); none when there is no such object.
     static Handle<GameObject> Find(std::string_view path);
 
+    // Properties read Name() / SetName(v); transform() and scene() stay lower
+    // case: a member named Transform or Scene would hide that type in the class.
     Transform& transform() const { return *_transform; }
     Scene scene() const;
 
-    bool activeSelf() const { return _activeSelf; }
+    bool ActiveSelf() const { return _activeSelf; }
     // Active itself and all its ancestors active, in a loaded scene.
-    bool activeInHierarchy() const { return _activeInHierarchy; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     // Runs Awake / OnEnable / OnDisable on the components whose activity
     // changes, in this object and below, and stops the routines of the ones
     // that become inactive.

@@ -1,5 +1,7 @@
 #include "Engine/Scene/JsonExcerpt.h"
 
+#include "Engine/Core/Utf8.h"
+
 namespace Engine::Detail {
 namespace {
 
@@ -39,9 +41,7 @@ std::string JsonExcerpt(const nlohmann::json& value) {
     std::string text;
     Append(value, text);
     if (text.size() <= MaxExcerpt) return text;
-    size_t cut = MaxExcerpt;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
-    return text.substr(0, cut) + "...";
+    return text.substr(0, Utf8::PreviousBoundary(text, MaxExcerpt)) + "...";
 }
 
 }  // namespace Engine::Detail

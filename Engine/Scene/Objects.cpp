@@ -24,7 +24,7 @@ void DestroyImmediate(Handle<Component> component) {
 void DontDestroyOnLoad(Handle<GameObject> object) {
     GameObject* o = object.Get();
     if (!o) return;
-    if (o->transform().parent()) {
+    if (o->transform().Parent()) {
         Console::Warning("DontDestroyOnLoad only works for root GameObjects: '" + o->Name() + "' is not one.");
         return;
     }

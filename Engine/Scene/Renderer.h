@@ -10,7 +10,7 @@ namespace Engine {
 
 class Renderer : public Behaviour {
 public:
-    int sortingOrder() const { return _sortingOrder; }
+    int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
 
     void SerializeFields(FieldSerializer& fields) override;

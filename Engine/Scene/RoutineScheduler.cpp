@@ -21,7 +21,7 @@ Routine RoutinePromise::get_return_object() {
 }
 
 std::suspend_always RoutinePromise::yield_value(std::nullptr_t) {
-    Wait = WaitNextFrame{Time::frameCount()};
+    Wait = WaitNextFrame{Time::FrameCount()};
     return {};
 }
 std::suspend_always RoutinePromise::yield_value(WaitForSeconds wait) {
@@ -29,7 +29,7 @@ std::suspend_always RoutinePromise::yield_value(WaitForSeconds wait) {
     return {};
 }
 std::suspend_always RoutinePromise::yield_value(WaitForSecondsRealtime wait) {
-    Wait = WaitUnscaledUntil{Time::unscaledTime() + wait.Seconds};
+    Wait = WaitUnscaledUntil{Time::UnscaledTime() + wait.Seconds};
     return {};
 }
 std::suspend_always RoutinePromise::yield_value(WaitForEndOfFrame) {
@@ -92,11 +92,11 @@ bool WaitIsOver(const RoutineWait& wait, bool endOfFrame) {
         [](const auto& w) -> bool {
             using W = std::decay_t<decltype(w)>;
             if constexpr (std::is_same_v<W, WaitNextFrame>)
-                return Time::frameCount() > w.YieldFrame;
+                return Time::FrameCount() > w.YieldFrame;
             else if constexpr (std::is_same_v<W, WaitScaledUntil>)
                 return Time::time() >= w.Time;
             else if constexpr (std::is_same_v<W, WaitUnscaledUntil>)
-                return Time::unscaledTime() >= w.Time;
+                return Time::UnscaledTime() >= w.Time;
             else if constexpr (std::is_same_v<W, WaitEndOfFrame>)
                 return false;
             else if constexpr (std::is_same_v<W, WaitUntil>)
@@ -119,7 +119,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine, std::str
         Console::Error("A routine can be started only once; make a new one to run it again.");
         return {};
     }
-    if (!host.gameObject().activeInHierarchy()) {
+    if (!host.gameObject().ActiveInHierarchy()) {
         Console::Error("Routine couldn't be started because the game object '" + host.gameObject().Name() +
                        "' is inactive!");
         return {};

@@ -13,22 +13,22 @@ const std::string& Empty() {
 
 bool Scene::IsValid() const { return Detail::SceneRuntime::FindScene(_id) != nullptr; }
 
-const std::string& Scene::name() const {
+const std::string& Scene::Name() const {
     auto* scene = Detail::SceneRuntime::FindScene(_id);
     return scene ? scene->Name : Empty();
 }
 
-const std::string& Scene::path() const {
+const std::string& Scene::Path() const {
     auto* scene = Detail::SceneRuntime::FindScene(_id);
     return scene ? scene->Path : Empty();
 }
 
-int Scene::buildIndex() const {
+int Scene::BuildIndex() const {
     auto* scene = Detail::SceneRuntime::FindScene(_id);
     return scene ? scene->BuildIndex : -1;
 }
 
-int Scene::rootCount() const {
+int Scene::RootCount() const {
     auto* scene = Detail::SceneRuntime::FindScene(_id);
     return scene ? static_cast<int>(scene->Roots.size()) : 0;
 }

@@ -19,12 +19,14 @@ public:
 
     bool IsValid() const;
     // Name and path are empty, the build index -1, for a scene that is not valid.
-    const std::string& name() const;
-    const std::string& path() const;
-    int buildIndex() const;
-    bool isLoaded() const { return IsValid(); }
-    int rootCount() const;
+    const std::string& Name() const;
+    const std::string& Path() const;
+    int BuildIndex() const;
+    bool IsLoaded() const { return IsValid(); }
+    int RootCount() const;
     std::vector<Handle<GameObject>> GetRootGameObjects() const;
+    // Properties read Name() / SetName(v); handle() stays lower case: a member
+    // named Handle would hide the Handle template in the class.
     int handle() const { return _id; }
 
     bool operator==(const Scene&) const = default;

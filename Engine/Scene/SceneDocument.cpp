@@ -1,11 +1,10 @@
 #include "Engine/Scene/SceneDocument.h"
 
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/File.h"
 #include "Engine/Core/JsonInput.h"
 #include "Engine/Core/Type.h"
 #include "Engine/Scene/ComponentKind.h"
@@ -155,12 +154,12 @@ DetachedObject SceneDocument::ReadObject(const nlohmann::json& object, const std
 
 DetachedObject SceneDocument::CloneObject(const GameObject& original) {
     DetachedObject copy(SceneRuntime::NewDetached(original.Name()));
-    SceneRuntime::SetActiveSelfDetached(*copy, original.activeSelf());
+    SceneRuntime::SetActiveSelfDetached(*copy, original.ActiveSelf());
     const Transform& from = original.transform();
     Transform& to = copy->transform();
-    to.SetLocalPosition(from.localPosition());
-    to.SetLocalRotation(from.localRotation());
-    to.SetLocalScale(from.localScale());
+    to.SetLocalPosition(from.LocalPosition());
+    to.SetLocalRotation(from.LocalRotation());
+    to.SetLocalScale(from.LocalScale());
     for (int i = 1; i < original.ComponentCount(); ++i) {
         Component& c = original.ComponentAt(i);
         if (c.IsDestroyRequested()) continue;
@@ -190,11 +189,9 @@ DetachedObject SceneDocument::CloneObject(const GameObject& original) {
 }
 
 nlohmann::json SceneDocument::ParseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception("Can not read the file '" + path + "'.");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), "'" + path + "'");
+    const std::optional<std::string> text = File::ReadFile(path);
+    if (!text) throw Exception("Can not read the file '" + path + "'.");
+    return Parse(*text, "'" + path + "'");
 }
 
 nlohmann::json SceneDocument::ParseText(std::string_view text, const std::string& origin) {

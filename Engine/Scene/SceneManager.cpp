@@ -54,10 +54,10 @@ void SceneManager::SetBuildScenes(std::string folder, std::vector<std::string> p
     Build() = BuildSettings{std::move(folder), std::move(paths)};
 }
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Build().paths.size()); }
+int SceneManager::SceneCountInBuildSettings() { return static_cast<int>(Build().paths.size()); }
 
 std::string SceneManager::GetScenePathByBuildIndex(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) return {};
+    if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) return {};
     return Build().paths[buildIndex];
 }
 
@@ -75,7 +75,7 @@ Scene SceneManager::LoadScene(std::string_view nameOrPath, LoadSceneMode mode) {
 }
 
 Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings())
+    if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings())
         throw Exception("Scene with build index " + std::to_string(buildIndex) +
                         " is not among the scenes of the build.");
     return LoadBuildScene(buildIndex, mode);
@@ -96,7 +96,7 @@ Scene SceneManager::GetActiveScene() { return Detail::SceneRuntime::ToScene(Deta
 
 bool SceneManager::SetActiveScene(Scene scene) { return Detail::SceneRuntime::SetActiveScene(scene.handle()); }
 
-int SceneManager::sceneCount() { return static_cast<int>(Detail::SceneRuntime::LoadedScenes().size()); }
+int SceneManager::SceneCount() { return static_cast<int>(Detail::SceneRuntime::LoadedScenes().size()); }
 
 Scene SceneManager::GetSceneAt(int index) {
     auto scenes = Detail::SceneRuntime::LoadedScenes();

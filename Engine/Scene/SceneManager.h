@@ -24,7 +24,7 @@ namespace Engine {
 class SceneManager {
 public:
     static void SetBuildScenes(std::string folder, std::vector<std::string> paths);
-    static int sceneCountInBuildSettings();
+    static int SceneCountInBuildSettings();
     // Empty when the index is out of range.
     static std::string GetScenePathByBuildIndex(int buildIndex);
     static std::string GetSceneNameByBuildIndex(int buildIndex);
@@ -43,7 +43,7 @@ public:
     static Scene GetActiveScene();
     // False for a scene that is not loaded.
     static bool SetActiveScene(Scene scene);
-    static int sceneCount();  // loaded scenes, without the DontDestroyOnLoad scene
+    static int SceneCount();  // loaded scenes, without the DontDestroyOnLoad scene
     static Scene GetSceneAt(int index);
     static Scene GetSceneByName(std::string_view name);  // not valid when none is loaded
 

@@ -44,7 +44,7 @@ RuntimeState& State() {
 
 std::string ObjectPath(const GameObject& object) {
     std::string path = object.Name();
-    for (Transform* p = object.transform().parent(); p; p = p->parent()) path = p->gameObject().Name() + "/" + path;
+    for (Transform* p = object.transform().Parent(); p; p = p->Parent()) path = p->gameObject().Name() + "/" + path;
     return path;
 }
 

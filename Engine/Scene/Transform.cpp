@@ -28,14 +28,14 @@ bool Transform::SetParent(Transform* parent) {
     return true;
 }
 
-Transform& Transform::root() {
+Transform& Transform::Root() {
     Transform* t = this;
     while (t->_parent) t = t->_parent;
     return *t;
 }
 
 Transform& Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) throw ArgumentOutOfRangeException("Transform child out of bounds.");
+    if (index < 0 || index >= ChildCount()) throw ArgumentOutOfRangeException("Transform child out of bounds.");
     return *_children[index];
 }
 

@@ -13,15 +13,15 @@ namespace Engine {
 
 class Transform final : public Component {
 public:
-    Transform* parent() const { return _parent; }
+    Transform* Parent() const { return _parent; }
     // Moves the object under `parent` (null: to the root of its scene),
     // appended as the last child. The object's activity in the hierarchy
     // follows its new parent. Refused (false) when `parent` is the object
     // itself or one of its descendants, or lies in another scene.
     bool SetParent(Transform* parent);
-    Transform& root();
+    Transform& Root();
 
-    int childCount() const { return static_cast<int>(_children.size()); }
+    int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform& GetChild(int index) const;  // throws ArgumentOutOfRangeException
     const std::vector<Transform*>& Children() const { return _children; }
     // Index among the parent's children, or among the scene's roots.
@@ -33,11 +33,11 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
-    const Vector3& localPosition() const { return _localPosition; }
+    const Vector3& LocalPosition() const { return _localPosition; }
     void SetLocalPosition(const Vector3& value) { _localPosition = value; }
-    const Quaternion& localRotation() const { return _localRotation; }
+    const Quaternion& LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const Quaternion& value) { _localRotation = value; }
-    const Vector3& localScale() const { return _localScale; }
+    const Vector3& LocalScale() const { return _localScale; }
     void SetLocalScale(const Vector3& value) { _localScale = value; }
 
 private:

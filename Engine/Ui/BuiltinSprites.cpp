@@ -1,11 +1,10 @@
 #include "Engine/Ui/BuiltinSprites.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/File.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Ui/Image.h"
 
@@ -31,13 +30,13 @@ NamedSprite BuiltinSprites::Load(std::string_view name) {
     if (auto found = cache.find(name); found != cache.end()) return found->second;
     const std::filesystem::path relative{std::string(name) + ".png"};
     if (Refused(relative)) return {};
-    std::ifstream in(Resources::Root() / relative, std::ios::binary);
-    if (!in) return {};
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> png = File::ReadFile(Resources::Root() / relative);
+    if (!png) return {};
+    const std::vector<std::uint8_t> bytes(png->begin(), png->end());
     std::shared_ptr<Texture2D> texture = Texture2D::Decode(std::string(name), bytes);
     if (!texture) return {};
     auto sprite = std::make_shared<Sprite>(
-        std::string(name), Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())},
+        std::string(name), Rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())},
         0.5f, 0.5f, 100.0f);
     NamedSprite loaded{std::move(sprite), std::move(texture)};
     cache.emplace(std::string(name), loaded);

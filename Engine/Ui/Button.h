@@ -27,8 +27,8 @@ private:
 
 class Button : public Behaviour, public IPointerClickHandler {
 public:
-    ButtonClickedEvent& onClick() { return _onClick; }
-    bool interactable() const { return _interactable; }
+    ButtonClickedEvent& OnClick() { return _onClick; }
+    bool Interactable() const { return _interactable; }
     void SetInteractable(bool value) { _interactable = value; }
 
     void OnPointerClick(const PointerEventData& eventData) override;

@@ -10,13 +10,13 @@ namespace Engine {
 ENGINE_REGISTER_COMPONENT(Canvas, Behaviour);
 
 Canvas* Canvas::Of(const GameObject& object) {
-    for (const Transform* t = &object.transform(); t; t = t->parent())
+    for (const Transform* t = &object.transform(); t; t = t->Parent())
         if (Handle<Canvas> canvas = t->gameObject().GetComponent<Canvas>()) return canvas.Get();
     return nullptr;
 }
 
 Canvas* Canvas::Parent() const {
-    const Transform* parent = transform().parent();
+    const Transform* parent = transform().Parent();
     return parent ? Of(parent->gameObject()) : nullptr;
 }
 

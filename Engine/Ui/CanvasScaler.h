@@ -17,7 +17,7 @@ class CanvasScaler : public Behaviour {
 public:
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
-    ScaleMode uiScaleMode() const { return _mode; }
+    ScaleMode UiScaleMode() const { return _mode; }
     void SetUiScaleMode(ScaleMode mode) { _mode = mode; }
     void SetScaleFactor(float factor) { _scaleFactor = factor; }
     void SetReferenceResolution(Vector2 resolution) { _referenceResolution = resolution; }

@@ -46,7 +46,7 @@ std::vector<Handle<Component>> HandlersOn(const GameObject& object) {
 // The object from `from` upwards whose components include an H, or none.
 template <class H>
 Handle<GameObject> ReceiverOf(const GameObject& from) {
-    for (const Transform* t = &from.transform(); t; t = t->parent())
+    for (const Transform* t = &from.transform(); t; t = t->Parent())
         if (!HandlersOn<H>(t->gameObject()).empty()) return Handle<GameObject>(&t->gameObject());
     return nullptr;
 }
@@ -66,7 +66,7 @@ bool Deliver(const Handle<GameObject>& receiver, const char* hook, F&& call) {
 
 }  // namespace
 
-EventSystem* EventSystem::current() {
+EventSystem* EventSystem::Current() {
     auto& systems = EnabledSystems();
     std::erase_if(systems, [](const Handle<EventSystem>& system) { return !system; });
     return systems.empty() ? nullptr : systems.front().Get();
@@ -81,7 +81,7 @@ void EventSystem::OnDisable() {
 }
 
 void EventSystem::Update() {
-    if (current() != this) return;
+    if (Current() != this) return;
     for (const PointerAction& action : PointerInput::TakeAll()) {
         if (!IsActiveAndEnabled()) break;  // a handler switched input off
         Process(action);

@@ -48,7 +48,7 @@ struct RaycastResult {
 class EventSystem : public Behaviour {
 public:
     // The first active and enabled event system, or null.
-    static EventSystem* current();
+    static EventSystem* Current();
 
     // The topmost raycast target under a screen point, or none.
     static std::optional<RaycastResult> RaycastTopmost(Vector2 screenPoint);

@@ -11,7 +11,7 @@ namespace Engine {
 ENGINE_REGISTER_ABSTRACT(Graphic, Behaviour);
 
 ScreenRect Graphic::Rect() const {
-    if (Handle<RectTransform> layout = gameObject().GetComponent<RectTransform>()) return layout->rect();
+    if (Handle<RectTransform> layout = gameObject().GetComponent<RectTransform>()) return layout->Rect();
     return _rect;
 }
 

@@ -23,6 +23,8 @@ public:
     ScreenRect Rect() const;
     void SetRect(const ScreenRect& rect);
 
+    // Properties read Name() / SetName(v); color() stays lower case: a member
+    // named Color would hide that type in the class.
     const Color& color() const { return _color; }
     void SetColor(const Color& color) { _color = color; }
 

@@ -8,7 +8,7 @@ namespace Engine {
 ENGINE_REGISTER_COMPONENT(GraphicRaycaster, Behaviour);
 
 bool GraphicRaycaster::Reaches(const Canvas& canvas) {
-    for (const Transform* t = &canvas.transform(); t; t = t->parent()) {
+    for (const Transform* t = &canvas.transform(); t; t = t->Parent()) {
         const GameObject& object = t->gameObject();
         if (!object.GetComponent<Canvas>()) continue;
         if (Handle<GraphicRaycaster> raycaster = object.GetComponent<GraphicRaycaster>();

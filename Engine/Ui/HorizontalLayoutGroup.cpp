@@ -14,19 +14,19 @@ void HorizontalLayoutGroup::LayoutNow() {
     std::vector<RectTransform*> children;
     float total = 0;
     for (Transform* child : transform().Children()) {
-        if (!child->gameObject().activeSelf()) continue;
+        if (!child->gameObject().ActiveSelf()) continue;
         Handle<RectTransform> rect = child->gameObject().GetComponent<RectTransform>();
         if (!rect) continue;
-        total += rect->sizeDelta().x + (children.empty() ? 0 : _spacing);
+        total += rect->SizeDelta().x + (children.empty() ? 0 : _spacing);
         children.push_back(rect.Get());
     }
     float left = -total / 2;
     for (RectTransform* rect : children) {
-        const float width = rect->sizeDelta().x;
-        rect->SetAnchorMin({0.5f, rect->anchorMin().y});
-        rect->SetAnchorMax({0.5f, rect->anchorMax().y});
-        rect->SetPivot({0.5f, rect->pivot().y});
-        rect->SetAnchoredPosition({left + width / 2, rect->anchoredPosition().y});
+        const float width = rect->SizeDelta().x;
+        rect->SetAnchorMin({0.5f, rect->AnchorMin().y});
+        rect->SetAnchorMax({0.5f, rect->AnchorMax().y});
+        rect->SetPivot({0.5f, rect->Pivot().y});
+        rect->SetAnchoredPosition({left + width / 2, rect->AnchoredPosition().y});
         left += width + _spacing;
     }
 }

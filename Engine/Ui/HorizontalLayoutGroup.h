@@ -12,7 +12,7 @@ namespace Engine {
 
 class HorizontalLayoutGroup : public Behaviour {
 public:
-    float spacing() const { return _spacing; }
+    float Spacing() const { return _spacing; }
     void SetSpacing(float spacing) { _spacing = spacing; }
 
     void LayoutNow();

@@ -31,7 +31,7 @@ void Image::SetNativeSize() {
     const Engine::Rect& pixels = _sprite->TextureRect();
     if (Handle<RectTransform> layout = gameObject().GetComponent<RectTransform>()) {
         // Equal anchors make sizeDelta the whole size.
-        layout->SetAnchorMax(layout->anchorMin());
+        layout->SetAnchorMax(layout->AnchorMin());
         layout->SetSizeDelta({pixels.Width, pixels.Height});
         return;
     }

@@ -30,9 +30,11 @@ public:
 
     Image() = default;
 
+    // Properties read Name() / SetName(v); sprite(), type() and fillMethod() stay
+    // lower case: a member named Sprite, Type or FillMethod would hide that type in the class.
     const std::shared_ptr<Sprite>& sprite() const { return _sprite; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { _sprite = std::move(sprite); }
-    const std::shared_ptr<Texture2D>& texture() const { return _texture; }
+    const std::shared_ptr<Texture2D>& Texture() const { return _texture; }
     void SetTexture(std::shared_ptr<Texture2D> texture) { _texture = std::move(texture); }
     const std::shared_ptr<Material>& GetMaterial() const { return _material; }
     void SetMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
@@ -40,9 +42,9 @@ public:
     Type type() const { return _type; }
     void SetType(Type type) { _type = type; }
     FillMethod fillMethod() const { return _fillMethod; }
-    int fillOrigin() const { return _fillOrigin; }
+    int FillOrigin() const { return _fillOrigin; }
     void SetFillOrigin(int origin) { _fillOrigin = origin; }
-    float fillAmount() const { return _fillAmount; }
+    float FillAmount() const { return _fillAmount; }
     void SetFillAmount(float amount);
 
     // The part of the rectangle that shows: the whole rectangle unless filled.

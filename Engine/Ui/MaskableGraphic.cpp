@@ -19,7 +19,7 @@ const VertexHelper& MaskableGraphic::Mesh() {
 Vector2 MaskableGraphic::PivotPoint() const {
     const ScreenRect rect = Rect();
     Vector2 pivot{0, 0};
-    if (Handle<RectTransform> layout = gameObject().GetComponent<RectTransform>()) pivot = layout->pivot();
+    if (Handle<RectTransform> layout = gameObject().GetComponent<RectTransform>()) pivot = layout->Pivot();
     return {rect.x + rect.width * pivot.x, rect.y + rect.height * pivot.y};
 }
 

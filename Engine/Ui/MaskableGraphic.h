@@ -30,8 +30,10 @@ public:
     // Where local (0, 0) lies in canvas units.
     Vector2 PivotPoint() const;
 
-    virtual std::shared_ptr<Texture2D> mainTexture() const { return _texture; }
+    virtual std::shared_ptr<Texture2D> MainTexture() const { return _texture; }
     void SetTexture(std::shared_ptr<Texture2D> texture) { _texture = std::move(texture); }
+    // Properties read Name() / SetName(v); material() stays lower case: a member
+    // named Material would hide that type in the class.
     const std::shared_ptr<Material>& material() const { return _material; }
     void SetMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
 

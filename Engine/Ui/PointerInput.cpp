@@ -13,7 +13,7 @@ std::deque<PointerAction>& Pending() {
 }  // namespace
 
 void PointerInput::Push(const PointerAction& action) {
-    if (!EventSystem::current()) return;
+    if (!EventSystem::Current()) return;
     auto& pending = Pending();
     if (pending.size() == MaxPending) pending.pop_front();
     pending.push_back(action);

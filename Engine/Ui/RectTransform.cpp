@@ -19,9 +19,9 @@ ScreenRect RectTransform::Layout::In(const ScreenRect& parent) const {
 }
 
 ScreenRect RectTransform::ParentRect() const {
-    for (const Transform* t = transform().parent(); t; t = t->parent()) {
+    for (const Transform* t = transform().Parent(); t; t = t->Parent()) {
         const GameObject& object = t->gameObject();
-        if (Handle<RectTransform> parent = object.GetComponent<RectTransform>()) return parent->rect();
+        if (Handle<RectTransform> parent = object.GetComponent<RectTransform>()) return parent->Rect();
         if (Handle<Canvas> canvas = object.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
             return canvas->Area();
     }
@@ -29,7 +29,7 @@ ScreenRect RectTransform::ParentRect() const {
     return canvas ? canvas->RootCanvas().Area() : ScreenRect{};
 }
 
-ScreenRect RectTransform::rect() const {
+ScreenRect RectTransform::Rect() const {
     if (Handle<Canvas> canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
         return canvas->Area();
     return _layout.In(ParentRect());

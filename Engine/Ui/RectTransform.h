@@ -34,19 +34,19 @@ public:
     RectTransform() = default;
 
     const Layout& Fields() const { return _layout; }
-    Vector2 anchorMin() const { return _layout.anchorMin; }
+    Vector2 AnchorMin() const { return _layout.anchorMin; }
     void SetAnchorMin(Vector2 v) { _layout.anchorMin = v; }
-    Vector2 anchorMax() const { return _layout.anchorMax; }
+    Vector2 AnchorMax() const { return _layout.anchorMax; }
     void SetAnchorMax(Vector2 v) { _layout.anchorMax = v; }
-    Vector2 pivot() const { return _layout.pivot; }
+    Vector2 Pivot() const { return _layout.pivot; }
     void SetPivot(Vector2 v) { _layout.pivot = v; }
-    Vector2 anchoredPosition() const { return _layout.anchoredPosition; }
+    Vector2 AnchoredPosition() const { return _layout.anchoredPosition; }
     void SetAnchoredPosition(Vector2 v) { _layout.anchoredPosition = v; }
-    Vector2 sizeDelta() const { return _layout.sizeDelta; }
+    Vector2 SizeDelta() const { return _layout.sizeDelta; }
     void SetSizeDelta(Vector2 v) { _layout.sizeDelta = v; }
 
     // The resulting rectangle in canvas units.
-    ScreenRect rect() const;
+    ScreenRect Rect() const;
     // The rectangle the object is laid out in (see above).
     ScreenRect ParentRect() const;
 

@@ -6,36 +6,16 @@
 #include <string>
 #include <utility>
 
+#include "Engine/Core/Ascii.h"
+#include "Engine/Core/Utf8.h"
+
 namespace Engine::Detail {
 namespace {
 
-constexpr char32_t ReplacementCharacter = 0xFFFD;
-
-// Appends the code points of `text`; a byte that starts no valid sequence
-// becomes one replacement character.
-void AppendUtf8(std::string_view text, std::u32string& out) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next >> 6) == 0x2;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        static constexpr std::array<char32_t, 5> smallest{0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && cp >= smallest[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        out.push_back(valid ? cp : ReplacementCharacter);
-        i += valid ? length : 1;
-    }
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-    });
+// Appends the code points of `text`; every byte that is not part of a
+// well-formed character becomes one replacement character.
+void AppendCodePoints(std::string_view text, std::u32string& out) {
+    for (char32_t c : Utf8::CodePoints(text)) out.push_back(c);
 }
 
 bool IsStyleTag(std::string_view name, bool hasValue) {
@@ -43,13 +23,13 @@ bool IsStyleTag(std::string_view name, bool hasValue) {
         if (hasValue) return false;
         name.remove_prefix(1);
         for (std::string_view style : {"b", "i", "u", "s", "color", "size"})
-            if (EqualsIgnoreCase(name, style)) return true;
+            if (Ascii::EqualIgnoringCase(name, style)) return true;
         return false;
     }
     for (std::string_view style : {"b", "i", "u", "s"})
-        if (!hasValue && EqualsIgnoreCase(name, style)) return true;
+        if (!hasValue && Ascii::EqualIgnoringCase(name, style)) return true;
     for (std::string_view style : {"color", "size"})
-        if (hasValue && EqualsIgnoreCase(name, style)) return true;
+        if (hasValue && Ascii::EqualIgnoringCase(name, style)) return true;
     return false;
 }
 
@@ -77,7 +57,7 @@ std::optional<Color> ParseColor(std::string_view value) {
         {"green", {0, 1, 0, 1}}, {"blue", {0, 0, 1, 1}},  {"yellow", {1, 0.92f, 0.016f, 1}},
     };
     for (const auto& entry : named)
-        if (EqualsIgnoreCase(value, entry.name)) return entry.color;
+        if (Ascii::EqualIgnoringCase(value, entry.name)) return entry.color;
     return std::nullopt;
 }
 
@@ -131,7 +111,7 @@ std::optional<Tag> ReadTag(std::string_view text) {
 RichTextMarkup ParseRichText(std::string_view text, bool richText) {
     RichTextMarkup markup;
     if (!richText) {
-        AppendUtf8(text, markup.Characters);
+        AppendCodePoints(text, markup.Characters);
         if (!markup.Characters.empty()) markup.Runs.push_back({0, static_cast<int>(markup.Characters.size()), {}});
         return markup;
     }
@@ -140,7 +120,7 @@ RichTextMarkup ParseRichText(std::string_view text, bool richText) {
     std::vector<std::pair<std::string, RichTextStyle>> styles;
     auto append = [&](std::string_view plain) {
         const int first = static_cast<int>(markup.Characters.size());
-        AppendUtf8(plain, markup.Characters);
+        AppendCodePoints(plain, markup.Characters);
         const int count = static_cast<int>(markup.Characters.size()) - first;
         if (count == 0) return;
         const RichTextStyle style = styles.empty() ? RichTextStyle{} : styles.back().second;
@@ -187,8 +167,8 @@ RichTextMarkup ParseRichText(std::string_view text, bool richText) {
         if (text[i] != '<') continue;
         std::optional<Tag> tag = ReadTag(text.substr(i));
         if (!tag) continue;
-        const bool isLink = EqualsIgnoreCase(tag->Name, "link") && tag->Value;
-        const bool isLinkEnd = EqualsIgnoreCase(tag->Name, "/link") && !tag->Value;
+        const bool isLink = Ascii::EqualIgnoringCase(tag->Name, "link") && tag->Value;
+        const bool isLinkEnd = Ascii::EqualIgnoringCase(tag->Name, "/link") && !tag->Value;
         if (!isLink && !isLinkEnd && !IsStyleTag(tag->Name, tag->Value.has_value())) continue;
 
         append(text.substr(runStart, i - runStart));

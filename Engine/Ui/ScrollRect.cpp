@@ -37,16 +37,16 @@ void ScrollRect::SetContent(Handle<RectTransform> content) {
 }
 
 ScreenRect ScrollRect::ViewRect() const {
-    if (const RectTransform* view = _viewport.Get()) return view->rect();
-    if (Handle<RectTransform> own = gameObject().GetComponent<RectTransform>()) return own->rect();
+    if (const RectTransform* view = _viewport.Get()) return view->Rect();
+    if (Handle<RectTransform> own = gameObject().GetComponent<RectTransform>()) return own->Rect();
     return {};
 }
 
 Vector2 ScrollRect::Clamped(Vector2 position) const {
     const RectTransform* content = _content.Get();
     if (!content) return position;
-    const Vector2 current = content->anchoredPosition();
-    ScreenRect rect = content->rect();
+    const Vector2 current = content->AnchoredPosition();
+    ScreenRect rect = content->Rect();
     rect.x += position.x - current.x;
     rect.y += position.y - current.y;
     const ScreenRect view = ViewRect();
@@ -55,10 +55,10 @@ Vector2 ScrollRect::Clamped(Vector2 position) const {
     return position;
 }
 
-Vector2 ScrollRect::normalizedPosition() const {
+Vector2 ScrollRect::NormalizedPosition() const {
     const RectTransform* content = _content.Get();
     if (!content) return {};
-    const ScreenRect rect = content->rect(), view = ViewRect();
+    const ScreenRect rect = content->Rect(), view = ViewRect();
     const float rangeX = rect.width - view.width, rangeY = rect.height - view.height;
     return {rangeX > 0 ? (view.x - rect.x) / rangeX : 0, rangeY > 0 ? (view.y - rect.y) / rangeY : 0};
 }
@@ -73,12 +73,12 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
 void ScrollRect::NotifyWhenMoved() {
     const RectTransform* content = _content.Get();
     if (!content) return;
-    const Vector2 now = content->anchoredPosition();
+    const Vector2 now = content->AnchoredPosition();
     if (_hasLastPosition && now == _lastPosition) return;
     const bool first = !_hasLastPosition;
     _lastPosition = now;
     _hasLastPosition = true;
-    if (!first) _onValueChanged.Invoke(normalizedPosition());
+    if (!first) _onValueChanged.Invoke(NormalizedPosition());
 }
 
 void ScrollRect::OnBeginDrag(const PointerEventData&) {
@@ -92,11 +92,11 @@ void ScrollRect::OnDrag(const PointerEventData& eventData) {
     const Canvas* canvas = Canvas::Of(gameObject());
     const float scale = canvas ? canvas->ScaleFactor() : 1;
     const Vector2 delta{_horizontal ? eventData.Delta.x / scale : 0, _vertical ? eventData.Delta.y / scale : 0};
-    const Vector2 from = content->anchoredPosition();
+    const Vector2 from = content->AnchoredPosition();
     content->SetAnchoredPosition(Clamped({from.x + delta.x, from.y + delta.y}));
-    const float dt = Time::unscaledDeltaTime();
+    const float dt = Time::UnscaledDeltaTime();
     if (dt > 0) {
-        const Vector2 to = content->anchoredPosition();
+        const Vector2 to = content->AnchoredPosition();
         _velocity = {(to.x - from.x) / dt, (to.y - from.y) / dt};
     }
 }
@@ -115,13 +115,13 @@ void ScrollRect::Awake() {
 void ScrollRect::LateUpdate() {
     RectTransform* content = _content.Get();
     if (!content) return;
-    const float dt = Time::unscaledDeltaTime();
+    const float dt = Time::UnscaledDeltaTime();
     if (!_dragging && (_velocity.x != 0 || _velocity.y != 0) && dt > 0) {
         const float keep = std::pow(_decelerationRate, dt);
         _velocity = {_velocity.x * keep, _velocity.y * keep};
         if (std::fabs(_velocity.x) < 1) _velocity.x = 0;
         if (std::fabs(_velocity.y) < 1) _velocity.y = 0;
-        const Vector2 from = content->anchoredPosition();
+        const Vector2 from = content->AnchoredPosition();
         const Vector2 wanted{from.x + _velocity.x * dt, from.y + _velocity.y * dt};
         const Vector2 to = Clamped(wanted);
         // An edge stops the glide along its axis.

@@ -36,27 +36,27 @@ class ScrollRect : public Behaviour, public IBeginDragHandler, public IDragHandl
 public:
     using ScrollRectEvent = UiEvent<Vector2>;
 
-    Handle<RectTransform> content() const { return _content; }
+    Handle<RectTransform> Content() const { return _content; }
     void SetContent(Handle<RectTransform> content);
-    Handle<RectTransform> viewport() const { return _viewport; }
+    Handle<RectTransform> Viewport() const { return _viewport; }
     void SetViewport(Handle<RectTransform> viewport) { _viewport = viewport; }
     // The viewport's rectangle, or the scroll rect's own (canvas units).
     ScreenRect ViewRect() const;
 
-    bool horizontal() const { return _horizontal; }
+    bool Horizontal() const { return _horizontal; }
     void SetHorizontal(bool value) { _horizontal = value; }
-    bool vertical() const { return _vertical; }
+    bool Vertical() const { return _vertical; }
     void SetVertical(bool value) { _vertical = value; }
-    bool inertia() const { return _inertia; }
+    bool Inertia() const { return _inertia; }
     void SetInertia(bool value) { _inertia = value; }
-    float decelerationRate() const { return _decelerationRate; }
+    float DecelerationRate() const { return _decelerationRate; }
     void SetDecelerationRate(float rate) { _decelerationRate = rate; }
     // Canvas units per second of the glide.
-    Vector2 velocity() const { return _velocity; }
+    Vector2 Velocity() const { return _velocity; }
     void StopMovement() { _velocity = {}; }
 
-    ScrollRectEvent& onValueChanged() { return _onValueChanged; }
-    Vector2 normalizedPosition() const;
+    ScrollRectEvent& OnValueChanged() { return _onValueChanged; }
+    Vector2 NormalizedPosition() const;
 
     // Moves the content (kept inside the viewport) and tells the listeners
     // at once when it moved.

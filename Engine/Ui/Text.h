@@ -41,6 +41,8 @@ class Text : public Graphic {
 public:
     Text() = default;
 
+    // Properties read Name() / SetName(v); text() and fontStyle() stay lower case:
+    // a member may not be named Text in Text, and one named FontStyle would hide that type.
     const std::string& text() const { return _text; }
     void SetText(std::string text);
     bool SupportRichText() const { return _richText; }
@@ -49,7 +51,7 @@ public:
     void SetFontSize(float size);
     FontStyle fontStyle() const { return _fontStyle; }
     void SetFontStyle(FontStyle style) { _fontStyle = style; }
-    TextAnchor alignment() const { return _alignment; }
+    TextAnchor Alignment() const { return _alignment; }
     void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
     // True: lines run past the right edge instead of wrapping.
     bool HorizontalOverflow() const { return _horizontalOverflow; }

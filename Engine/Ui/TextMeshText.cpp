@@ -62,7 +62,7 @@ void TextMeshText::ForceMeshUpdate() {
     SetVerticesDirty();
 }
 
-TextBounds TextMeshText::bounds() const {
+TextBounds TextMeshText::Bounds() const {
     if (_info.vertices.empty()) return {};
     Vector3 lo = _info.vertices.front(), hi = lo;
     for (const Vector3& v : _info.vertices) {

@@ -41,18 +41,20 @@ struct TextBounds {
 
 class TextMeshText : public MaskableGraphic {
 public:
-    const std::string& text() const { return _text; }
+    const std::string& Text() const { return _text; }
     void SetText(std::string text);
-    float fontSize() const { return _fontSize; }
+    float FontSize() const { return _fontSize; }
     void SetFontSize(float size);
     void SetTextColor(const Color& color);
 
-    bool havePropertiesChanged() const { return _havePropertiesChanged; }
+    bool HavePropertiesChanged() const { return _havePropertiesChanged; }
     // Lays the text out again into textInfo(), dropping moved vertices.
     void ForceMeshUpdate();
+    // Properties read Name() / SetName(v); textInfo() stays lower case: a member
+    // named TextInfo would hide that type in the class.
     TextInfo& textInfo() { return _info; }
     // The box around the current vertices (zero without any).
-    TextBounds bounds() const;
+    TextBounds Bounds() const;
     // The vertices of textInfo() become the mesh drawn.
     void UpdateVertexData() { SetVerticesDirty(); }
 

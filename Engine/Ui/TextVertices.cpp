@@ -17,7 +17,7 @@ void PopulateTextVertices(const Text& text, std::string_view string, VertexHelpe
     const TextLayout layout = TextLayout::Build(string, text.LayoutSettings(), rect);
     const Detail::RichTextMarkup markup = Detail::ParseRichText(string, text.SupportRichText());
     Vector2 pivot{0, 0};
-    if (Handle<RectTransform> own = text.gameObject().GetComponent<RectTransform>()) pivot = own->pivot();
+    if (Handle<RectTransform> own = text.gameObject().GetComponent<RectTransform>()) pivot = own->Pivot();
     const float originX = rect.x + rect.width * pivot.x, originY = rect.y + rect.height * pivot.y;
     const Color c = text.color();
     for (int index = 0; index < layout.CharacterCount(); ++index) {

@@ -18,8 +18,8 @@ public:
         _vertices.clear();
         _indices.clear();
     }
-    int currentVertCount() const { return static_cast<int>(_vertices.size()); }
-    int currentIndexCount() const { return static_cast<int>(_indices.size()); }
+    int CurrentVertCount() const { return static_cast<int>(_vertices.size()); }
+    int CurrentIndexCount() const { return static_cast<int>(_indices.size()); }
 
     void AddVert(const UIVertex& vertex) { _vertices.push_back(vertex); }
     void AddVert(Vector3 position, Color color, Vector2 uv0) { _vertices.push_back({position, color, uv0}); }

@@ -18,7 +18,7 @@ ENGINE_REGISTER_CLASS(ProcedureDownloadFile, ProcedureBase);
 using Engine::Bundles::OperationStatus;
 
 float ProcedureDownloadFile::CurrentSpeed() {
-    return _speed.Sample(_resourceModule->CurrentDownloadBytes(), Engine::Time::deltaTime());
+    return _speed.Sample(_resourceModule->CurrentDownloadBytes(), Engine::Time::DeltaTime());
 }
 
 void ProcedureDownloadFile::OnEnter(const ProcedureOwner& procedureOwner) {

@@ -4,26 +4,14 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/Ascii.h"
+
 namespace Procedure::VersionRules {
 
 using config::app::config::v1::VERSION_STATUS_AUTO_UPDATE_RESOURCE;
 using config::app::config::v1::VERSION_STATUS_FORCE_UPDATE_APP;
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
 
 CheckUpdateResponse Response(std::int64_t root, std::int64_t resource, config::app::config::v1::VersionStatus status) {
     CheckUpdateResponse response;
@@ -36,9 +24,9 @@ CheckUpdateResponse Response(std::int64_t root, std::int64_t resource, config::a
 }  // namespace
 
 std::int64_t ParseVersionCode(std::string_view version, std::string_view prefix) {
-    std::string_view text = Trim(version);
+    std::string_view text = Engine::Ascii::Trim(version);
     if (text.empty()) return 0;
-    if (!prefix.empty() && StartsWithIgnoringCase(text, prefix)) text.remove_prefix(prefix.size());
+    if (!prefix.empty() && Engine::Ascii::StartsWithIgnoringCase(text, prefix)) text.remove_prefix(prefix.size());
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -46,7 +34,7 @@ std::int64_t ParseVersionCode(std::string_view version, std::string_view prefix)
 }
 
 std::string ToVersionForUrl(std::string_view version) {
-    if (version.empty() || StartsWithIgnoringCase(version, "v")) return std::string(version);
+    if (version.empty() || Engine::Ascii::StartsWithIgnoringCase(version, "v")) return std::string(version);
     return "v" + std::string(version);
 }
 

@@ -66,7 +66,7 @@ UILoadUpdate* UsableLoadingWindow(const char* operation) {
     ManagerState& s = State();
     Engine::Handle<UIBase> ui = Shown(UIDefine::UILoadUpdate);
     auto* window = dynamic_cast<UILoadUpdate*>(ui.Get());
-    if (window && window->gameObject().activeInHierarchy()) return window;
+    if (window && window->gameObject().ActiveInHierarchy()) return window;
     if (!s.inactiveLoadingUpdateWarningLogged) {
         s.inactiveLoadingUpdateWarningLogged = true;
         Engine::Console::Warning(std::string("[LauncherMgr] Ignored ") + operation + " because " +
@@ -166,7 +166,7 @@ float LauncherMgr::GetCurrenSize() {
     auto* window = dynamic_cast<UILoadUpdate*>(GetActiveUI(UIDefine::UILoadUpdate));
     if (!window) return 1;
     const Engine::Image* bar = window->ProgressBar();
-    return bar ? bar->fillAmount() : 0;
+    return bar ? bar->FillAmount() : 0;
 }
 
 void LauncherMgr::ResetForTests() { State() = ManagerState(); }

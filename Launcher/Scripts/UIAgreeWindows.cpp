@@ -22,7 +22,7 @@ void HideThenRun(const std::string& window, const std::function<void()>& callbac
 }  // namespace
 
 void UIForeUpdate::Start() {
-    if (_btn_agree) _btn_agree->onClick().AddListener([this] { HideThenRun(UIDefine::UIForeUpdate, OnAgreeCallback); });
+    if (_btn_agree) _btn_agree->OnClick().AddListener([this] { HideThenRun(UIDefine::UIForeUpdate, OnAgreeCallback); });
 }
 
 void UIForeUpdate::SerializeFields(Engine::FieldSerializer& fields) { fields.Field("_btn_agree", _btn_agree.Path); }
@@ -33,9 +33,9 @@ void UITipUpdate::Awake() {
 }
 
 void UITipUpdate::Start() {
-    if (_btn_agree) _btn_agree->onClick().AddListener([this] { HideThenRun(UIDefine::UITipUpdate, OnAgreeCallback); });
+    if (_btn_agree) _btn_agree->OnClick().AddListener([this] { HideThenRun(UIDefine::UITipUpdate, OnAgreeCallback); });
     if (_btn_giveUp)
-        _btn_giveUp->onClick().AddListener([this] { HideThenRun(UIDefine::UITipUpdate, OnGiveUpCallback); });
+        _btn_giveUp->OnClick().AddListener([this] { HideThenRun(UIDefine::UITipUpdate, OnGiveUpCallback); });
 }
 
 void UITipUpdate::SerializeFields(Engine::FieldSerializer& fields) {
@@ -46,7 +46,7 @@ void UITipUpdate::SerializeFields(Engine::FieldSerializer& fields) {
 void UIPolicy::OnClose() { HideThenRun(UIDefine::UIPolicy, OnAgreeCallback); }
 
 void UIPolicy::Start() {
-    if (_btn_agree) _btn_agree->onClick().AddListener([this] { OnClose(); });
+    if (_btn_agree) _btn_agree->OnClick().AddListener([this] { OnClose(); });
 }
 
 void UIPolicy::SerializeFields(Engine::FieldSerializer& fields) { fields.Field("_btn_agree", _btn_agree.Path); }

@@ -13,9 +13,9 @@ void UILoadTip::Awake() {
     _label_desc.Resolve(transform());
     // Bound as soon as the box exists, not when it starts: a box reopened by
     // a button of the one before it may be pressed in the frame it was shown.
-    if (_btn_update) _btn_update->onClick().AddListener([this] { Run(OnOk); });
-    if (_btn_ignore) _btn_ignore->onClick().AddListener([this] { Run(OnCancel); });
-    if (_btn_package) _btn_package->onClick().AddListener([this] { Run(OnOk); });
+    if (_btn_update) _btn_update->OnClick().AddListener([this] { Run(OnOk); });
+    if (_btn_ignore) _btn_ignore->OnClick().AddListener([this] { Run(OnCancel); });
+    if (_btn_package) _btn_package->OnClick().AddListener([this] { Run(OnOk); });
 }
 
 void UILoadTip::OnEnter(const std::optional<std::string>& param) {

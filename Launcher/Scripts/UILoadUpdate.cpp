@@ -24,7 +24,7 @@ void UILoadUpdate::Awake() {
 void UILoadUpdate::Start() {
     SetUpTip();
     if (_btn_clear) {
-        _btn_clear->onClick().AddListener([this] { OnClear(); });
+        _btn_clear->OnClick().AddListener([this] { OnClear(); });
         _btn_clear->gameObject().SetActive(false);
     }
     OnUpdateUIProgress(0);

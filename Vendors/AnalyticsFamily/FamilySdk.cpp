@@ -6,6 +6,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "Engine/Core/Ascii.h"
+
 namespace Vendors::AnalyticsFamily {
 namespace {
 
@@ -188,8 +190,7 @@ std::string FamilySdk::GetString(const std::string& key) const {
 }
 
 bool FamilySdk::GetBool(const std::string& key) const {
-    std::string text = GetString(key);
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    const std::string text = Engine::Ascii::Lower(GetString(key));
     return text == "1" || text == "true" || text == "t" || text == "yes" || text == "y" || text == "on";
 }
 

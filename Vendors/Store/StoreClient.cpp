@@ -1,18 +1,15 @@
 #include "Vendors/Store/StoreClient.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 
 namespace Vendors::Store {
 namespace {
@@ -61,27 +58,9 @@ Transaction FromJson(const json& j) {
 
 void WriteDurably(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
-    const auto aside = file.string() + ".writing";
-    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + aside);
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw std::system_error(error, std::generic_category(), "cannot write " + aside);
-        }
-        written += static_cast<size_t>(count);
-    }
-    ::fsync(fd);
-    ::close(fd);
-    std::filesystem::rename(aside, file);
-    if (const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (const std::error_code error =
+            Engine::File::WriteFileAtomically(file, bytes, Engine::File::Durability::PowerLoss))
+        throw std::system_error(error, "cannot write " + file.string());
 }
 
 }  // namespace
@@ -456,8 +435,7 @@ void StoreClient::Load() {
     _transactions.clear();
     std::error_code missing;
     if (!std::filesystem::exists(_file, missing)) return;
-    std::ifstream stream(_file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    const std::string bytes = Engine::File::ReadFile(_file).value_or("");
     try {
         const json document = json::parse(bytes);
         for (const auto& entry : document.at("transactions")) _transactions.push_back(FromJson(entry));

@@ -24,6 +24,7 @@
 #include "Engine/Audio/AudioMixer.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 #include "Engine/Scene/GameObject.h"
 
 namespace AudioOutputTest {
@@ -73,8 +74,7 @@ protected:
         const auto mixedUntilTheEnd = FileSize(file);
         while (FileSize(file) <= mixedUntilTheEnd) std::this_thread::yield();  // the buffer after it is written
         Engine::AudioDevice::Close();
-        std::ifstream in(file, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = Engine::File::ReadFile(file).value_or("");
         int peak = 0;
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
             std::int16_t sample;

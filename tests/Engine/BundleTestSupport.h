@@ -11,6 +11,7 @@
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 #include "Engine/Loop/StageQueue.h"
 #include "tests/Support/FrameLoop.h"
 #include "tests/Support/ScratchDir.h"
@@ -20,12 +21,7 @@ namespace BundleTests {
 namespace fs = std::filesystem;
 using namespace Engine::Bundles;
 
-inline std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string ReadText(const fs::path& path) { return Engine::File::ReadFile(path).value_or(""); }
 
 inline void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());

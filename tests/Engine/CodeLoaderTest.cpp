@@ -12,6 +12,7 @@
 #include "Engine/Code/CodeLoader.h"
 #include "Engine/Code/StaticMethod.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 #include "Engine/Crypto/Signature.h"
 
 namespace {
@@ -25,22 +26,22 @@ using Engine::Crypto::Bytes;
 
 constexpr const char* kInitialiserLine = "CodeTestModule: static initialiser ran";
 
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+std::string ReadText(const std::string& path) {
+    std::optional<std::string> text = Engine::File::ReadFile(path);
+    EXPECT_TRUE(text) << path;
+    return text.value_or("");
 }
 
-std::string ReadText(const std::string& path) {
-    Bytes bytes = ReadFile(path);
-    return std::string(bytes.begin(), bytes.end());
+Bytes ReadBytes(const std::string& path) {
+    const std::string text = ReadText(path);
+    return Bytes(text.begin(), text.end());
 }
 
 struct ModuleFile {
     Bytes bytes, signature;
 };
 
-ModuleFile ReadModule(const std::string& path) { return {ReadFile(path), ReadFile(path + ".sig")}; }
+ModuleFile ReadModule(const std::string& path) { return {ReadBytes(path), ReadBytes(path + ".sig")}; }
 
 bool IsListed(const std::string& name) {
     CodeModuleList modules = CodeLoader::LoadedModules();
@@ -156,7 +157,7 @@ TEST(CodeLoader, RefusesSignedBytesThatAreNoModuleAndASecondLoadOfOne) {
 
 TEST(CodeLoader, AModuleTheSystemLoaderRejectsIsNotListed) {
     // A signed module named "CodeTestBroken" whose program headers point nowhere.
-    Bytes bytes = ReadFile(SHELL_CODE_TEST_MODULE);
+    Bytes bytes = ReadBytes(SHELL_CODE_TEST_MODULE);
     const std::string from("CodeTestModule\0", 15), to("CodeTestBroken\0", 15);
     auto soname = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
     ASSERT_NE(soname, bytes.end());

@@ -7,13 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "Engine/Console/Console.h"
 #include "Engine/Console/RichText.h"
+#include "Engine/Core/File.h"
 
 namespace {
 
@@ -72,13 +71,6 @@ private:
     int _saved;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ConsoleOutput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +93,7 @@ TEST_F(ConsoleOutput, AFileGetsThePlainTextAndTheCaptureTheLineAsWritten) {
         Redirect out(stdout, _fd);
         Console::Info(line);
     }
-    EXPECT_EQ(ReadFile(_file), "[Debug] - to a file\n");
+    EXPECT_EQ(Engine::File::ReadFile(_file).value_or(""), "[Debug] - to a file\n");
     ASSERT_EQ(capture.Messages(Engine::LogType::Log).size(), 1u);
     EXPECT_EQ(capture.Messages(Engine::LogType::Log)[0], line);
 }
@@ -145,7 +137,8 @@ TEST_F(ConsoleOutput, AListenerThatThrowsIsReportedOnStandardErrorAndTheOthersSt
     Console::SetEcho(true);
     Console::RemoveLogMessageCallback(throwing);
     Console::RemoveLogMessageCallback(listening);
-    EXPECT_NE(ReadFile(_file).find("the listener broke"), std::string::npos) << ReadFile(_file);
+    EXPECT_NE(Engine::File::ReadFile(_file).value_or("").find("the listener broke"), std::string::npos)
+        << Engine::File::ReadFile(_file).value_or("");
     EXPECT_EQ(heard, "hello");
 }
 

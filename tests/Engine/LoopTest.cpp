@@ -19,7 +19,7 @@ std::vector<std::string> events;
 // Writes every hook it receives as "<tag>.<Hook>@<frame>".
 struct Recorder : Engine::Behaviour {
     void Note(const std::string& hook) {
-        events.push_back("r." + hook + "@" + std::to_string(Engine::Time::frameCount()));
+        events.push_back("r." + hook + "@" + std::to_string(Engine::Time::FrameCount()));
     }
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
@@ -152,8 +152,8 @@ TEST_F(Loop, DeactivationDisablesTheSubtreeAndReactivationDoesNotRestart) {
     child->AddComponent<Recorder>();
     Engine::Application::StepFrame(0.016f);
     parent->SetActive(false);
-    EXPECT_FALSE(child->activeInHierarchy());
-    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_TRUE(child->ActiveSelf());
     EXPECT_TRUE(Has("r.OnDisable@1"));
     Engine::Application::StepFrame(0.016f);
     EXPECT_FALSE(Has("r.Update@2"));
@@ -192,14 +192,14 @@ TEST_F(Loop, RunEndsAfterTheGivenFramesOrOnQuit) {
     auto go = Engine::GameObject::Create("A");
     go->AddComponent<Recorder>();
     EXPECT_EQ(Engine::Application::Run(3), 0);
-    EXPECT_EQ(Engine::Time::frameCount(), 3);
+    EXPECT_EQ(Engine::Time::FrameCount(), 3);
     EXPECT_TRUE(Has("r.Quit@3"));
 
     Engine::Application::ResetForTests();
     Engine::Application::SetTargetFrameRate(1000);
     Engine::StageQueue::Post(Engine::FrameStage::Update, [] { Engine::Application::Quit(7); });
     EXPECT_EQ(Engine::Application::Run(), 7);
-    EXPECT_EQ(Engine::Time::frameCount(), 1);
+    EXPECT_EQ(Engine::Time::FrameCount(), 1);
 }
 
 TEST_F(Loop, LowMemoryListenersAreRemovedByIdentityAndFaultsIsolated) {

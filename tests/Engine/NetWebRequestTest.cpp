@@ -6,10 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/File.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Net/MultipartForm.h"
 #include "Engine/Net/WebRequest.h"
@@ -29,13 +29,6 @@ std::string Blob() {
     std::string blob(BlobSize, '\0');
     for (size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
     return blob;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& content) {
@@ -277,12 +270,12 @@ TEST_F(WebRequestTest, DownloadsToAFileTruncatingOrAppending) {
     EXPECT_EQ(first.Result(), WebRequestResult::Success);
     EXPECT_EQ(first.DownloadedBytes(), BlobSize);
     EXPECT_TRUE(first.Data().empty());
-    EXPECT_TRUE(ReadFile(path) == Blob());
+    EXPECT_TRUE(Engine::File::ReadFile(path).value_or("") == Blob());
 
     WebRequest second(_server.Url("/blob"));
     second.DownloadToFile(path.string(), WebRequest::FileMode::Append);
     Run(second);
-    EXPECT_TRUE(ReadFile(path) == Blob() + Blob());
+    EXPECT_TRUE(Engine::File::ReadFile(path).value_or("") == Blob() + Blob());
 }
 
 TEST_F(WebRequestTest, ResumeSendsRangeHeadersAndAppendsTheRest) {
@@ -298,7 +291,7 @@ TEST_F(WebRequestTest, ResumeSendsRangeHeadersAndAppendsTheRest) {
     EXPECT_EQ(request.GetResponseHeader("X-If-Range"), "\"blob-1\"");
     EXPECT_EQ(request.GetResponseHeader("content-range"), "bytes 1000-262143/262144");
     EXPECT_EQ(request.DownloadedBytes(), BlobSize - 1000);
-    EXPECT_TRUE(ReadFile(path) == Blob());
+    EXPECT_TRUE(Engine::File::ReadFile(path).value_or("") == Blob());
 }
 
 TEST_F(WebRequestTest, AnErrorPageIsNotWrittenIntoTheDownloadFile) {
@@ -308,7 +301,7 @@ TEST_F(WebRequestTest, AnErrorPageIsNotWrittenIntoTheDownloadFile) {
     request.DownloadToFile(path.string(), WebRequest::FileMode::Append);
     Run(request);
     EXPECT_EQ(request.Result(), WebRequestResult::ProtocolError);
-    EXPECT_EQ(ReadFile(path), "partial");
+    EXPECT_EQ(Engine::File::ReadFile(path).value_or(""), "partial");
 }
 
 TEST_F(WebRequestTest, AFailingFileWriteIsADataProcessingError) {
@@ -332,7 +325,7 @@ TEST_F(WebRequestTest, AbortMidTransferKeepsWhatArrived) {
     EXPECT_FALSE(request.IsDone());
 
     request.Abort();
-    EXPECT_EQ(ReadFile(path), std::string(StallChunk, 'p'));
+    EXPECT_EQ(Engine::File::ReadFile(path).value_or(""), std::string(StallChunk, 'p'));
     ASSERT_TRUE(frames.Until("the request", [&] { return operation->IsDone(); }));
     request.Abort();
     EXPECT_EQ(completions, 1);

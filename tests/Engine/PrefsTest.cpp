@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 #include "Engine/Prefs/Prefs.h"
 #include "tests/Support/KillHarness.h"
 #include "tests/Support/ScratchDir.h"
@@ -48,11 +49,6 @@ protected:
     TestSupport::ScratchDir scratch{"prefs"};
     fs::path dir = scratch.Path(), file;
 };
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteAll(const fs::path& path, const std::string& bytes, std::streamoff at = 0) {
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -255,14 +251,14 @@ class PrefsBadStoreTest : public PrefsTest, public ::testing::WithParamInterface
 TEST_P(PrefsBadStoreTest, IsSetAsideAndTheStoreStartsEmpty) {
     fs::create_directories(file.parent_path());
     GetParam().make(file);
-    std::string original = ReadAll(file);
+    std::string original = Engine::File::ReadFile(file).value_or("");
 
     Engine::Console::Capture capture;
     Prefs::Open(file);
     EXPECT_TRUE(capture.Contains("Prefs: the store", Engine::LogType::Error));
     auto aside = AsideFiles();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadAll(aside[0]), original);
+    EXPECT_EQ(Engine::File::ReadFile(aside[0]).value_or(""), original);
     EXPECT_FALSE(Prefs::HasKey("key1"));
 
     Prefs::SetInt("fresh", 1);
@@ -294,7 +290,7 @@ TEST_F(PrefsTest, AFolderInTheStoresPlaceIsAnErrorAndIsLeftAlone) {
     Prefs::Open(file);
     EXPECT_TRUE(capture.Contains("Prefs: cannot open the store", Engine::LogType::Error));
     EXPECT_EQ(Prefs::File(), fs::path());
-    EXPECT_EQ(ReadAll(file / "inside"), "kept");
+    EXPECT_EQ(Engine::File::ReadFile(file / "inside").value_or(""), "kept");
     EXPECT_TRUE(AsideFiles().empty());
     Prefs::SetInt("k", 1);
     EXPECT_EQ(Prefs::GetInt("k"), 1);
@@ -374,7 +370,7 @@ TEST_P(PrefsFailingOpenTest, LeavesTheFileAloneAndRunsFromMemory) {
                 db.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
                 db.exec("INSERT INTO prefs VALUES ('coins', 0, 7)");
             }
-            std::string before = ReadAll(file);
+            std::string before = Engine::File::ReadFile(file).value_or("");
             failing.takeAway(file);
             Engine::Console::Capture capture;
             Prefs::Open(file);
@@ -383,7 +379,8 @@ TEST_P(PrefsFailingOpenTest, LeavesTheFileAloneAndRunsFromMemory) {
             Prefs::SetInt("coins", 8);
             out << ", save " << Prefs::Save();
             if (failing.giveBack) failing.giveBack();
-            out << ", kept " << (ReadAll(file) == before) << ", aside " << AsideFiles().size();
+            out << ", kept " << (Engine::File::ReadFile(file).value_or("") == before) << ", aside "
+                << AsideFiles().size();
         }
         std::string text = out.str();
         _exit(write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 3);

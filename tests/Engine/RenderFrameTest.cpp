@@ -9,6 +9,7 @@
 
 #include "Engine/App/Application.h"
 #include "Engine/Assets/Texture2D.h"
+#include "Engine/Core/File.h"
 #include "Engine/Device/DeviceProfile.h"
 #include "Engine/Render/FontLibrary.h"
 #include "Engine/Render/FrameRenderer.h"
@@ -126,13 +127,13 @@ TEST(Texture, DecodesAPngAndRefusesOtherBytes) {
         renderer.DrawFrame();
         const std::filesystem::path file = std::filesystem::temp_directory_path() / "render-texture-test.png";
         ASSERT_TRUE(renderer.SavePng(file));
-        std::ifstream in(file, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::string png = Engine::File::ReadFile(file).value_or("");
+        const std::vector<std::uint8_t> bytes(png.begin(), png.end());
         std::filesystem::remove(file);
         auto texture = Engine::Texture2D::Decode("frame", bytes);
         ASSERT_TRUE(texture);
-        EXPECT_EQ(texture->width(), 4);
-        EXPECT_EQ(texture->height(), 2);
+        EXPECT_EQ(texture->Width(), 4);
+        EXPECT_EQ(texture->Height(), 2);
         EXPECT_EQ(texture->Pixels()[0], 255);  // the white image over the green clear colour
     }
     const std::vector<std::uint8_t> junk{'n', 'o', 't', ' ', 'p', 'n', 'g'};

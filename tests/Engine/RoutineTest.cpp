@@ -18,7 +18,7 @@ namespace RoutineTest {
 
 std::vector<std::string> steps;
 
-void Note(const std::string& what) { steps.push_back(what + "@" + std::to_string(Engine::Time::frameCount())); }
+void Note(const std::string& what) { steps.push_back(what + "@" + std::to_string(Engine::Time::FrameCount())); }
 
 struct Host : Engine::Behaviour {
     void LateUpdate() override { Note("late"); }
@@ -119,7 +119,7 @@ TEST_F(Routines, EachWaitKindResumesWhenItsConditionHolds) {
         {"scaled seconds", [](bool& d) { return WaitThen(Engine::WaitForSeconds(0.2f), d); }, 4},
         {"unscaled seconds", [](bool& d) { return WaitThen(Engine::WaitForSecondsRealtime(0.2f), d); }, 2},
         {"wait until",
-         [](bool& d) { return WaitThen(Engine::WaitUntil([] { return Engine::Time::frameCount() >= 3; }), d); }, 3},
+         [](bool& d) { return WaitThen(Engine::WaitUntil([] { return Engine::Time::FrameCount() >= 3; }), d); }, 3},
         {"async operation", [operation](bool& d) { return WaitThen(operation, d); }, 5},
     };
     bool results[4] = {false, false, false, false};

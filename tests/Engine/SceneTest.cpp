@@ -86,12 +86,12 @@ const json kTree = json::parse(R"({
 TEST_F(Scenes, FileTreeBecomesObjectsWithFieldsAndDefaults) {
     Engine::Console::Capture capture;
     Engine::Scene scene = Load(kTree);
-    EXPECT_EQ(scene.rootCount(), 2);
+    EXPECT_EQ(scene.RootCount(), 2);
     EXPECT_EQ(Engine::SceneManager::GetActiveScene(), scene);
 
     auto canvas = Engine::GameObject::Find("UIRoot/UICanvas");
     ASSERT_TRUE(canvas);
-    EXPECT_EQ(canvas->transform().localPosition(), (Engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(canvas->transform().LocalPosition(), (Engine::Vector3{1, 2, 3}));
     auto settings = canvas->GetComponent<Settings>();
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->frameRate, 60);
@@ -100,9 +100,9 @@ TEST_F(Scenes, FileTreeBecomesObjectsWithFieldsAndDefaults) {
     EXPECT_EQ(settings->limits.maxCount, 9);  // nested struct
     EXPECT_EQ(settings->limits.names, std::vector<std::string>{"default"});
 
-    auto hidden = canvas->transform().parent()->Find("Hidden");
+    auto hidden = canvas->transform().Parent()->Find("Hidden");
     ASSERT_NE(hidden, nullptr);
-    EXPECT_FALSE(hidden->gameObject().activeSelf());
+    EXPECT_FALSE(hidden->gameObject().ActiveSelf());
     EXPECT_FALSE(hidden->gameObject().GetComponent<Settings>()->Enabled());
     EXPECT_EQ(awakened, std::vector<std::string>{"UICanvas:canvas"});  // inactive objects do not wake
     EXPECT_TRUE(capture.Contains("No.Such.Component", Engine::LogType::Warning));
@@ -169,14 +169,14 @@ TEST_F(Scenes, InstantiateCopiesTheTreeAndWakesTheCopies) {
     auto settings = canvas->gameObject().GetComponent<Settings>();
     EXPECT_EQ(settings->frameRate, 60);
     EXPECT_EQ(settings->limits.names, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(canvas->localPosition(), (Engine::Vector3{1, 2, 3}));
-    EXPECT_FALSE(copy->transform().Find("Hidden")->gameObject().activeSelf());
+    EXPECT_EQ(canvas->LocalPosition(), (Engine::Vector3{1, 2, 3}));
+    EXPECT_FALSE(copy->transform().Find("Hidden")->gameObject().ActiveSelf());
     EXPECT_EQ(awakened, std::vector<std::string>{"UICanvas:canvas"});
     EXPECT_TRUE(copy->GetComponent<Marker>());
 
     auto child =
         Engine::Instantiate(Engine::ObjectTemplate(json::parse(R"({"name": "Row"})"), "row"), &copy->transform());
-    EXPECT_EQ(&child->transform().parent()->gameObject(), copy.Get());
+    EXPECT_EQ(&child->transform().Parent()->gameObject(), copy.Get());
 }
 
 TEST_F(Scenes, SingleLoadKeepsOnlyDontDestroyOnLoadObjects) {
@@ -184,7 +184,7 @@ TEST_F(Scenes, SingleLoadKeepsOnlyDontDestroyOnLoadObjects) {
     auto kept = Engine::GameObject::Find("Second");
     auto dropped = Engine::GameObject::Find("UIRoot");
     Engine::DontDestroyOnLoad(kept);
-    EXPECT_EQ(kept->scene().name(), "DontDestroyOnLoad");
+    EXPECT_EQ(kept->scene().Name(), "DontDestroyOnLoad");
 
     Engine::Console::Capture capture;
     Engine::DontDestroyOnLoad(Engine::GameObject::Find("UIRoot/UICanvas"));  // a child: refused
@@ -192,8 +192,8 @@ TEST_F(Scenes, SingleLoadKeepsOnlyDontDestroyOnLoadObjects) {
 
     Engine::Scene additive =
         Load(json::parse(R"({"objects": [{"name": "Extra"}]})"), Engine::LoadSceneMode::Additive, "Extra");
-    EXPECT_EQ(Engine::SceneManager::GetActiveScene().name(), "First");
-    EXPECT_EQ(Engine::SceneManager::sceneCount(), 2);
+    EXPECT_EQ(Engine::SceneManager::GetActiveScene().Name(), "First");
+    EXPECT_EQ(Engine::SceneManager::SceneCount(), 2);
 
     Engine::Scene next =
         Load(json::parse(R"({"objects": [{"name": "Fresh"}]})"), Engine::LoadSceneMode::Single, "Next");
@@ -201,7 +201,7 @@ TEST_F(Scenes, SingleLoadKeepsOnlyDontDestroyOnLoadObjects) {
     EXPECT_FALSE(dropped);
     EXPECT_FALSE(additive.IsValid());
     EXPECT_EQ(Engine::SceneManager::GetActiveScene(), next);
-    EXPECT_EQ(Engine::SceneManager::sceneCount(), 1);
+    EXPECT_EQ(Engine::SceneManager::SceneCount(), 1);
     EXPECT_TRUE(Engine::GameObject::Find("Fresh"));
 
     EXPECT_TRUE(Engine::SceneManager::UnloadScene(next));
@@ -220,10 +220,10 @@ TEST_F(Scenes, BuildScenesLoadFromFilesByIndexNameOrPath) {
 
     EXPECT_EQ(Engine::SceneManager::GetSceneNameByBuildIndex(0), "Boot");
     Engine::Scene boot = Engine::SceneManager::LoadScene(0);
-    EXPECT_EQ(boot.name(), "Boot");
-    EXPECT_EQ(boot.buildIndex(), 0);
+    EXPECT_EQ(boot.Name(), "Boot");
+    EXPECT_EQ(boot.BuildIndex(), 0);
     EXPECT_TRUE(Engine::GameObject::Find("BootRoot"));
-    EXPECT_EQ(Engine::SceneManager::LoadScene("Scenes/Boot.json").path(), "Scenes/Boot.json");
+    EXPECT_EQ(Engine::SceneManager::LoadScene("Scenes/Boot.json").Path(), "Scenes/Boot.json");
 
     EXPECT_THROW(Engine::SceneManager::LoadScene("Broken"), Engine::FormatException);
     EXPECT_THROW(Engine::SceneManager::LoadScene("Gone"), Engine::Exception);

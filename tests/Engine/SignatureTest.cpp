@@ -1,22 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "Engine/Core/File.h"
 #include "Engine/Crypto/Signature.h"
 
-namespace {
-std::string ReadFile(const char* path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
-
 TEST(Signature, SignedBytesVerifyAndAnyChangeIsRefused) {
-    const std::string privateKey = ReadFile(SHELL_DEV_PRIVATE_KEY);
-    const std::string publicKey = ReadFile(SHELL_DEV_PUBLIC_KEY);
+    const std::string privateKey = Engine::File::ReadFile(SHELL_DEV_PRIVATE_KEY).value_or("");
+    const std::string publicKey = Engine::File::ReadFile(SHELL_DEV_PUBLIC_KEY).value_or("");
     Engine::Crypto::Bytes data{'m', 'o', 'd', 'u', 'l', 'e'};
     auto signature = Engine::Crypto::Sign(privateKey, data);
     ASSERT_TRUE(signature.has_value());

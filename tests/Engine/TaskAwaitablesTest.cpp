@@ -28,22 +28,22 @@ struct Resumed {
 
 Task<Resumed> WaitsForNextFrame(FrameStage stage, std::optional<FrameStage> (*runningStage)()) {
     co_await NextFrame(stage);
-    co_return Resumed{Time::frameCount(), runningStage()};
+    co_return Resumed{Time::FrameCount(), runningStage()};
 }
 
 Task<int> DelayedFrame(double seconds, bool unscaled) {
     co_await Delay(seconds, unscaled);
-    co_return Time::frameCount();
+    co_return Time::FrameCount();
 }
 
 Task<int> FrameWhen(std::function<bool()> predicate) {
     co_await WaitUntil(std::move(predicate));
-    co_return Time::frameCount();
+    co_return Time::FrameCount();
 }
 
 Task<int> FrameWhenDone(AsyncOperationPtr operation) {
     co_await operation;
-    co_return Time::frameCount();
+    co_return Time::FrameCount();
 }
 
 }  // namespace

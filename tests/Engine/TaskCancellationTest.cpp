@@ -22,7 +22,7 @@ namespace {
 
 Task<int> DelayedFrame(double seconds, CancellationToken token) {
     co_await Delay(seconds, false, token);
-    co_return Time::frameCount();
+    co_return Time::FrameCount();
 }
 
 Task<> NextFrameWith(CancellationToken token) { co_await NextFrame(FrameStage::Update, token); }

@@ -35,7 +35,7 @@ Task<> CanceledAfterAFrame() {
 
 Task<int> AddsOne(Task<int> inner, int* frameSeen) {
     int value = co_await inner;
-    *frameSeen = Time::frameCount();
+    *frameSeen = Time::FrameCount();
     co_return value + 1;
 }
 

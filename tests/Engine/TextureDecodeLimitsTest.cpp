@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Engine/Assets/Texture2D.h"
+#include "Engine/Core/File.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ Bytes Saved(int width, int height, bool jpeg) {
     else
         IMG_SavePNG(surface, file.string().c_str());
     SDL_FreeSurface(surface);
-    std::ifstream in(file, std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string encoded = Engine::File::ReadFile(file).value_or("");
+    Bytes bytes(encoded.begin(), encoded.end());
     std::filesystem::remove(file);
     return bytes;
 }
@@ -115,7 +116,7 @@ TEST(TextureDecodeLimits, OnlyPngAndJpegWithinThePixelBudgetAreDecoded) {
             EXPECT_FALSE(texture) << c.name << " was decoded";
         } else {
             ASSERT_TRUE(texture) << c.name;
-            EXPECT_EQ(texture->width(), c.width) << c.name;
+            EXPECT_EQ(texture->Width(), c.width) << c.name;
         }
     }
 }

@@ -83,7 +83,7 @@ TEST_F(CanvasLayout, ScalesToTheReferenceWidthAndNestsRectangles) {
     auto canvas = root->GetComponent<Engine::Canvas>();
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
     EXPECT_EQ(canvas->Area(), (ScreenRect{0, 0, 540, 1200}));
-    EXPECT_EQ(panelRect->rect(), (ScreenRect{0, 0, 540, 100}));
+    EXPECT_EQ(panelRect->Rect(), (ScreenRect{0, 0, 540, 100}));
     EXPECT_EQ(image->Rect(), (ScreenRect{250, 40, 40, 20}));
     EXPECT_EQ(canvas->CanvasToScreen(image->Rect()), (ScreenRect{500, 80, 80, 40}));
 }
@@ -106,7 +106,7 @@ TEST(ImageFill, IsKeptBetweenZeroAndOneAndCutsFromItsOrigin) {
     image->SetRect({10, 0, 200, 20});
     image->SetType(Engine::Image::Type::Filled);
     image->SetFillAmount(1.5f);
-    EXPECT_FLOAT_EQ(image->fillAmount(), 1);
+    EXPECT_FLOAT_EQ(image->FillAmount(), 1);
     image->SetFillAmount(0.25f);
     EXPECT_EQ(image->VisibleRect(), (ScreenRect{10, 0, 50, 20}));
     image->SetFillOrigin(1);
@@ -124,8 +124,8 @@ TEST(ImageNativeSize, TakesTheSpritesPixels) {
     auto image = object->AddComponent<Engine::Image>();
     image->SetSprite(std::make_shared<Engine::Sprite>("icon", Engine::Rect{0, 0, 64, 32}, 0.5f, 0.5f, 100));
     image->SetNativeSize();
-    EXPECT_EQ(rect->sizeDelta(), (Engine::Vector2{64, 32}));
-    EXPECT_EQ(rect->anchorMax(), rect->anchorMin());
+    EXPECT_EQ(rect->SizeDelta(), (Engine::Vector2{64, 32}));
+    EXPECT_EQ(rect->AnchorMax(), rect->AnchorMin());
 }
 
 }  // namespace UiLayoutTest

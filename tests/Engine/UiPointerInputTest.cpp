@@ -35,7 +35,7 @@ protected:
         object->transform().SetParent(&canvas->transform());
         object->AddComponent<Engine::Image>()->SetRect({0, 0, 100, 100});
         auto button = object->AddComponent<Engine::Button>();
-        button->onClick().AddListener([&clicks] { ++clicks; });
+        button->OnClick().AddListener([&clicks] { ++clicks; });
         return button;
     }
     static void Frame() { Engine::Application::StepFrame(1.0f / 30); }
@@ -67,7 +67,7 @@ TEST_F(PointerInput, ADisabledRaycasterLetsTapsThroughItsCanvas) {
     int below = 0, overlay = 0;
     ButtonOn("Window", 0, below);
     auto top = ButtonOn("Overlay", 10, overlay);
-    auto raycaster = top->transform().parent()->gameObject().AddComponent<Engine::GraphicRaycaster>();
+    auto raycaster = top->transform().Parent()->gameObject().AddComponent<Engine::GraphicRaycaster>();
     raycaster->SetEnabled(false);
     Engine::PointerInput::Tap({50, 50});
     Frame();

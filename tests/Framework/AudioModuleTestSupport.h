@@ -58,7 +58,7 @@ protected:
     // One frame as the root component runs it: the modules get the scaled time.
     static void ScaledFrame(float dt = kFrame) {
         Engine::Application::StepFrame(dt);
-        ModuleSystem::Update(Engine::Time::deltaTime(), Engine::Time::unscaledDeltaTime());
+        ModuleSystem::Update(Engine::Time::DeltaTime(), Engine::Time::UnscaledDeltaTime());
     }
     float Parameter(const char* name) const {
         float decibels = NAN;

@@ -147,9 +147,9 @@ TEST_F(Overlay, TheFullWindowSwitchesTheUiInputOffWhileShown) {
     events->transform().SetParent(&root->transform());
     Debugger& debugger = Start();
     debugger.SetShowFullWindow(true);
-    EXPECT_FALSE(events->activeSelf());
+    EXPECT_FALSE(events->ActiveSelf());
     debugger.SetShowFullWindow(false);
-    EXPECT_TRUE(events->activeSelf());
+    EXPECT_TRUE(events->ActiveSelf());
 }
 
 TEST_F(Overlay, ConsoleCountsFiltersAndKeepsTheNewestHundred) {

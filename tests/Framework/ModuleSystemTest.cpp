@@ -209,7 +209,7 @@ TEST(GameTime, StartFrameCopiesTheEngineClock) {
     EXPECT_EQ(GameTime::unscaledDeltaTime, 0.25f);
     EXPECT_EQ(GameTime::time, 0.375f);
     EXPECT_EQ(GameTime::unscaledTime, 0.75f);
-    EXPECT_EQ(GameTime::fixedDeltaTime, Engine::Time::fixedDeltaTime());
+    EXPECT_EQ(GameTime::fixedDeltaTime, Engine::Time::FixedDeltaTime());
     Engine::Time::Reset();
 }
 

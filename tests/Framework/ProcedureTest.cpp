@@ -32,7 +32,7 @@ protected:
 
 private:
     void Record(const char* callback) {
-        events.push_back(std::string(_label) + " " + callback + " @" + std::to_string(Engine::Time::frameCount()));
+        events.push_back(std::string(_label) + " " + callback + " @" + std::to_string(Engine::Time::FrameCount()));
     }
     const char* _label;
 };

@@ -18,6 +18,7 @@
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Prefs/Prefs.h"
 #include "Engine/Resources/Resources.h"
@@ -40,12 +41,7 @@ using namespace RovuzoVurozarur;
 using Engine::Bundles::BundleSystem;
 using Engine::Bundles::OperationStatus;
 
-inline std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string ReadText(const fs::path& path) { return Engine::File::ReadFile(path).value_or(""); }
 
 inline void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());

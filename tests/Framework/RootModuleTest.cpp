@@ -78,7 +78,7 @@ public:
 class FixedStepProbe final : public Engine::Behaviour {
 public:
     void FixedUpdate() override {
-        mismatches += GameTime::deltaTime != Engine::Time::deltaTime() ? 1 : 0;
+        mismatches += GameTime::deltaTime != Engine::Time::DeltaTime() ? 1 : 0;
         ++steps;
     }
     int steps = 0;
@@ -184,11 +184,11 @@ TEST_F(RootModuleFixture, StartAppliesItsSettingsToTheEngine) {
         EXPECT_EQ(RootModule::Instance(), root);
         EXPECT_EQ(Utility::Converter::ScreenDpi(), c.screenDpi);
         EXPECT_EQ(Engine::Application::TargetFrameRate(), c.frameRate);
-        EXPECT_FLOAT_EQ(Engine::Time::timeScale(), c.timeScale);
+        EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), c.timeScale);
         EXPECT_EQ(Engine::Application::RunInBackground(), c.runInBackground);
         EXPECT_EQ(Engine::Application::SleepTimeoutSetting(), c.sleepTimeout);
         EXPECT_EQ(root->EditorLanguage(), c.editorLanguage);
-        EXPECT_EQ(GameTime::frameCount, static_cast<float>(Engine::Time::frameCount())) << "the frame clock runs";
+        EXPECT_EQ(GameTime::frameCount, static_cast<float>(Engine::Time::FrameCount())) << "the frame clock runs";
     }
 }
 
@@ -346,7 +346,7 @@ TEST_F(RootModuleFixture, GameSpeedStates) {
         Engine::Handle<RootModule> root = Started();
         c.act(*root);
         EXPECT_FLOAT_EQ(root->GameSpeed(), c.gameSpeed);
-        EXPECT_FLOAT_EQ(Engine::Time::timeScale(), c.gameSpeed);
+        EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), c.gameSpeed);
         EXPECT_EQ(root->IsGamePaused(), c.paused);
     }
 }

@@ -69,7 +69,7 @@ TEST_F(SceneModuleTest, MainSceneLoadReplacesThePreviousMainScene) {
     ASSERT_TRUE(level.IsValid());
     EXPECT_EQ(scenes->CurrentMainSceneName(), "Level");
     EXPECT_FALSE(SceneManager::GetSceneByName("Main").IsValid());
-    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level");
+    EXPECT_EQ(SceneManager::GetActiveScene().Name(), "Level");
     EXPECT_TRUE(scenes->IsContainScene("Level"));
     EXPECT_FALSE(scenes->IsContainScene("Main"));
 }

@@ -25,7 +25,7 @@ using MainBehaviour = RovuzoVurozarur::UpdateDriver::MainBehaviour;
 struct Recorder {
     std::vector<int> frames;
     std::vector<bool> pauses;
-    void Tick() { frames.push_back(Engine::Time::frameCount()); }
+    void Tick() { frames.push_back(Engine::Time::FrameCount()); }
     void Pause(bool paused) { pauses.push_back(paused); }
     Listener AsListener() { return Listener(this, &Recorder::Tick); }
     PauseListener AsPauseListener() { return PauseListener(this, &Recorder::Pause); }
@@ -56,12 +56,12 @@ protected:
     static int DuringNextFrame(std::function<void()> work) {
         Engine::StageQueue::Post(Engine::FrameStage::Update, std::move(work));
         Frames(1);
-        return Engine::Time::frameCount();
+        return Engine::Time::FrameCount();
     }
     // Every frame number from `first` to the current one.
     static std::vector<int> FramesFrom(int first) {
         std::vector<int> frames;
-        for (int f = first; f <= Engine::Time::frameCount(); ++f) frames.push_back(f);
+        for (int f = first; f <= Engine::Time::FrameCount(); ++f) frames.push_back(f);
         return frames;
     }
 };

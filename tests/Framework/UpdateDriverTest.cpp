@@ -42,7 +42,7 @@ TEST_F(UpdateDriver, IsServedUnderItsInterfaceWithItsPersistentObject) {
     EXPECT_NE(dynamic_cast<RovuzoVurozarur::UpdateDriver*>(&driver), nullptr);
     ASSERT_TRUE(Behaviour());
     EXPECT_EQ(Behaviour()->gameObject().Name(), "[UpdateDriver]");
-    EXPECT_EQ(Behaviour()->gameObject().scene().name(), "DontDestroyOnLoad");
+    EXPECT_EQ(Behaviour()->gameObject().scene().Name(), "DontDestroyOnLoad");
 }
 
 struct LatencyCase {

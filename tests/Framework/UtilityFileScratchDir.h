@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/File.h"
 #include "tests/Support/ScratchDir.h"
 
 class ScratchDir : public ::testing::Test {
@@ -19,10 +20,7 @@ protected:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
     }
-    static std::string Read(const std::filesystem::path& path) {
-        std::ifstream stream(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    }
+    static std::string Read(const std::filesystem::path& path) { return Engine::File::ReadFile(path).value_or(""); }
 
     TestSupport::ScratchDir scratch{"utility"};
     std::filesystem::path root = scratch.Path();

@@ -103,8 +103,8 @@ TEST_F(UtilityHttpDownload, CallerCancellationKeepsThePartialFile) {
     auto task = Http::DownloadFileAsync(
         Url("/stall"), PathOf("partial.bin"), 0, {}, 60, caller.Token(),
         [this](const FileDownloadResponse& r) { headers.push_back(r); },
-        [&](std::int64_t bytes) { progress.emplace_back(Engine::Time::frameCount(), bytes); });
-    const int startFrame = Engine::Time::frameCount();
+        [&](std::int64_t bytes) { progress.emplace_back(Engine::Time::FrameCount(), bytes); });
+    const int startFrame = Engine::Time::FrameCount();
     ASSERT_TRUE(frames.Until("the first chunk's progress",
                              [&] { return progress.back().second == static_cast<std::int64_t>(StallChunk); }));
     Frames(2);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Engine/App/Application.h"
+#include "Engine/Core/File.h"
 #include "Engine/Tasks/Task.h"
 #include "UpdateDriverFixture.h"
 #include "tests/Support/FrameLoop.h"
@@ -56,10 +57,7 @@ protected:
     static void Write(const std::filesystem::path& path, const std::string& content) {
         std::ofstream(path, std::ios::binary) << content;
     }
-    static std::string Read(const std::filesystem::path& path) {
-        std::ifstream stream(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    }
+    static std::string Read(const std::filesystem::path& path) { return Engine::File::ReadFile(path).value_or(""); }
 
     TestSupport::FrameLoop frames{kShortFrame};
     TestSupport::LocalHttpServer server;

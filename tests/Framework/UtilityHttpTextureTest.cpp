@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/File.h"
 #include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
 #include "UtilityHttpFixture.h"
 
@@ -24,8 +25,7 @@ std::string RedPng() {
     const auto file = std::filesystem::temp_directory_path() / ("http-texture-" + std::to_string(::getpid()) + ".png");
     IMG_SavePNG(surface, file.string().c_str());
     SDL_FreeSurface(surface);
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string bytes = Engine::File::ReadFile(file).value_or("");
     std::filesystem::remove(file);
     return bytes;
 }
@@ -51,8 +51,8 @@ TEST_F(UtilityHttpTexture, GetTextureDecodesTheBodyAndAnswersNullOnFailure) {
     ASSERT_TRUE(frames.Until("the third texture", [&] { return textures.size() == 3; }));
 
     ASSERT_TRUE(textures[0]);
-    EXPECT_EQ(textures[0]->width(), 3);
-    EXPECT_EQ(textures[0]->height(), 2);
+    EXPECT_EQ(textures[0]->Width(), 3);
+    EXPECT_EQ(textures[0]->Height(), 2);
     EXPECT_EQ(textures[0]->Pixels()[0], 255);
     EXPECT_EQ(textures[0]->Pixels()[1], 0);
     EXPECT_FALSE(textures[1]);

@@ -86,9 +86,9 @@ TEST_F(Windows, AOneButtonMessageBoxShowsOnlyItsOkButtonAndClosesOnIt) {
     LauncherMgr::ShowMessageBox(
         "网络错误", MessageShowType::OneButton, Style::Style_Default, [&ok] { ++ok; }, [] {});
     Frame();  // the box starts: its buttons are bound and captioned
-    EXPECT_TRUE(Button("BtnUpdate")->gameObject().activeSelf());
-    EXPECT_FALSE(Button("BtnIgnore")->gameObject().activeSelf());
-    EXPECT_FALSE(Button("BtnPackage")->gameObject().activeSelf());
+    EXPECT_TRUE(Button("BtnUpdate")->gameObject().ActiveSelf());
+    EXPECT_FALSE(Button("BtnIgnore")->gameObject().ActiveSelf());
+    EXPECT_FALSE(Button("BtnPackage")->gameObject().ActiveSelf());
     EXPECT_EQ(Button("BtnUpdate")->Find("Label")->gameObject().GetComponent<Engine::Text>()->text(), "确定");
 
     const Engine::Canvas* canvas = Box()->gameObject().GetComponent<Engine::Canvas>().Get();
@@ -120,7 +120,7 @@ TEST_F(Windows, TheRetryStyleKeepsItsLayoutAndTheCaptionsComeFromTheLabels) {
     EXPECT_EQ(TextOf(*Button("BtnUpdate"), "Label"), "确定");
     EXPECT_EQ(TextOf(*Button("BtnIgnore"), "Label"), "取消");
     EXPECT_LT(Button("BtnIgnore")->GetSiblingIndex(), Button("BtnUpdate")->GetSiblingIndex());
-    EXPECT_FALSE(Button("BtnPackage")->gameObject().activeSelf());
+    EXPECT_FALSE(Button("BtnPackage")->gameObject().ActiveSelf());
 }
 
 // Every message box the shell shows itself, in English: exactly the buttons
@@ -153,7 +153,7 @@ TEST_F(Windows, EachDialogOfTheShellShowsItsButtonsInOneLanguage) {
         for (const char* name : {"BtnUpdate", "BtnIgnore", "BtnPackage"}) {
             const bool wanted = std::find_if(c.buttons.begin(), c.buttons.end(),
                                              [&](const char* b) { return std::string(b) == name; }) != c.buttons.end();
-            EXPECT_EQ(Button(name)->gameObject().activeSelf(), wanted) << c.dialog << ": " << name;
+            EXPECT_EQ(Button(name)->gameObject().ActiveSelf(), wanted) << c.dialog << ": " << name;
             EXPECT_EQ(TextOf(*Button(name), "Label"), captions.at(name)) << c.dialog << ": " << name;
         }
         LauncherMgr::Hide(UIDefine::UILoadTip);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "Engine/Core/File.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/ProtocolTypes.h"
 #include "tests/Protocol/ProtocolTestBytes.h"
 #include "tests/Support/CaseName.h"
@@ -250,9 +251,7 @@ std::string ProtocEncode(const std::string& type, const std::string& protoFile, 
     const std::string command = "protoc --encode=" + type + " -I" SHELL_SOURCE_DIR "/proto " + protoFile + " < " +
                                 in.string() + " > " + out.string();
     if (std::system(command.c_str()) != 0) return "protoc failed: " + command;
-    std::ostringstream bytes;
-    bytes << std::ifstream(out, std::ios::binary).rdbuf();
-    return bytes.str();
+    return Engine::File::ReadFile(out).value_or("");
 }
 
 TEST(ProtocolReference, MatchesProtocEncodingOfTheTextForm) {

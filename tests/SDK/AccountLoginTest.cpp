@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "AccountTestSupport.h"
+#include "Engine/Core/File.h"
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Prefs.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Account/CredentialStore.h"
@@ -25,11 +26,6 @@ namespace {
 namespace Prefs = RovuzoVurozarur::Utility::Prefs;
 namespace Store = DadodeZOZ::Account::CredentialStore;
 using Core::EventBus;
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool AuthorizedRequestsPossible() {
     return Core::Singleton<Core::SDK>::Instance().Resolve<DadodeZOZ::Network::INetwork>()->IsRequestCapable(true);
@@ -84,11 +80,12 @@ TEST_F(AccountLogin, NoTokenIsReadableInTheStoreFileOrItsLog) {
     ASSERT_FALSE(refreshToken.empty());
 
     for (const auto& file : {PrefsFile(), std::filesystem::path(PrefsFile().string() + "-wal")}) {
-        const std::string raw = FileText(file);
+        const std::string raw = Engine::File::ReadFile(file).value_or("");
         EXPECT_EQ(raw.find(token), std::string::npos) << file;
         EXPECT_EQ(raw.find(refreshToken), std::string::npos) << file;
     }
-    EXPECT_FALSE(FileText(PrefsFile()).empty() && FileText(PrefsFile().string() + "-wal").empty())
+    EXPECT_FALSE(Engine::File::ReadFile(PrefsFile()).value_or("").empty() &&
+                 Engine::File::ReadFile(PrefsFile().string() + "-wal").value_or("").empty())
         << "something was written";
     for (const char* key : {Store::TokenKey, Store::RefreshTokenKey, Store::LoginResponseKey}) {
         ASSERT_TRUE(Prefs::HasKey(key)) << key;
@@ -184,7 +181,7 @@ TEST_F(AccountLogin, FailedAutomaticLoginsBackOffOnScaledTime) {
     EventBus::Subscribe<Core::EventUserLoginRequestFailure>(
         [&](const auto&) { failedAt.push_back(Engine::Time::time()); });
     EventBus::Subscribe<Core::EventUserLoginRequestStart>([&](const auto&) {
-        startedAt.push_back({Engine::Time::time(), Engine::Time::deltaTime()});
+        startedAt.push_back({Engine::Time::time(), Engine::Time::DeltaTime()});
     });
     auto account = Launch();
     std::vector<float> frameTimes;

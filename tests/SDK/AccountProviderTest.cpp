@@ -143,9 +143,9 @@ TEST_F(AccountProviders, TheSocialInterfaceFreezesTheGameAndTwoCoversBeforeAShow
     FacebookAPI::Login(count, false);
     FacebookAPI::Login(count, false);  // a second cover before the first shows the game again
     frames.For(0.1);
-    EXPECT_EQ(Engine::Time::timeScale(), 0.0f) << "covered";
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f) << "covered";
     ASSERT_TRUE(frames.Until("the second answer", [&] { return answers == 2; }));
-    EXPECT_EQ(Engine::Time::timeScale(), 0.75f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.75f);
     EXPECT_EQ(FacebookAPI::LastTimeScale(), 0.75f);
 }
 

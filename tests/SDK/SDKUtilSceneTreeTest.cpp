@@ -50,7 +50,7 @@ TEST_F(SDKUtilSceneTree, FindChildSearchesDepthFirstBelowTheObject) {
 
     std::vector<std::string> tested;
     auto found = SDKUtil::FindChildInCondition(root, [&](GameObject& o) {
-        tested.push_back(o.Name() + (o.transform().parent() == &a->transform() ? "@A" : ""));
+        tested.push_back(o.Name() + (o.transform().Parent() == &a->transform() ? "@A" : ""));
         return &o == b.Get();
     });
     EXPECT_EQ(found, b);
@@ -77,7 +77,7 @@ TEST_F(SDKUtilSceneTree, RemoveAllChildrenDestroysThemAtTheEndOfTheFrame) {
     SDKUtil::RemoveAllChildren(parent);
     EXPECT_TRUE(first);  // deferred
     Engine::Application::StepFrame(0.016f);
-    EXPECT_EQ(parent->transform().childCount(), 0);
+    EXPECT_EQ(parent->transform().ChildCount(), 0);
     EXPECT_FALSE(first);
     EXPECT_FALSE(grandChild);
     EXPECT_TRUE(parent);
@@ -107,15 +107,15 @@ TEST_F(SDKUtilSceneTree, ChangeParentMovesAndResetsTheLocalPose) {
     SDKUtil::ChangeParent(moved->transform(), &parent->transform());
     SDKUtil::ChangeParent(kept->transform(), &parent->transform(), false);
 
-    EXPECT_EQ(moved->transform().parent(), &parent->transform());
-    EXPECT_EQ(moved->transform().localPosition(), (Engine::Vector3{0, 0, 0}));
-    EXPECT_EQ(moved->transform().localRotation(), Engine::Quaternion::Identity());
-    EXPECT_EQ(moved->transform().localScale(), Engine::Vector3::One());
-    EXPECT_EQ(kept->transform().parent(), &parent->transform());
-    EXPECT_EQ(kept->transform().localPosition(), (Engine::Vector3{1, 2, 3}));
+    EXPECT_EQ(moved->transform().Parent(), &parent->transform());
+    EXPECT_EQ(moved->transform().LocalPosition(), (Engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(moved->transform().LocalRotation(), Engine::Quaternion::Identity());
+    EXPECT_EQ(moved->transform().LocalScale(), Engine::Vector3::One());
+    EXPECT_EQ(kept->transform().Parent(), &parent->transform());
+    EXPECT_EQ(kept->transform().LocalPosition(), (Engine::Vector3{1, 2, 3}));
 
     SDKUtil::Reset(&kept->transform());
-    EXPECT_EQ(kept->transform().localScale(), Engine::Vector3::One());
+    EXPECT_EQ(kept->transform().LocalScale(), Engine::Vector3::One());
     SDKUtil::Reset(nullptr);
 }
 

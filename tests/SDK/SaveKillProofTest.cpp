@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/File.h"
 #include "SaveTestSupport.h"
 #include "tests/Support/KillHarness.h"
 
@@ -55,9 +56,7 @@ TEST_F(SaveKillProof, RunOnceNeverRunsAgainOnceItAnswered) {
     EXPECT_TRUE(harness.KillAtOutput("answered 1\n", &output).Killed()) << output;
     EXPECT_TRUE(harness.KillAtOutput("answered 0\n", &output).Killed()) << output;
 
-    std::ifstream ran(runs);
-    const std::string lines((std::istreambuf_iterator<char>(ran)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(lines, "ran\n");
+    EXPECT_EQ(Engine::File::ReadFile(runs).value_or(""), "ran\n");
 }
 
 // The number of complete "ran" lines the actions wrote to `runs`.

@@ -9,6 +9,7 @@
 
 #include "Engine/App/Application.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/File.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/Device.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/CryptographicException.h"
@@ -168,8 +169,8 @@ TEST_F(ThirdPartyConfig, TheDevelopmentTextDeciphersToItsPlainSource) {
     Engine::Resources::SetRoot(source / "app" / "Resources");
     ThirdPartyConfigProvider provider;
 
-    std::ifstream in(source / "tools" / "thirdpartyconfig" / "ThirdPartyConfig.dev.json");
-    const nlohmann::json plain = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    const nlohmann::json plain = nlohmann::json::parse(
+        Engine::File::ReadFile(source / "tools" / "thirdpartyconfig" / "ThirdPartyConfig.dev.json").value_or(""));
     const nlohmann::json deciphered = nlohmann::json::parse(
         AesGcmCipher::DecryptString(Engine::Resources::LoadText(ThirdPartyConfigProvider::ResourcePath)->Text()));
     EXPECT_EQ(deciphered, plain) << "regenerate app/Resources/ThirdPartyConfig.txt with tools/thirdpartyconfig";

@@ -7,11 +7,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "Engine/Core/File.h"
 
 namespace TestSupport {
 
@@ -42,8 +43,7 @@ public:
     }
     // The bytes of the file at `relative` (empty when there is none).
     std::string Read(const std::filesystem::path& relative) const {
-        std::ifstream stream(_path / relative, std::ios::binary);
-        return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        return Engine::File::ReadFile(_path / relative).value_or("");
     }
 
 private:

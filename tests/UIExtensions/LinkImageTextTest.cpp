@@ -109,17 +109,17 @@ TEST_F(LinkText, ImageTagsTakePooledImagesAndSurplusOnesAreDisabled) {
     const std::string quad = "<quad name=coin size=24 width=1 />";
     Show("A" + quad + "B" + quad + "C" + quad);
     ASSERT_EQ(text->ImagesPool().size(), 3u);
-    EXPECT_EQ(object->transform().childCount(), 3);
+    EXPECT_EQ(object->transform().ChildCount(), 3);
     for (const auto& image : text->ImagesPool()) {
         EXPECT_TRUE(image->Enabled());
         ASSERT_TRUE(image->sprite());
         EXPECT_EQ(image->sprite()->Name(), "coin");
-        EXPECT_EQ(image->gameObject().GetComponent<Engine::RectTransform>()->sizeDelta().x, 24);
+        EXPECT_EQ(image->gameObject().GetComponent<Engine::RectTransform>()->SizeDelta().x, 24);
     }
     // The third image lies over the sixth cell ("A", quad, "B", quad, "C", quad).
     const Engine::RectTransform& third = *text->ImagesPool()[2]->gameObject().GetComponent<Engine::RectTransform>();
     const auto& v = text->Mesh().Vertices();
-    EXPECT_FLOAT_EQ(third.anchoredPosition().x, v[5 * 4 + 3].position.x + 12);
+    EXPECT_FLOAT_EQ(third.AnchoredPosition().x, v[5 * 4 + 3].position.x + 12);
     // Its placeholder draws nothing: every corner on the first.
     EXPECT_EQ(v[5 * 4 + 2].position, v[5 * 4].position);
 
@@ -131,7 +131,7 @@ TEST_F(LinkText, ImageTagsTakePooledImagesAndSurplusOnesAreDisabled) {
 TEST_F(LinkText, APercentSizeIsAShareOfTheFontSize) {
     Show("Coins <quad name=coin size=50% width=1 />");
     ASSERT_EQ(text->ImagesPool().size(), 1u);
-    EXPECT_EQ(text->ImagesPool()[0]->gameObject().GetComponent<Engine::RectTransform>()->sizeDelta().x, 15);
+    EXPECT_EQ(text->ImagesPool()[0]->gameObject().GetComponent<Engine::RectTransform>()->SizeDelta().x, 15);
 
     struct Case {
         const char* size;

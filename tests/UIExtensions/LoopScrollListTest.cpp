@@ -59,10 +59,10 @@ protected:
     void ExpectItemsShowTheirOwnIndex() const {
         std::set<int> shown;
         for (const Handle<RectTransform>& item : list->Items()) {
-            if (!item->gameObject().activeSelf()) continue;
+            if (!item->gameObject().ActiveSelf()) continue;
             const int index = std::stoi(item->gameObject().Name());
             EXPECT_EQ(rendered.at(&item->transform()), index);
-            EXPECT_EQ(item->anchoredPosition().y, -100.0f * static_cast<float>(index));
+            EXPECT_EQ(item->AnchoredPosition().y, -100.0f * static_cast<float>(index));
             shown.insert(index);
         }
         for (int i = list->StartIndex(); i < list->EndIndex(); ++i) EXPECT_TRUE(shown.count(i)) << "entry " << i;
@@ -78,7 +78,7 @@ protected:
 TEST_F(ScrollList, KeepsSixItemsWhileScrollingAThousandEntries) {
     MakeList(1000);
     ASSERT_EQ(list->TotalCount(), 6);
-    EXPECT_EQ(scroll->content()->sizeDelta().y, 100000.0f);
+    EXPECT_EQ(scroll->Content()->SizeDelta().y, 100000.0f);
     for (float y = 0; y <= 100000 - 500; y += 733) {
         scroll->SetContentAnchoredPosition({0, y});
         Frame();
@@ -112,7 +112,7 @@ TEST_F(ScrollList, CountsAndIndexesOutOfRangeAreHandled) {
     EXPECT_EQ(list->ChildCount(), 20);
     list->SetChildCount(-3);
     EXPECT_EQ(list->ChildCount(), 0);
-    for (const Handle<RectTransform>& item : list->Items()) EXPECT_FALSE(item->gameObject().activeSelf());
+    for (const Handle<RectTransform>& item : list->Items()) EXPECT_FALSE(item->gameObject().ActiveSelf());
 }
 
 TEST_F(ScrollList, ATemplateSetBeforeInitialisationIsPivotedTopLeft) {
@@ -120,7 +120,7 @@ TEST_F(ScrollList, ATemplateSetBeforeInitialisationIsPivotedTopLeft) {
     list = view->AddComponent<LoopScrollList>();
     list->SetItem(itemTemplate);
     view->SetActive(true);
-    EXPECT_EQ(itemTemplate->GetComponent<RectTransform>()->pivot(), (Vector2{0, 1}));
+    EXPECT_EQ(itemTemplate->GetComponent<RectTransform>()->Pivot(), (Vector2{0, 1}));
     EXPECT_EQ(list->ItemSize(), (Vector2{300, 100}));
 }
 
@@ -148,10 +148,10 @@ TEST_F(ScrollList, ATwoColumnGridPlacesEntriesRowByRow) {
     list->SetItem(itemTemplate);
     list->SetChildCount(7);
     Frame();
-    EXPECT_EQ(scroll->content()->sizeDelta().y, 400.0f);
+    EXPECT_EQ(scroll->Content()->SizeDelta().y, 400.0f);
     for (const Handle<RectTransform>& item : list->Items()) {
         if (item->gameObject().Name() != "5") continue;
-        EXPECT_EQ(item->anchoredPosition(), (Vector2{160, -200}));
+        EXPECT_EQ(item->AnchoredPosition(), (Vector2{160, -200}));
     }
 }
 
@@ -168,12 +168,12 @@ TEST_F(ScrollList, DraggingThePointerScrollsTheList) {
     }
     Engine::PointerInput::Push({Kind::Up, {200, 450}});
     Frame();
-    EXPECT_GE(scroll->content()->anchoredPosition().y, 350.0f);
+    EXPECT_GE(scroll->Content()->AnchoredPosition().y, 350.0f);
     EXPECT_GE(list->ScrollLineIndex(), 3);
     ExpectItemsShowTheirOwnIndex();
-    const float afterRelease = scroll->content()->anchoredPosition().y;
+    const float afterRelease = scroll->Content()->AnchoredPosition().y;
     for (int i = 0; i < 10; ++i) Frame();
-    EXPECT_GT(scroll->content()->anchoredPosition().y, afterRelease);  // the glide goes on after the release
+    EXPECT_GT(scroll->Content()->AnchoredPosition().y, afterRelease);  // the glide goes on after the release
     ExpectItemsShowTheirOwnIndex();
 }
 

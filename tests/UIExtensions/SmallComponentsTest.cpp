@@ -104,9 +104,9 @@ TEST_F(TapThrough, RemovedListenersAreNotCalledAndEmptyTargetsDrawNothing) {
     button->OnClick();
     EXPECT_EQ(calls, 1);
 
-    EXPECT_EQ(button->Mesh().currentVertCount(), 0);
+    EXPECT_EQ(button->Mesh().CurrentVertCount(), 0);
     auto raycast = AddRect("Catcher", {50, 50}, {0, 0}, {0, 0})->AddComponent<TzEmptyRaycast>();
-    EXPECT_EQ(raycast->Mesh().currentVertCount(), 0);
+    EXPECT_EQ(raycast->Mesh().CurrentVertCount(), 0);
     EXPECT_TRUE(raycast->RaycastTarget());
 }
 
@@ -129,7 +129,7 @@ TEST_F(CurvedText, CharactersFollowTheCurvesHeightAndSlope) {
     // Flat copy of the layout to compare with.
     text->ForceMeshUpdate();
     const Engine::TextInfo flat = text->textInfo();
-    const Engine::TextBounds bounds = text->bounds();
+    const Engine::TextBounds bounds = text->Bounds();
     const float minX = bounds.center.x - bounds.extents.x, width = 2 * bounds.extents.x;
 
     auto wrap = object->AddComponent<CurvedTextWrap>();
@@ -160,8 +160,8 @@ TEST_F(CurvedText, TheDefaultCurveLiftsTheQuarterPointsAndLeavesTheEnds) {
     wrap->CurveScale = 10;
     text->SetText("ABCDEFGHI");  // 9 cells: characters 0, 2, 4, 6, 8 sit at x = 1/18 .. 17/18
     Frame();
-    ASSERT_EQ(wrap->VertexCurve.length(), 5);
-    EXPECT_EQ(wrap->VertexCurve.preWrapMode(), Engine::WrapMode::Once);
+    ASSERT_EQ(wrap->VertexCurve.Length(), 5);
+    EXPECT_EQ(wrap->VertexCurve.PreWrapMode(), Engine::WrapMode::Once);
     const Engine::TextInfo& info = text->textInfo();
     // The middle character (x = 0.5) sits on the curve's zero, flat: it stays where the layout put it.
     const Engine::TextCharacterInfo& middle = info.characterInfo[4];
@@ -196,10 +196,10 @@ TEST_F(TapThrough, RenderersFollowTheirWindowsCanvasOrder) {
     sparks->SetActive(false);  // inactive renderers are kept in step too
 
     effect->AddComponent<ParticalOrderInLayer>();
-    EXPECT_EQ(renderer->sortingOrder(), 20003);
+    EXPECT_EQ(renderer->SortingOrder(), 20003);
     windowCanvas->SetSortingOrder(30000);
     Frame();
-    EXPECT_EQ(renderer->sortingOrder(), 30003);
+    EXPECT_EQ(renderer->SortingOrder(), 30003);
 }
 
 TEST_F(TapThrough, RotationIsSetFromDegreesEveryFrame) {
@@ -207,13 +207,13 @@ TEST_F(TapThrough, RotationIsSetFromDegreesEveryFrame) {
     auto rotation = object->AddComponent<QuaternionExt>();
     rotation->UIRotation = {0, 0, 90};
     Frame();
-    const Engine::Quaternion q = object->transform().localRotation();
+    const Engine::Quaternion q = object->transform().LocalRotation();
     EXPECT_NEAR(q.z, 0.7071068f, 1e-5f);
     EXPECT_NEAR(q.w, 0.7071068f, 1e-5f);
     rotation->UIRotation = {90, 90, 0};
     Frame();
     // y after x: (0.5, 0.5, -0.5, 0.5).
-    const Engine::Quaternion r = object->transform().localRotation();
+    const Engine::Quaternion r = object->transform().LocalRotation();
     EXPECT_NEAR(r.x, 0.5f, 1e-5f);
     EXPECT_NEAR(r.y, 0.5f, 1e-5f);
     EXPECT_NEAR(r.z, -0.5f, 1e-5f);
@@ -233,7 +233,7 @@ TEST_F(TapThrough, WaterTimeRunsOnItsOwnMaterialAtOneAndAHalfTimesTheGameTime) {
     EXPECT_FALSE(shared->GetFloat("u_time"));
     const std::optional<float> time = driver->material()->GetFloat("u_time");
     ASSERT_TRUE(time);
-    EXPECT_NEAR(*time, Engine::Time::fixedTime() * 1.5f, 1e-4f);
+    EXPECT_NEAR(*time, Engine::Time::FixedTime() * 1.5f, 1e-4f);
     EXPECT_GT(*time, 1.2f);
 }
 
@@ -256,8 +256,8 @@ TEST_F(TapThrough, ComponentsReadTheirFieldsFromTemplates) {
 
     auto wrap = object->AddComponent<CurvedTextWrap>();
     read(*wrap, R"({"VertexCurve": [[0, 0, 0, 0], [1, 3, 0, 0]], "CurveScale": 2.5, "ForceChange": false})");
-    EXPECT_EQ(wrap->VertexCurve.length(), 2);
-    EXPECT_EQ(wrap->VertexCurve.keys()[1].value, 3);
+    EXPECT_EQ(wrap->VertexCurve.Length(), 2);
+    EXPECT_EQ(wrap->VertexCurve.Keys()[1].value, 3);
     EXPECT_EQ(wrap->CurveScale, 2.5f);
     EXPECT_FALSE(wrap->ForceChange);
 }

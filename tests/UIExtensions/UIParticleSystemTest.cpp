@@ -21,12 +21,12 @@ protected:
         UiScene::SetUp();
         object = AddRect("Sparks", {200, 200}, {0, 0}, {0.5f, 0.5f});
         system = object->AddComponent<Engine::ParticleSystem>();
-        Engine::ParticleSystem::MainModule& main = system->main();
+        Engine::ParticleSystem::MainModule& main = system->Main();
         main.startSpeed = 100;
         main.startSize = 10;
         main.startLifetime = 5;
         main.maxParticles = 100;
-        system->emission().rateOverTime = 10;
+        system->Emission().rateOverTime = 10;
         renderer = object->AddComponent<Engine::ParticleSystemRenderer>();
         material = std::make_shared<Engine::Material>("Sparks");
         renderer->SetSharedMaterial(material);
@@ -54,8 +54,8 @@ protected:
 TEST_F(UiParticles, TakesTheSystemOverOnCreation) {
     auto graphic = Graphic();
     EXPECT_TRUE(graphic->Enabled());
-    EXPECT_EQ(system->main().maxParticles, 15);
-    EXPECT_EQ(system->main().scalingMode, Engine::ParticleSystemScalingMode::Hierarchy);
+    EXPECT_EQ(system->Main().maxParticles, 15);
+    EXPECT_EQ(system->Main().scalingMode, Engine::ParticleSystemScalingMode::Hierarchy);
     EXPECT_EQ(graphic->material(), material);
     EXPECT_FALSE(renderer->Enabled());
 
@@ -70,14 +70,14 @@ TEST_F(UiParticles, QuadsSitWhereTheParticlesFlyToInClosedForm) {
     } cases[] = {{0, false}, {2, false}, {0, true}};
     for (const Case& c : cases) {
         SetUp();
-        system->main().gravityModifier = c.gravity;
+        system->Main().gravityModifier = c.gravity;
         if (c.world) {
-            system->main().simulationSpace = Engine::ParticleSystemSimulationSpace::World;
+            system->Main().simulationSpace = Engine::ParticleSystemSimulationSpace::World;
             object->transform().SetLocalPosition({30, 0, 0});
         }
         auto graphic = Graphic();
         for (int i = 0; i < 11; ++i) Frame(0.05f);
-        const float t = system->time();
+        const float t = system->Time();
         ASSERT_NEAR(t, 0.55f, 1e-4f);
 
         // Emitted at 0, 0.1, .. 0.5; each has flown for t - k / 10.
@@ -103,10 +103,10 @@ TEST_F(UiParticles, QuadsSitWhereTheParticlesFlyToInClosedForm) {
 }
 
 TEST_F(UiParticles, RotationAndTheTextureSheetShapeEachQuad) {
-    system->emission().rateOverTime = 1;
-    system->main().startLifetime = 1;
-    system->main().startRotation = 90;
-    Engine::ParticleSystem::TextureSheetAnimationModule& sheet = system->textureSheetAnimation();
+    system->Emission().rateOverTime = 1;
+    system->Main().startLifetime = 1;
+    system->Main().startRotation = 90;
+    Engine::ParticleSystem::TextureSheetAnimationModule& sheet = system->TextureSheetAnimation();
     sheet.enabled = true;
     sheet.numTilesX = sheet.numTilesY = 2;
     auto graphic = Graphic();
@@ -114,7 +114,7 @@ TEST_F(UiParticles, RotationAndTheTextureSheetShapeEachQuad) {
 
     const auto& v = graphic->Mesh().Vertices();
     ASSERT_EQ(v.size(), 4u);
-    const float y = 100 * system->time();
+    const float y = 100 * system->Time();
     // Turned a quarter clockwise: the first corner is top left of the centre.
     EXPECT_NEAR(v[0].position.x, -5, 1e-3f);
     EXPECT_NEAR(v[0].position.y, y + 5, 1e-3f);
@@ -132,7 +132,7 @@ TEST_F(UiParticles, AnInactiveObjectDrawsNothing) {
     for (int i = 0; i < 5; ++i) Frame(0.05f);
     object->SetActive(false);
     graphic->SetVerticesDirty();
-    EXPECT_EQ(graphic->Mesh().currentVertCount(), 0);
+    EXPECT_EQ(graphic->Mesh().CurrentVertCount(), 0);
 }
 
 }  // namespace UIParticleSystemTest
@@ -150,7 +150,7 @@ TEST_F(UiParticles, AMaterialSetOnTheParticleRendererIsTakenOver) {
     shader->SetShader("UI/Additive");
     Frame();
     EXPECT_EQ(graphic->material(), shader);
-    EXPECT_FALSE(renderer->sharedMaterial());
+    EXPECT_FALSE(renderer->SharedMaterial());
 }
 
 }  // namespace UIParticleSystemTest
@@ -158,8 +158,8 @@ TEST_F(UiParticles, AMaterialSetOnTheParticleRendererIsTakenOver) {
 namespace UIParticleSystemTest {
 
 TEST_F(UiParticles, ScreenshotOfParticlesRising) {
-    system->main().startColor = {1, 0.8f, 0.2f, 1};
-    system->main().startSize = 6;
+    system->Main().startColor = {1, 0.8f, 0.2f, 1};
+    system->Main().startSize = 6;
     object->GetComponent<Engine::RectTransform>()->SetAnchoredPosition({0, -100});  // centred 400 from the top
     Graphic();
     for (int i = 0; i < 11; ++i) Frame(0.05f);

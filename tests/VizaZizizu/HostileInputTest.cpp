@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/File.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/KeyFromSecret.h"
 #include "VizaZizizuTestSupport.h"
@@ -161,8 +162,7 @@ TEST_F(HostileInput, AFileThatIsNoDatabaseIsSetAsideAndTheStoreStartsFromTheDefa
         if (entry.path().filename().string().starts_with(std::string(VZ::VizaZizizu::DbFileName) + ".corrupt-"))
             aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u);
-    std::ifstream kept(aside[0], std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string(4096, 'g'));
+    EXPECT_EQ(Engine::File::ReadFile(aside[0]).value_or(""), std::string(4096, 'g'));
 
     // The next launch opens the fresh file as it is.
     console.Clear();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Core/File.h"
 #include "Engine/Prefs/Prefs.h"
 #include "Engine/Resources/Resources.h"
 #include "tests/Support/ScratchDir.h"
@@ -112,20 +113,14 @@ TEST_F(BootFaults, AGameLogicModuleWhoseSignatureDoesNotMatchIsRefusedWithTheFat
     const fs::path source = _scratch / "source-v15";
     fs::copy(SHELL_BINARY_DIR "/content-source/v14", source, fs::copy_options::recursive);
     const fs::path signature = source / "Code" / "GameLogic.dll.sig.bytes";
-    std::string bytes;
-    {
-        std::ifstream in(signature, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string bytes = Engine::File::ReadFile(signature).value_or("");
     ASSERT_FALSE(bytes.empty());
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
     std::ofstream(signature, std::ios::binary | std::ios::trunc) << bytes;
-    std::ifstream keyFile(SHELL_DEV_PRIVATE_KEY);
-    std::stringstream key;
-    key << keyFile.rdbuf();
+    const std::string key = Engine::File::ReadFile(SHELL_DEV_PRIVATE_KEY).value_or("");
     Engine::Resources::SetRoot(fs::path(SHELL_SOURCE_DIR) / "app/Resources");
     const fs::path package = _scratch / "content-v15";
-    Engine::Bundles::Build::PackageBuilder::Build({source, package, "v15", key.str()});
+    Engine::Bundles::Build::PackageBuilder::Build({source, package, "v15", key});
     Engine::Resources::ResetForTests();
 
     StartHost(R"({"AndroidVersion": {"rv": 13, "v": 15}})", {{"/content/android/rv13/v15/", package}});

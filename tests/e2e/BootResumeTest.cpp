@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
+#include "Engine/Core/File.h"
 #include "Engine/Resources/Resources.h"
 #include "tests/Support/LocalHttpServer.h"
 #include "tests/Support/ScratchDir.h"
@@ -31,11 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t LargeBytes = 4u << 20;
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(BootResume, AKillDuringTheDownloadIsResumedFromThePartialFileOnRestart) {
     TestSupport::ScratchDir scratch{"tileshell-boot-resume"};
     // v16: the v14 content and one large bundle of random bytes the boot downloads.
@@ -46,15 +42,16 @@ TEST(BootResume, AKillDuringTheDownloadIsResumedFromThePartialFileOnRestart) {
     std::mt19937_64 generator(16);
     for (char& c : random) c = static_cast<char>(generator());
     std::ofstream(source / "Bulk/large.bytes", std::ios::binary) << random;
-    nlohmann::json description = nlohmann::json::parse(ReadAll(source / "package.json"));
+    nlohmann::json description = nlohmann::json::parse(Engine::File::ReadFile(source / "package.json").value_or(""));
     description["bundles"].push_back(
         {{"name", "large"}, {"tags", {"BuildIn"}}, {"assets", {{{"path", "Bulk/large.bytes"}}}}});
     std::ofstream(source / "package.json", std::ios::trunc) << description.dump(2);
     Engine::Resources::SetRoot(fs::path(SHELL_SOURCE_DIR) / "app/Resources");
     const fs::path package = scratch / "content-v16";
-    Engine::Bundles::Build::PackageBuilder::Build({source, package, "v16", ReadAll(SHELL_DEV_PRIVATE_KEY)});
+    Engine::Bundles::Build::PackageBuilder::Build(
+        {source, package, "v16", Engine::File::ReadFile(SHELL_DEV_PRIVATE_KEY).value_or("")});
     Engine::Resources::ResetForTests();
-    const std::string large = ReadAll(package / "large.bundle");
+    const std::string large = Engine::File::ReadFile(package / "large.bundle").value_or("");
     ASSERT_GT(large.size(), LargeBytes / 2);
     const std::size_t half = large.size() / 2;
 
@@ -87,7 +84,8 @@ TEST(BootResume, AKillDuringTheDownloadIsResumedFromThePartialFileOnRestart) {
                                           });
             return;
         }
-        response.set_content(ReadAll(file), "application/octet-stream");  // ranges answered by the server
+        response.set_content(Engine::File::ReadFile(file).value_or(""),
+                             "application/octet-stream");  // ranges answered by the server
     });
     server.Start();
     const fs::path settings = scratch.Write(

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "Engine/Core/File.h"
 #include "tools/devhost/DevHost.h"
 #include "tools/devhost/EmulatedBackend.h"
 
@@ -23,13 +24,10 @@ int Usage() {
 }
 
 void WritePortFile(const std::filesystem::path& file, int port) {
-    const std::filesystem::path partial = file.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::trunc);
-        out << port << '\n';
-        if (!out) throw std::runtime_error("cannot write " + partial.string());
-    }
-    std::filesystem::rename(partial, file);
+    const std::string text = std::to_string(port) + "\n";
+    if (const std::error_code error =
+            Engine::File::WriteFileAtomically(file, text, Engine::File::Durability::ProcessKill))
+        throw std::runtime_error("cannot write " + file.string() + ": " + error.message());
 }
 
 }  // namespace

@@ -22,12 +22,12 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
 #include "Engine/Code/AotMetadata.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/File.h"
 #include "Engine/Resources/Resources.h"
 
 namespace {
@@ -64,17 +64,15 @@ int main(int argc, char** argv) {
         !args.count("--key"))
         return Usage();
 
-    std::ifstream keyFile(args["--key"]);
-    if (!keyFile) {
+    const std::optional<std::string> key = Engine::File::ReadFile(args["--key"]);
+    if (!key) {
         std::cerr << "pack: cannot read the key " << args["--key"] << "\n";
         return 1;
     }
-    std::stringstream key;
-    key << keyFile.rdbuf();
     Engine::Resources::SetRoot(args.count("--resources") ? args["--resources"] : SHELL_RESOURCES_DIR);
     try {
-        const auto result = Engine::Bundles::Build::PackageBuilder::Build(
-            {args["--source"], args["--out"], args["--version"], key.str()});
+        const auto result =
+            Engine::Bundles::Build::PackageBuilder::Build({args["--source"], args["--out"], args["--version"], *key});
         std::cout << "packed " << result.PackageName << " " << result.Version << " into " << args["--out"] << ":";
         for (const auto& file : result.Files) std::cout << " " << file;
         std::cout << "\n";

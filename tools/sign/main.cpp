@@ -3,29 +3,19 @@
 // modules for development and tests; release content is signed elsewhere.
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 
+#include "Engine/Core/File.h"
 #include "Engine/Crypto/Signature.h"
-
-namespace {
-
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: shell_sign PRIVATE_KEY_PEM FILE\n";
         return 2;
     }
-    std::optional<std::string> key = ReadFile(argv[1]);
-    std::optional<std::string> data = ReadFile(argv[2]);
+    std::optional<std::string> key = Engine::File::ReadFile(argv[1]);
+    std::optional<std::string> data = Engine::File::ReadFile(argv[2]);
     if (!key || !data) {
         std::cerr << "shell_sign: cannot read " << (key ? argv[2] : argv[1]) << "\n";
         return 1;

@@ -9,13 +9,13 @@
 // plain text stays the same.
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "Engine/Core/File.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/ThirdPartyConfigProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 
@@ -36,14 +36,13 @@ constexpr std::string_view Usage =
     "  --help      prints this text\n";
 
 int Run(const std::filesystem::path& plainFile, const std::filesystem::path& outDir) {
-    std::ifstream in(plainFile, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> plainText = Engine::File::ReadFile(plainFile);
+    if (!plainText) {
         std::cerr << "thirdpartyconfig: cannot read " << plainFile << "\n";
         return 1;
     }
-    const std::string plainText(std::istreambuf_iterator<char>(in), {});
 
-    const std::string encrypted = DadodeZOZ::Save::AesGcmCipher::EncryptString(plainText);
+    const std::string encrypted = DadodeZOZ::Save::AesGcmCipher::EncryptString(*plainText);
     const ThirdPartyConfigProvider::ConfigInfos records = ThirdPartyConfigProvider::LoadFromEncryptedText(encrypted);
     if (records.empty()) {
         std::cerr << "thirdpartyconfig: " << plainFile << " holds no record under \"_configInfos\"\n";
@@ -53,20 +52,9 @@ int Run(const std::filesystem::path& plainFile, const std::filesystem::path& out
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     const std::filesystem::path out = outDir / "ThirdPartyConfig.txt";
-    const std::filesystem::path partial = outDir / "ThirdPartyConfig.txt.partial";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file << encrypted;
-        if (!file.flush()) {
-            std::cerr << "thirdpartyconfig: cannot write " << partial << "\n";
-            std::filesystem::remove(partial, error);
-            return 1;
-        }
-    }
-    std::filesystem::rename(partial, out, error);
-    if (error) {
-        std::cerr << "thirdpartyconfig: cannot write " << out << ": " << error.message() << "\n";
-        std::filesystem::remove(partial, error);
+    if (const std::error_code written =
+            Engine::File::WriteFileAtomically(out, encrypted, Engine::File::Durability::ProcessKill)) {
+        std::cerr << "thirdpartyconfig: cannot write " << out << ": " << written.message() << "\n";
         return 1;
     }
     std::cout << "thirdpartyconfig: wrote " << records.size() << " records to " << out << "\n";

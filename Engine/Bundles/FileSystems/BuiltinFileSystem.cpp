@@ -1,6 +1,7 @@
 #include "Engine/Bundles/FileSystems/BuiltinFileSystem.h"
 
 #include "Engine/Bundles/PackageFiles.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Exception.h"
 
 namespace Engine::Bundles {
@@ -23,8 +24,7 @@ void BuiltinFileSystem::Initialize() {
         return;
     }
     const Bytes text = ReadFileBytes(versionFile);
-    std::string version(text.begin(), text.end());
-    while (!version.empty() && std::isspace(static_cast<unsigned char>(version.back()))) version.pop_back();
+    const std::string version(Ascii::TrimEnd({reinterpret_cast<const char*>(text.data()), text.size()}));
     _manifest = LoadSignedManifest(_root, _packageName, version, _publicKey);
     if (!_manifest) throw Exception("The built-in package has no manifest for its version '" + version + "'.");
     _version = version;

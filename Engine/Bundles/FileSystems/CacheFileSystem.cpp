@@ -7,18 +7,15 @@
 #include "Engine/Bundles/Download/FileClaims.h"
 #include "Engine/Bundles/PackageFiles.h"
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/File.h"
 
 namespace Engine::Bundles {
 namespace {
 
 void WriteAtomically(const std::filesystem::path& path, const Bytes& bytes) {
-    const auto temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) throw Exception("Cannot write " + temp);
-    }
-    std::filesystem::rename(temp, path);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (const std::error_code error = File::WriteFileAtomically(path, text, File::Durability::PowerLoss))
+        throw Exception("Cannot write " + path.string() + ": " + error.message());
 }
 
 }  // namespace

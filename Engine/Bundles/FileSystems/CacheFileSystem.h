@@ -9,6 +9,8 @@
 // A bundle arrives as "<sha256>.tmp" and is renamed into place only once its
 // size and SHA-256 matched, so a bundle file under its final name is whole.
 // A cached file that fails verification is deleted so that it is fetched again.
+// Manifests, signatures and AppVersion are replaced whole and durably
+// (Engine/Core/File.h says why the cache flushes them).
 //
 // Main thread only, like every file system (FileSystem.h); other processes
 // are kept out through CacheLock.

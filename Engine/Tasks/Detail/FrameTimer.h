@@ -12,12 +12,12 @@ class FrameTimer {
 public:
     FrameTimer(double seconds, bool unscaled)
         // The clock is main-thread state; a timer started elsewhere counts from the next pass.
-        : _remaining(seconds), _unscaled(unscaled), _startFrame(StageQueue::IsMainThread() ? Time::frameCount() : -1) {}
+        : _remaining(seconds), _unscaled(unscaled), _startFrame(StageQueue::IsMainThread() ? Time::FrameCount() : -1) {}
 
     bool Expired() const { return _remaining <= 0; }
     // Adds this frame's delta; true once the time has run out.
     bool Advance() {
-        if (Time::frameCount() != _startFrame) _remaining -= _unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
+        if (Time::FrameCount() != _startFrame) _remaining -= _unscaled ? Time::UnscaledDeltaTime() : Time::DeltaTime();
         return Expired();
     }
 

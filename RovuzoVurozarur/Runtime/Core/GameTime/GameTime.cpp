@@ -6,11 +6,11 @@ namespace RovuzoVurozarur::GameTime {
 
 void StartFrame() {
     time = Engine::Time::time();
-    deltaTime = Engine::Time::deltaTime();
-    unscaledDeltaTime = Engine::Time::unscaledDeltaTime();
-    fixedDeltaTime = Engine::Time::fixedDeltaTime();
-    frameCount = static_cast<float>(Engine::Time::frameCount());
-    unscaledTime = Engine::Time::unscaledTime();
+    deltaTime = Engine::Time::DeltaTime();
+    unscaledDeltaTime = Engine::Time::UnscaledDeltaTime();
+    fixedDeltaTime = Engine::Time::FixedDeltaTime();
+    frameCount = static_cast<float>(Engine::Time::FrameCount());
+    unscaledTime = Engine::Time::UnscaledTime();
 }
 
 }  // namespace RovuzoVurozarur::GameTime

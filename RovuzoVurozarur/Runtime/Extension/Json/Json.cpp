@@ -1,5 +1,6 @@
 #include "RovuzoVurozarur/Runtime/Extension/Json/Json.h"
 
+#include "Engine/Core/Utf8.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/HelperSlot.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
 #include "RovuzoVurozarur/Runtime/Extension/Json/DefaultJsonHelper.h"
@@ -18,9 +19,7 @@ std::string Excerpt(const std::exception& exception) {
     constexpr size_t MaxText = 256;
     std::string text = Text::Format("{0}", exception);
     if (text.size() <= MaxText) return text;
-    size_t cut = MaxText;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
-    return text.substr(0, cut) + "...";
+    return text.substr(0, Engine::Utf8::PreviousBoundary(text, MaxText)) + "...";
 }
 
 }  // namespace

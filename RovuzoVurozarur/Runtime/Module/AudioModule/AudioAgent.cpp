@@ -14,8 +14,8 @@ namespace {
 
 Engine::Vector3 WorldPosition(const Engine::Transform* transform) {
     Engine::Vector3 position;
-    for (; transform; transform = transform->parent()) {
-        const Engine::Vector3& local = transform->localPosition();
+    for (; transform; transform = transform->Parent()) {
+        const Engine::Vector3& local = transform->LocalPosition();
         position = {position.x + local.x, position.y + local.y, position.z + local.z};
     }
     return position;
@@ -79,7 +79,7 @@ Engine::Vector3 AudioAgent::Position() const {
 void AudioAgent::SetPosition(const Engine::Vector3& position) {
     if (!_transform) return;
     Engine::Transform& transform = _transform->transform();
-    const Engine::Vector3 parent = WorldPosition(transform.parent());
+    const Engine::Vector3 parent = WorldPosition(transform.Parent());
     transform.SetLocalPosition({position.x - parent.x, position.y - parent.y, position.z - parent.z});
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Localization/LanguageSource.h"
 #include "Engine/Localization/Localization.h"
 #include "Engine/Resources/Resources.h"
@@ -20,15 +21,7 @@ namespace RovuzoVurozarur {
 
 ENGINE_REGISTER_COMPONENT(LocalizationManager, Engine::Behaviour);
 
-namespace {
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void LocalizationManager::SerializeFields(Engine::FieldSerializer& fields) {
     fields.Field("innerLocalizationCsv", innerLocalizationCsv);
@@ -88,7 +81,7 @@ void LocalizationManager::EnsureStartupImport() {
     Language start = root->EditorLanguage();
     if (start == Language::Unspecified) start = LocalizationUtility::SystemLanguage();
     _defaultLanguage = LocalizationUtility::GetLanguageStr(start);
-    if (EqualsIgnoreCase(_defaultLanguage, "Korean")) _defaultLanguage = "English";
+    if (Engine::Ascii::EqualIgnoringCase(_defaultLanguage, "Korean")) _defaultLanguage = "English";
     if (_defaultLanguage.empty()) {
         Log::Fatal("Must set defaultLanguage.");
         return;

@@ -78,7 +78,8 @@ IResourceModule::AssetPtr ResourceModule::JoinLoading(const std::string& key) {
 }
 
 Engine::Task<void> ResourceModule::TryWaitingLoading(std::string key) {
-    while (_assetLoadingList.count(key) > 0) co_await Engine::NextFrame();
+    const std::weak_ptr<const bool> alive = _alive;
+    while (!alive.expired() && _assetLoadingList.count(key) > 0) co_await Engine::NextFrame();
 }
 
 Engine::Task<void> ResourceModule::InvokeProgress(std::string location, std::shared_ptr<AssetHandle> assetHandle,
@@ -147,10 +148,13 @@ Engine::Task<void> ResourceModule::LoadWithCompletion(std::string location, cons
         if (callback) callback(nullptr);
         co_return;
     }
+    const std::weak_ptr<const bool> alive = _alive;
     const std::string key = GetCacheKey(location, packageName);
     co_await TryWaitingLoading(key);
+    if (alive.expired()) co_return;
     if (AssetPtr pooled = SpawnPooled(key)) {
         co_await Engine::NextFrame();
+        if (alive.expired()) co_return;
         if (callback) callback(std::move(pooled));
         co_return;
     }
@@ -159,6 +163,7 @@ Engine::Task<void> ResourceModule::LoadWithCompletion(std::string location, cons
     AssetPtr asset;
     try {
         co_await Engine::AsyncOperationPtr(handle);
+        if (alive.expired()) co_return;
         asset = Register(key, handle);
     } catch (...) {
         EndLoading(key, false);
@@ -184,22 +189,29 @@ Engine::Task<IResourceModule::AssetPtr> ResourceModule::LoadAssetRoutine(std::st
         LogUnknownLocation(location);
         co_return nullptr;
     }
+    const std::weak_ptr<const bool> alive = _alive;
     const std::string key = GetCacheKey(location, packageName);
     co_await TryWaitingLoading(key);
+    if (alive.expired()) co_return nullptr;
     if (AssetPtr pooled = SpawnPooled(key)) {
         co_await Engine::NextFrame();
+        if (alive.expired()) co_return nullptr;
         co_return pooled;
     }
     auto handle = GetHandleAsync(location, *assetType, packageName);
     BeginLoading(key, handle);
     try {
-        while (!handle->IsDone()) co_await Engine::NextFrame(Engine::FrameStage::Update, cancellationToken);
+        while (!handle->IsDone()) {
+            co_await Engine::NextFrame(Engine::FrameStage::Update, cancellationToken);
+            if (alive.expired()) co_return nullptr;
+        }
     } catch (const Engine::OperationCanceledException&) {
         // A cancelled load registers nothing and gives its handle back.
+        if (alive.expired()) co_return nullptr;
         EndLoading(key, false);
         co_return nullptr;
     } catch (...) {
-        EndLoading(key, false);
+        if (!alive.expired()) EndLoading(key, false);
         throw;
     }
     AssetPtr asset = Register(key, handle);
@@ -217,10 +229,11 @@ Engine::Task<Engine::Handle<Engine::GameObject>> ResourceModule::LoadInstanceAsy
 Engine::Task<Engine::Handle<Engine::GameObject>> ResourceModule::LoadInstanceRoutine(
     std::string location, Engine::Handle<Engine::Transform> parent, Engine::CancellationToken cancellationToken,
     std::string packageName) {
+    const std::weak_ptr<const bool> alive = _alive;
     const bool hadParent = static_cast<bool>(parent);
     AssetPtr asset = co_await LoadAssetRoutine(std::move(location), &Engine::TypeOf<Engine::ObjectTemplate>(),
                                                std::move(cancellationToken), std::move(packageName));
-    if (!asset) co_return nullptr;
+    if (!asset || alive.expired()) co_return nullptr;
     if (hadParent && !parent) {  // the parent went while the template loaded
         UnloadAsset(asset);
         co_return nullptr;
@@ -256,11 +269,14 @@ Engine::Task<void> ResourceModule::LoadWithCallbacks(std::string location, const
             callbacks.LoadAssetFailure()(location, LoadResourceStatus::NotExist, message, userData);
         co_return;
     }
+    const std::weak_ptr<const bool> alive = _alive;
     const std::string key = GetCacheKey(location, packageName);
     co_await TryWaitingLoading(key);
+    if (alive.expired()) co_return;
     const float start = Engine::Time::time();
     if (AssetPtr pooled = SpawnPooled(key)) {
         co_await Engine::NextFrame();
+        if (alive.expired()) co_return;
         callbacks.LoadAssetSuccess()(location, std::move(pooled), Engine::Time::time() - start, userData);
         co_return;
     }
@@ -285,6 +301,7 @@ Engine::Task<void> ResourceModule::LoadWithCallbacks(std::string location, const
         EndLoading(key, false);
         throw;
     }
+    if (alive.expired()) co_return;
     AssetPtr asset = handle->Status() == OperationStatus::Failed ? nullptr : Register(key, handle);
     EndLoading(key, asset != nullptr);
     if (!asset) {

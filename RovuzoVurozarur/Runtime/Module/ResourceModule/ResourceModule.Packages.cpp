@@ -2,13 +2,14 @@
 // the decryption services, and authenticated bundle downloads.
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
 
-#include <openssl/evp.h>
-
 #include <filesystem>
 #include <set>
 #include <system_error>
 
 #include "Engine/Bundles/BundleSystem.h"
+#include "Engine/Core/Ascii.h"
+#include "Engine/Core/Base64.h"
+#include "Engine/Core/Utf8.h"
 #include "Engine/Tasks/AsyncOperationAwaiter.h"
 #include "Engine/Tasks/NextFrame.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
@@ -35,8 +36,10 @@ Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPac
 Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPackageRoutine(std::string packageName,
                                                                                             PlayMode playMode) {
     if (auto found = _packageMap.find(packageName); found != _packageMap.end()) {
+        const std::weak_ptr<const bool> alive = _alive;
         PackagePtr existing = found->second;
         while (existing->InitializeStatus() == OperationStatus::Processing) co_await Engine::NextFrame();
+        if (alive.expired()) co_return nullptr;
         if (existing->InitializeStatus() == OperationStatus::Succeeded) co_return nullptr;
         _packageMap.erase(packageName);
     }
@@ -114,12 +117,15 @@ Engine::Task<std::vector<ResourceModule::InitializationOperationPtr>> ResourceMo
     std::set<std::string> visited;
     for (const auto& name : customPackageNames)
         if (!name.empty() && visited.insert(name).second) names.push_back(name);
-    return [](ResourceModule* module,
+    return [](ResourceModule* module, std::weak_ptr<const bool> alive,
               std::vector<std::string> names) -> Engine::Task<std::vector<InitializationOperationPtr>> {
         std::vector<InitializationOperationPtr> results;
-        for (const auto& name : names) results.push_back(co_await module->InitPackage(name));
+        for (const auto& name : names) {
+            if (alive.expired()) break;
+            results.push_back(co_await module->InitPackage(name));
+        }
         co_return results;
-    }(this, std::move(names));
+    }(this, _alive, std::move(names));
 }
 
 void ResourceModule::SetEditorPackageSource(const std::string& packageName, std::filesystem::path sourceFolder) {
@@ -179,12 +185,7 @@ namespace {
 
 // https, or plain http to this machine: the only ways the credentials may travel.
 bool MayCarryCredentials(const std::string& url) {
-    auto startsWith = [&](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
+    auto startsWith = [&](std::string_view prefix) { return Engine::Ascii::StartsWithIgnoringCase(url, prefix); };
     if (startsWith("https://")) return true;
     if (!startsWith("http://")) return false;
     const std::size_t hostStart = 7;
@@ -209,34 +210,12 @@ DownloadRequest ResourceModule::CustomWebRequester(const std::string& url) const
 }
 
 std::string ResourceModule::GetAuthorization(const std::string& userName, const std::string& password) {
+    // UTF-8 to ISO-8859-1: a code point above U+00FF, or a byte that is not
+    // part of a well-formed character, becomes '?'.
     const std::string text = userName + ":" + password;
-    // UTF-8 to ISO-8859-1: code points above U+00FF become '?'.
     std::string latin1;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 1;
-        if (i + length > text.size()) length = 1;
-        std::uint32_t codePoint = lead;
-        if (length > 1) {
-            codePoint = lead & (0x7F >> length);
-            for (std::size_t k = 1; k < length; ++k)
-                codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        } else if (lead >= 0x80) {
-            codePoint = '?';
-        }
-        latin1.push_back(codePoint <= 0xFF ? static_cast<char>(codePoint) : '?');
-        i += length;
-    }
-    std::string encoded(4 * ((latin1.size() + 2) / 3) + 1, '\0');
-    const int written =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                        reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
-    encoded.resize(static_cast<std::size_t>(written));
-    return "Basic " + encoded;
+    for (char32_t c : Engine::Utf8::CodePoints(text)) latin1.push_back(c <= 0xFF ? static_cast<char>(c) : '?');
+    return "Basic " + Engine::Base64::Encode(latin1);
 }
 
 void ResourceModule::SetContentHostCredentials(std::string userName, std::string password) {

@@ -51,16 +51,18 @@ Engine::Task<std::vector<std::shared_ptr<UpdatePackageManifestOperation>>> Resou
     std::set<std::string> visited;
     for (const auto& name : customPackageNames)
         if (!name.empty() && visited.insert(name).second) names.push_back(name);
-    return [](ResourceModule* module, std::string version, int timeout, std::vector<std::string> names)
+    return [](ResourceModule* module, std::weak_ptr<const bool> alive, std::string version, int timeout,
+              std::vector<std::string> names)
                -> Engine::Task<std::vector<std::shared_ptr<UpdatePackageManifestOperation>>> {
         std::vector<std::shared_ptr<UpdatePackageManifestOperation>> operations;
         for (const auto& name : names) {
+            if (alive.expired()) break;
             auto operation = module->UpdatePackageManifestAsync(version, timeout, name);
             operations.push_back(operation);
             co_await Engine::AsyncOperationPtr(operation);
         }
         co_return operations;
-    }(this, packageVersion, timeout, std::move(names));
+    }(this, _alive, packageVersion, timeout, std::move(names));
 }
 
 bool ResourceModule::ArePackagesReady(const std::string& packageVersion,

@@ -10,6 +10,12 @@
 // queries in ResourceModule.Queries.cpp and the loads in
 // ResourceModule.Loading.cpp.
 //
+// The package system can finish or fail a load after the module is gone (the
+// modules shut down, the package system destroyed later): every routine of
+// the module checks after each wait that the module is still there, and once
+// it is not, ends without touching it, calling no callback and yielding
+// none; the load's handle goes with the routine.
+//
 // Main thread only.
 #include <cstdint>
 #include <filesystem>
@@ -184,7 +190,8 @@ public:
     // fails that file's download with the reason. The header is never logged.
     Engine::Bundles::DownloadRequest CustomWebRequester(const std::string& url) const;
     // "Basic " and the Base64 of the ISO-8859-1 bytes of "user:password";
-    // a character outside ISO-8859-1 becomes '?'.
+    // a character outside ISO-8859-1, and every byte that is not part of a
+    // well-formed UTF-8 character, becomes '?'.
     static std::string GetAuthorization(const std::string& userName, const std::string& password);
     // The content host's credentials for CustomWebRequester; no built-in value.
     void SetContentHostCredentials(std::string userName, std::string password);
@@ -280,6 +287,8 @@ private:
     std::map<std::string, std::filesystem::path> _editorPackageSources;
     std::string _contentHostUserName;
     std::string _contentHostPassword;
+    // Expires with the module; what its routines check after each wait.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace RovuzoVurozarur

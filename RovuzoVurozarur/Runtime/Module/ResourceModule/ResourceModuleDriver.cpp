@@ -102,7 +102,7 @@ void ResourceModuleDriver::Start() {
 }
 
 void ResourceModuleDriver::Update() {
-    _lastUnloadUnusedAssetsOperationElapseSeconds += Engine::Time::unscaledDeltaTime();
+    _lastUnloadUnusedAssetsOperationElapseSeconds += Engine::Time::UnscaledDeltaTime();
     const float elapsed = _lastUnloadUnusedAssetsOperationElapseSeconds;
     const bool periodic = enablePeriodicUnloadUnusedAssets && elapsed >= maxUnloadUnusedAssetsInterval;
     const bool preorder = _preorderUnloadUnusedAssets && elapsed >= minUnloadUnusedAssetsInterval;

@@ -167,7 +167,7 @@ bool SceneModule::UnSuspend(const std::string& location) {
 
 bool SceneModule::IsMainScene(const std::string&) {
     if (!_state->currentMainScene) return false;
-    return Engine::SceneManager::GetActiveScene().name() == _state->currentMainScene->SceneName();
+    return Engine::SceneManager::GetActiveScene().Name() == _state->currentMainScene->SceneName();
 }
 
 bool SceneModule::IsContainScene(const std::string& location) {

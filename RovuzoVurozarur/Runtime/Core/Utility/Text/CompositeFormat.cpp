@@ -1,6 +1,7 @@
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text/CompositeFormat.h"
 
 #include "Engine/Core/Exception.h"
+#include "Engine/Core/Utf8.h"
 
 namespace RovuzoVurozarur::Utility::Text {
 namespace {
@@ -26,12 +27,6 @@ size_t ReadNumber(std::string_view format, size_t& i) {
 
 void SkipSpaces(std::string_view format, size_t& i) {
     while (i < format.size() && format[i] == ' ') ++i;
-}
-
-size_t CodePoints(std::string_view text) {
-    size_t count = 0;
-    for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
 }
 
 }  // namespace
@@ -95,7 +90,7 @@ void AppendComposite(std::string& out, std::string_view format, std::span<const 
         size_t start = out.size();
         args[index].AppendTo(out, specifier);
         if (width > 0) {
-            size_t length = CodePoints(std::string_view(out).substr(start));
+            size_t length = Engine::Utf8::Count(std::string_view(out).substr(start));
             if (length < width) {
                 if (leftAlign)
                     out.append(width - length, ' ');

@@ -130,7 +130,7 @@ void AppendText(std::string& out, const T& value, std::string_view specifier = {
     } else if constexpr (std::is_same_v<T, char>) {
         out += value;
     } else if constexpr (std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>) {
-        Engine::AppendUtf8(out, value);
+        Engine::Utf8::Append(out, value);
     } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
         AppendSigned(out, value, sizeof(T), specifier);
     } else if constexpr (std::is_integral_v<T>) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "Engine/Core/Utf8.h"
 #include "Engine/Gui/Gui.h"
 #include "Engine/Loop/StageQueue.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
@@ -54,8 +55,7 @@ std::string Excerpt(const std::string& message) {
     std::size_t at = 0;
     int characters = 0;
     while (at < message.size() && message[at] != '\n' && characters < Debugger::ConsoleWindow::ExcerptLength) {
-        ++at;
-        while (at < message.size() && (static_cast<unsigned char>(message[at]) & 0xC0) == 0x80) ++at;
+        at = Engine::Utf8::NextBoundary(message, at);
         ++characters;
     }
     if (at == message.size()) return message;

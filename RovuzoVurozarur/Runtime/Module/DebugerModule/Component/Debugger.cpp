@@ -94,7 +94,7 @@ void Debugger::RegisterBuiltInWindows() {
 }
 
 void Debugger::Update() {
-    if (_fpsCounter) _fpsCounter->Update(Engine::Time::deltaTime(), Engine::Time::unscaledDeltaTime());
+    if (_fpsCounter) _fpsCounter->Update(Engine::Time::DeltaTime(), Engine::Time::UnscaledDeltaTime());
 }
 
 void Debugger::OnEnable() {

@@ -314,16 +314,16 @@ private:
 
 Rows SceneRows() {
     const Engine::Scene scene = Engine::SceneManager::GetActiveScene();
-    return {{"Scene Count", std::to_string(Engine::SceneManager::sceneCount())},
-            {"Scene Count In Build Settings", std::to_string(Engine::SceneManager::sceneCountInBuildSettings())},
+    return {{"Scene Count", std::to_string(Engine::SceneManager::SceneCount())},
+            {"Scene Count In Build Settings", std::to_string(Engine::SceneManager::SceneCountInBuildSettings())},
             {"Active Scene Handle", std::to_string(scene.handle())},
-            {"Active Scene Name", scene.IsValid() ? scene.name() : ""},
-            {"Active Scene Path", scene.IsValid() ? scene.path() : ""},
-            {"Active Scene Build Index", std::to_string(scene.IsValid() ? scene.buildIndex() : -1)},
+            {"Active Scene Name", scene.IsValid() ? scene.Name() : ""},
+            {"Active Scene Path", scene.IsValid() ? scene.Path() : ""},
+            {"Active Scene Build Index", std::to_string(scene.IsValid() ? scene.BuildIndex() : -1)},
             {"Active Scene Is Dirty", "False"},
-            {"Active Scene Is Loaded", Bool(scene.isLoaded())},
+            {"Active Scene Is Loaded", Bool(scene.IsLoaded())},
             {"Active Scene Is Valid", Bool(scene.IsValid())},
-            {"Active Scene Root Count", std::to_string(scene.IsValid() ? scene.rootCount() : 0)},
+            {"Active Scene Root Count", std::to_string(scene.IsValid() ? scene.RootCount() : 0)},
             {"Active Scene Is Sub Scene", "False"}};
 }
 
@@ -350,22 +350,22 @@ std::string TimeScale(float scale) {
 
 Rows TimeRows() {
     using Engine::Time;
-    return {{"Time Scale", TimeScale(Time::timeScale())},
-            {"Realtime Since Startup", fmt::format("{}", Time::realtimeSinceStartup())},
+    return {{"Time Scale", TimeScale(Time::TimeScale())},
+            {"Realtime Since Startup", fmt::format("{}", Time::RealtimeSinceStartup())},
             {"Time Since Level Load", Number(Time::time())},
             {"Time", Number(Time::time())},
-            {"Fixed Time", Number(Time::fixedTime())},
-            {"Unscaled Time", Number(Time::unscaledTime())},
-            {"Fixed Unscaled Time", Number(Time::fixedTime())},
-            {"Delta Time", Number(Time::deltaTime())},
-            {"Fixed Delta Time", Number(Time::fixedDeltaTime())},
-            {"Unscaled Delta Time", Number(Time::unscaledDeltaTime())},
-            {"Fixed Unscaled Delta Time", Number(Time::fixedDeltaTime())},
-            {"Smooth Delta Time", Number(Time::deltaTime())},
+            {"Fixed Time", Number(Time::FixedTime())},
+            {"Unscaled Time", Number(Time::UnscaledTime())},
+            {"Fixed Unscaled Time", Number(Time::FixedTime())},
+            {"Delta Time", Number(Time::DeltaTime())},
+            {"Fixed Delta Time", Number(Time::FixedDeltaTime())},
+            {"Unscaled Delta Time", Number(Time::UnscaledDeltaTime())},
+            {"Fixed Unscaled Delta Time", Number(Time::FixedDeltaTime())},
+            {"Smooth Delta Time", Number(Time::DeltaTime())},
             {"Maximum Delta Time", Number(0.3333333f)},
             {"Maximum Particle Delta Time", Number(0.03f)},
-            {"Frame Count", std::to_string(Time::frameCount())},
-            {"Rendered Frame Count", std::to_string(Time::frameCount())},
+            {"Frame Count", std::to_string(Time::FrameCount())},
+            {"Rendered Frame Count", std::to_string(Time::FrameCount())},
             {"Capture Framerate", "0"},
             {"Capture Delta Time", "0"},
             {"In Fixed Time Step", "False"}};

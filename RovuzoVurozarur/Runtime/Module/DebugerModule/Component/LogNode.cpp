@@ -10,7 +10,7 @@ ENGINE_REGISTER_CLASS(LogNode, IMemory);
 LogNode* LogNode::Create(Engine::LogType logType, std::string logMessage, std::string stackTrack) {
     LogNode* node = MemoryPool::Acquire<LogNode>();
     node->_logTime = std::chrono::system_clock::now();
-    node->_logFrameCount = Engine::Time::frameCount();
+    node->_logFrameCount = Engine::Time::FrameCount();
     node->_logType = logType;
     node->_logMessage = std::move(logMessage);
     node->_stackTrack = std::move(stackTrack);

@@ -97,7 +97,7 @@ void ResourceExtComponent::InitializedResources() {
 }
 
 void ResourceExtComponent::Update() {
-    _checkCanReleaseTime += Engine::Time::unscaledDeltaTime();
+    _checkCanReleaseTime += Engine::Time::UnscaledDeltaTime();
     if (_checkCanReleaseTime >= checkCanReleaseInterval) ReleaseUnused();
 }
 

@@ -9,32 +9,26 @@
 // impression revenue (EventAdRevenue) and the daily reward stages
 // (EventThirdPartyTracking) through the main-thread queue.
 //
-// Loads: an interstitial and a rewarded ad are loaded again after each one
-// is hidden or fails to display, and an app-open ad after each one is
-// hidden or fails to display and whenever the game asks. A failed load of
-// any full-screen format is tried again after a back-off of 1, 2, 4 ... 64 s
-// of unscaled time (AdRetryTimers), back to 1 s after a successful load, so
-// no format is left without an ad for the rest of the process.
-//
-// Show callbacks: each show call keeps its own callback (none when none is
-// given); the callback hears Success once the ad is hidden (the rewarded ad:
-// once its reward is granted, Cancel when hidden without one), or Fail with
-// the SDK's message when the ad fails to display.
-//
-// Consent and do-not-sell set before the SDK is initialised are kept and
-// handed to it when it reports itself initialised, before any ad is loaded.
+// The work is split in three, along these steps: MaxSetUp starts the SDK
+// and keeps its settings and the ad units, MaxFormats runs the four formats
+// (loads, retries, show calls and their callbacks), MaxReports makes the
+// reports beyond each step's analytics event. The provider is the facade the
+// game logic resolves, in the interface's order, and the one place that
+// connects the SDK's callbacks to them.
 //
 // Threading: every operation is called on the main thread. The SDK's
 // callbacks arrive on its own thread; each handler hands its whole work (the
 // provider's fields, the player record, the reports) to the main-thread
 // queue, so they run on the main thread in the order the callbacks arrived.
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/AdRetryTimers.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/Interface/IAdProvider.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/MaxFormats.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/MaxReports.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/MaxSetUp.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
 #include "Vendors/AdMediation/MediationSdk.h"
 #include "Vendors/SocialLogin/SocialSdk.h"
@@ -48,133 +42,82 @@ public:
     MaxProvider();
     MaxProvider(Vendors::AdMediation::MediationSdk& sdk, Vendors::SocialLogin::SocialSdk& appEvents);
 
-    bool InitializedFinish() const override { return _initializedFinish; }
-    void SetInitializedFinish(bool value) override { _initializedFinish = value; }
+    bool InitializedFinish() const override { return _setUp.InitializedFinish(); }
+    void SetInitializedFinish(bool value) override { _setUp.SetInitializedFinish(value); }
     // Logs and stops when the MAX record is missing: no format works then.
-    void Init() override;
-    void SetMuted(bool muted) override;
-    bool IsMuted() const override { return _isMuted; }
-    void SetTestDeviceAdvertisingIdentifiers(const std::string& adid) override;
+    void Init() override { _setUp.Init(); }
+    void SetMuted(bool muted) override { _setUp.SetMuted(muted); }
+    bool IsMuted() const override { return _setUp.IsMuted(); }
+    void SetTestDeviceAdvertisingIdentifiers(const std::string& adid) override {
+        _setUp.SetTestDeviceAdvertisingIdentifiers(adid);
+    }
     void OnAdRevenue(double revenue, const std::string& currency, const std::string& countryCode,
                      const std::string& networkName, const std::string& adUnitIdentifier, const std::string& placement,
-                     const std::string& adFormat) override;
-    void LogAdEvent(AD_Type adType, AD_Event_Type eventType) override;
+                     const std::string& adFormat) override {
+        _reports.OnAdRevenue(revenue, currency, countryCode, networkName, adUnitIdentifier, placement, adFormat);
+    }
+    void LogAdEvent(AD_Type adType, AD_Event_Type eventType) override { _reports.LogAdEvent(adType, eventType); }
 
-    bool IsRewardVideoReady() override;
-    bool ShouldShowRewardVideo(const std::string& placementId, bool withBI) override;
-    bool TryShowRewardVideo(const std::string& placementId, AdShowCallback cb) override;
-    bool IsInterstitialReady() override;
-    bool ShouldShowInterstitial(const std::string& placementId, bool withBI) override;
-    bool TryShowInterstitial(const std::string& placementId, AdShowCallback cb) override;
-    bool LoadAppOpenAd() override;
-    bool IsAppOpenAdReady() override;
-    bool TryShowAppOpenAd(const std::string& placementId, AdShowCallback cb) override;
-    bool IsBannerReady() override;
-    bool ShouldShowBanner(const std::string& placementId, bool withBI) override;
-    bool TryShowBanner(const std::string& placementId) override;
-    void HideBanner() override;
-    float GetBannerHeight() override;
-    void UpdateBannerPosition(float x, float y) override;
+    // The placement and withBI arguments are not used.
+    bool IsRewardVideoReady() override { return _formats.IsRewardVideoReady(); }
+    bool ShouldShowRewardVideo(const std::string&, bool) override { return _formats.IsRewardVideoReady(); }
+    bool TryShowRewardVideo(const std::string&, AdShowCallback cb) override {
+        return _formats.TryShowRewardVideo(std::move(cb));
+    }
+    bool IsInterstitialReady() override { return _formats.IsInterstitialReady(); }
+    bool ShouldShowInterstitial(const std::string&, bool) override { return _formats.IsInterstitialReady(); }
+    bool TryShowInterstitial(const std::string&, AdShowCallback cb) override {
+        return _formats.TryShowInterstitial(std::move(cb));
+    }
+    bool LoadAppOpenAd() override { return _formats.LoadAppOpenAd(); }
+    bool IsAppOpenAdReady() override { return _formats.IsAppOpenAdReady(); }
+    bool TryShowAppOpenAd(const std::string& placementId, AdShowCallback cb) override {
+        return _formats.TryShowAppOpenAd(placementId, std::move(cb));
+    }
+    bool IsBannerReady() override { return _formats.IsBannerReady(); }
+    bool ShouldShowBanner(const std::string&, bool) override { return _formats.IsBannerReady(); }
+    bool TryShowBanner(const std::string&) override { return _formats.TryShowBanner(); }
+    void HideBanner() override { _formats.HideBanner(); }
+    float GetBannerHeight() override { return _formats.GetBannerHeight(); }
+    // Places the banner at the bottom centre again; x and y are not used.
+    void UpdateBannerPosition(float, float) override { _formats.UpdateBannerPosition(); }
 
     // Answers the flag set by the last successful show call and clears it.
-    bool SpecialOrder();
-    void SetSpecialOrder(bool value) { _specialOrder = value; }
+    bool SpecialOrder() { return _formats.SpecialOrder(); }
+    void SetSpecialOrder(bool value) { _formats.SetSpecialOrder(value); }
 
     // Kept until the SDK is initialised, then handed to it.
-    void SetUserConsent(bool hasConsent);
-    void SetDoNotSell(bool doNotSell);
+    void SetUserConsent(bool hasConsent) { _setUp.SetUserConsent(hasConsent); }
+    void SetDoNotSell(bool doNotSell) { _setUp.SetDoNotSell(doNotSell); }
     // The SDK's values once it is initialised; false before.
-    bool HasUserConsent() const;
-    bool IsDoNotSell() const;
-    bool IsMaxSdkInitialized() const { return _isMaxSdkInitialized; }
+    bool HasUserConsent() const { return _setUp.HasUserConsent(); }
+    bool IsDoNotSell() const { return _setUp.IsDoNotSell(); }
+    bool IsMaxSdkInitialized() const { return _setUp.IsMaxSdkInitialized(); }
 
     // The report of a reached reward stage: its app event and
     // EventThirdPartyTracking.
-    void OnAddRewardWatchCountEvent(const std::string& evt);
+    void OnAddRewardWatchCountEvent(const std::string& evt) { _reports.OnAddRewardWatchCountEvent(evt); }
 
 private:
-    using AdInfo = Vendors::AdMediation::AdInfo;
-    using ErrorInfo = Vendors::AdMediation::ErrorInfo;
-    using Reward = Vendors::AdMediation::Reward;
-
-    // The SDK callback that queues `handler` with copies of its arguments
-    // to the main thread, for as long as the provider lives.
-    template <class... Args>
-    auto OnMainThread(void (MaxProvider::*handler)(Args...)) {
-        return [weak = weak_from_this(), handler](const std::decay_t<Args>&... args) {
+    // The SDK callback that queues `part`'s `handler` with copies of its
+    // arguments to the main thread, for as long as the provider lives.
+    template <class Part, class... Args>
+    auto OnMainThread(Part MaxProvider::*part, void (Part::*handler)(Args...)) {
+        return [weak = weak_from_this(), part, handler](const std::decay_t<Args>&... args) {
             Core::SDKUtil::MainThreadTask::Enqueue(
-                [weak, handler, args...] {
-                    if (const auto self = weak.lock()) ((*self).*handler)(args...);
+                [weak, part, handler, args...] {
+                    if (const auto self = weak.lock()) (((*self).*part).*handler)(args...);
                 },
                 true);
         };
     }
+    // Called by the set-up once it has read the configuration.
     void SubscribeSdkCallbacks();
 
-    // Set-up (MaxProvider.cpp).
-    void OnSdkInitialized(const Vendors::AdMediation::SdkConfiguration& configuration);
-    void SetUpAdUnits();
-
-    // Loads and their retries (MaxProviderFormats.cpp).
-    void LoadInterstitial();
-    void LoadRewarded();
-    using LoadStep = void (*)(MaxProvider&);
-    void ScheduleRetry(const std::string& adUnitId, int& attempt, int& timerId, LoadStep load);
-    void CancelRetry(int& attempt, int& timerId);
-
-    // The SDK's callbacks, on the main thread (MaxProviderFormats.cpp).
-    void OnBannerLoaded(const std::string& adUnitId, const AdInfo& info);
-    void OnBannerLoadFailed(const std::string& adUnitId, const ErrorInfo& error);
-    void OnBannerClicked(const std::string& adUnitId, const AdInfo& info);
-    void OnBannerRevenuePaid(const std::string& adUnitId, const AdInfo& info);
-    void OnInterstitialLoaded(const std::string& adUnitId, const AdInfo& info);
-    void OnInterstitialLoadFailed(const std::string& adUnitId, const ErrorInfo& error);
-    void OnInterstitialDisplayed(const std::string& adUnitId, const AdInfo& info);
-    void OnInterstitialDisplayFailed(const std::string& adUnitId, const ErrorInfo& error, const AdInfo& info);
-    void OnInterstitialClicked(const std::string& adUnitId, const AdInfo& info);
-    void OnInterstitialHidden(const std::string& adUnitId, const AdInfo& info);
-    void OnInterstitialRevenuePaid(const std::string& adUnitId, const AdInfo& info);
-    void OnRewardedLoaded(const std::string& adUnitId, const AdInfo& info);
-    void OnRewardedLoadFailed(const std::string& adUnitId, const ErrorInfo& error);
-    void OnRewardedDisplayed(const std::string& adUnitId, const AdInfo& info);
-    void OnRewardedDisplayFailed(const std::string& adUnitId, const ErrorInfo& error, const AdInfo& info);
-    void OnRewardedClicked(const std::string& adUnitId, const AdInfo& info);
-    void OnRewardedHidden(const std::string& adUnitId, const AdInfo& info);
-    void OnRewardedReceivedReward(const std::string& adUnitId, const Reward& reward, const AdInfo& info);
-    void OnRewardedRevenuePaid(const std::string& adUnitId, const AdInfo& info);
-    void OnAppOpenLoaded(const std::string& adUnitId, const AdInfo& info);
-    void OnAppOpenLoadFailed(const std::string& adUnitId, const ErrorInfo& error);
-    void OnAppOpenDisplayed(const std::string& adUnitId, const AdInfo& info);
-    void OnAppOpenDisplayFailed(const std::string& adUnitId, const ErrorInfo& error, const AdInfo& info);
-    void OnAppOpenClicked(const std::string& adUnitId, const AdInfo& info);
-    void OnAppOpenHidden(const std::string& adUnitId, const AdInfo& info);
-    void OnAppOpenRevenuePaid(const std::string& adUnitId, const AdInfo& info);
-
-    // Reports (MaxProviderReports.cpp). A report that fails (no tracking
-    // service yet) is logged and never keeps a handler from its other work.
-    static void Report(const std::function<void()>& report);
-    void CountReward();
-    void ReportRevenue(const std::string& adUnitId, const AdInfo& info, const char* adFormat);
-    std::string CountryCode() const;
-
-    AdShowCallback _intersititaiCallback;
-    AdShowCallback _appOpenCallback;
-    AdShowCallback _rewardedVideoCallback;
-    bool _specialOrder = false;
-    bool _isMaxSdkInitialized = false;
-    bool _isMuted = false;
-    std::string _bannerAdUnitId, _appOpenAdUnitId, _interstitialAdUnitId, _rewardedVideoAdUnitId;
-    bool _initializedFinish = false;
-    bool _isBannerLoaded = false;
-    bool _isAppOpenShowing = false, _isAppOpenLoading = false, _appOpenLoadRequested = false;
-    int _appOpenRetryAttempt = 0, _appOpenRetryTimerId = 0;
-    int _interstitialRetryAttempt = 0, _interstitialRetryTimerId = 0;
-    int _rewardedRetryAttempt = 0, _rewardedRetryTimerId = 0;
-    std::optional<bool> _keptUserConsent, _keptDoNotSell;
-
     Vendors::AdMediation::MediationSdk& _sdk;
-    Vendors::SocialLogin::SocialSdk& _appEvents;
-    AdRetryTimers _retryTimers;
+    MaxReports _reports;
+    MaxSetUp _setUp;
+    MaxFormats _formats;
 };
 
 }  // namespace DadodeZOZ::Ad

@@ -179,7 +179,7 @@ Engine::Task<> IAPImpl::RetryLater(std::weak_ptr<IAPImpl> weak) {
 }
 
 void IAPImpl::OnFrame() {
-    const float elapsed = Engine::Time::deltaTime();
+    const float elapsed = Engine::Time::DeltaTime();
     _announceElapsed += elapsed;
     _subscriptionElapsed += elapsed;
     if (_announceElapsed >= TimerPeriodSeconds) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/Ascii.h"
 #include "Vendors/Store/StoreTypes.h"
 
 namespace DadodeZOZ::InAppPurchasing::IAPUtils {
@@ -40,13 +41,6 @@ std::string WithThousands(const std::string& fixed) {
         grouped += fixed[i];
     }
     return grouped + fixed.substr(integerEnd);
-}
-
-std::string Trimmed(std::string_view text) {
-    constexpr std::string_view space = " \t\n\r\f\v";
-    const std::size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(space) - first + 1));
 }
 
 std::string WithoutEvery(std::string text, const std::string& part) {
@@ -153,7 +147,8 @@ void TakeDeviceCurrency(const Vendors::Store::ProductMetadata& product) {
             Engine::Console::Error("IAPManager: Error the product names no currency or no usable price");
             return;
         }
-        device.symbol = Trimmed(WithoutEvery(product.localizedPriceString, TwoDecimals(product.localizedPrice)));
+        device.symbol = std::string(
+            Engine::Ascii::Trim(WithoutEvery(product.localizedPriceString, TwoDecimals(product.localizedPrice))));
         device.code = product.isoCurrencyCode;
         device.inited = true;
     }

@@ -4,8 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
+#include "Engine/Core/Ascii.h"
+#include "Engine/Core/Utf8.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/UsdPrice.h"
 
 namespace DadodeZOZ::InAppPurchasing::PaymentText {
@@ -13,9 +14,8 @@ namespace DadodeZOZ::InAppPurchasing::PaymentText {
 namespace {
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
-    return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           }) != text.end();
+    return std::search(text.begin(), text.end(), part.begin(), part.end(),
+                       [](char a, char b) { return Engine::Ascii::Lower(a) == Engine::Ascii::Lower(b); }) != text.end();
 }
 
 }  // namespace
@@ -59,20 +59,10 @@ std::string ProductCode(std::string productId) {
     return productId;
 }
 
-// The JSON writer checks and mends UTF-8 as it writes a string.
-bool IsValidUtf8(std::string_view text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::type_error&) {
-        return false;
-    }
-}
+bool IsValidUtf8(std::string_view text) { return Engine::Utf8::IsWellFormed(text); }
 
 std::string ValidUtf8(std::string_view text) {
-    if (IsValidUtf8(text)) return std::string(text);
-    const std::string quoted = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return nlohmann::json::parse(quoted).get<std::string>();
+    return Engine::Utf8::Repaired(text, Engine::Utf8::Replacement::PerMaximalSubpart);
 }
 
 }  // namespace DadodeZOZ::InAppPurchasing::PaymentText

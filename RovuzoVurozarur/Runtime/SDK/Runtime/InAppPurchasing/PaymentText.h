@@ -33,8 +33,9 @@ double UsdNumber(std::string_view priceUs);
 std::string ProductCode(std::string productId);
 
 bool IsValidUtf8(std::string_view text);
-// The text with every byte that is not part of valid UTF-8 replaced by
-// U+FFFD; valid text comes back as it is.
+// The text with each maximal subpart of an ill-formed sequence replaced by
+// U+FFFD (Engine/Core/Utf8.h), as the journal's JSON writes it; valid text
+// comes back as it is.
 std::string ValidUtf8(std::string_view text);
 
 }  // namespace DadodeZOZ::InAppPurchasing::PaymentText

@@ -135,7 +135,7 @@ Network::HeaderList Network::BuildCommonHeaderInfo() const {
 }
 
 void Network::OnUpdate() {
-    _elapsedTimeSinceLastHeartBeat += Engine::Time::deltaTime();
+    _elapsedTimeSinceLastHeartBeat += Engine::Time::DeltaTime();
     if (_elapsedTimeSinceLastHeartBeat > HEART_BEAT_INTERVAL) _elapsedTimeSinceLastHeartBeat = 0.0f;
 }
 

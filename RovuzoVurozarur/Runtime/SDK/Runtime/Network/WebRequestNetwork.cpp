@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Engine/Console/Console.h"
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Demangle.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
@@ -39,12 +40,6 @@ namespace Format = RovuzoVurozarur::Utility::Text;
 using API::Error;
 using RequestKey = API::RequestHeaderKey;
 using ResponseKey = API::ResponseHeaderKey;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 std::string RemoveAll(std::string_view text, std::string_view word) {
     std::string out;
@@ -249,7 +244,7 @@ MessagePtr WebRequestNetwork::DecodeData(const Engine::WebRequest& request,
     if (body.empty()) return nullptr;
     const bool gunzip =
         _enableCompression &&
-        EqualsIgnoringCase(
+        Engine::Ascii::EqualIgnoringCase(
             request.GetResponseHeader(ResponseHeaderUtils::ToHttpKey(ResponseKey::RESP_X_CONTENT_ENCODING))
                 .value_or(""),
             NetworkCompressionUtil::ContentEncodingGzip);

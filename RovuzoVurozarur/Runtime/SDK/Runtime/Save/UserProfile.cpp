@@ -298,7 +298,7 @@ void UserProfile::SaveToDiskNow() {
 void UserProfile::CheckUpdate() {
     const std::shared_ptr<Storage> storage = InstalledStorage();
     if (!storage || !storage->IsInitialized()) return;
-    _elapseTimeSinceLastSaveStorageToDisk += Engine::Time::unscaledDeltaTime();
+    _elapseTimeSinceLastSaveStorageToDisk += Engine::Time::UnscaledDeltaTime();
     if (_needForceSaveToDisk || _elapseTimeSinceLastSaveStorageToDisk >= _saveToDiskInterval) SaveToDiskNow();
 }
 

@@ -6,8 +6,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/Type.h"
+#include "Engine/Core/Utf8.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Objects.h"
 #include "Engine/Tasks/CancellationTokenSource.h"
@@ -33,24 +35,11 @@ namespace {
 namespace Log = RovuzoVurozarur::Log;
 using Vendors::Attribution::ConversionMap;
 
-std::string Trim(const std::string& text) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
-    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), isSpace).base();
-    return std::string(begin, end);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The trimmed value under `key` when it is present, not null and not blank.
 std::optional<std::string> Counted(const ConversionMap& data, const std::string& key) {
     auto found = data.find(key);
     if (found == data.end() || !found->second) return std::nullopt;
-    std::string trimmed = Trim(*found->second);
+    std::string trimmed(Engine::Ascii::Trim(*found->second));
     if (trimmed.empty()) return std::nullopt;
     return trimmed;
 }
@@ -65,7 +54,7 @@ std::shared_ptr<Save::StorageCommon> Common() {
 std::optional<std::string> CutCodePoints(const std::string& text, std::size_t count) {
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (Engine::Utf8::IsContinuation(text[i])) continue;
         if (seen == count) return text.substr(0, i);
         ++seen;
     }
@@ -114,7 +103,7 @@ AppsFlyerAttributionState AppsFlyerAPI::AttributionState() const {
 
 AppsFlyerAttributionState AppsFlyerAPI::ParseAttributionState(const std::optional<std::string>& afStatus) {
     if (!afStatus) return AppsFlyerAttributionState::Unknown;
-    const std::string status = Lower(Trim(*afStatus));
+    const std::string status = Engine::Ascii::Lower(Engine::Ascii::Trim(*afStatus));
     if (status == "organic") return AppsFlyerAttributionState::Organic;
     if (status == "non-organic") return AppsFlyerAttributionState::NonOrganic;
     return AppsFlyerAttributionState::Unknown;
@@ -124,7 +113,7 @@ std::string AppsFlyerAPI::SummarizeError(const std::string& error) {
     std::string line = error;
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    line = Trim(line);
+    line = std::string(Engine::Ascii::Trim(line));
     if (line.empty()) return "Unknown AppsFlyer attribution error";
     if (std::optional<std::string> cut = CutCodePoints(line, 160)) return *cut + "...";
     return line;

@@ -157,7 +157,7 @@ bool BITracking::StoreAtQuit() {
 
 bool BITracking::SaveStoreFile(bool now) {
     if (!_storeFilePending) return true;
-    const double time = Engine::Time::realtimeSinceStartup();
+    const double time = Engine::Time::RealtimeSinceStartup();
     if (!now && _lastStoreFileSave && time - *_lastStoreFileSave < STORE_FILE_INTERVAL) return false;
     _lastStoreFileSave = time;
     if (!Engine::Prefs::Save()) return false;
@@ -168,7 +168,7 @@ bool BITracking::SaveStoreFile(bool now) {
 
 void BITracking::Update() {
     SaveStoreFile(false);
-    const float dt = Engine::Time::deltaTime();
+    const float dt = Engine::Time::DeltaTime();
     sessionTimer += dt;
     if (sessionTimer >= SESSION_CHECK_INTERVAL) {
         sessionTimer = 0;

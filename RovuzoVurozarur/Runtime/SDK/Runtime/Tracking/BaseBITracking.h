@@ -1,10 +1,11 @@
 #pragma once
-// BaseBITracking: one method per analytics event of the shell. Each fixes
-// the event's name, its properties (the fields of its <Event>Props record,
-// in that order, texts possibly null) and its receivers, the routing flags of
+// BaseBITracking: one method per analytics event of the shell. Catalogue()
+// is the one table of each event's name and receivers (the routing flags of
 // ITracking::SendEvent in their order: firebase, facebook, appsflyer,
-// vizazizizu, thinkingdata, isVip, sendGame. Catalogue() lists the same table
-// for tools and tests.
+// vizazizizu, thinkingdata, isVip, sendGame); each method sends what its own
+// row says, with its properties (the fields of its <Event>Props record, in
+// that order, texts possibly null). A method without a row, or a row whose
+// flags are not seven digits of 0 or 1, does not compile.
 //
 // Property keys are the backend's, spelling included ("ad_fail_reasion").
 //

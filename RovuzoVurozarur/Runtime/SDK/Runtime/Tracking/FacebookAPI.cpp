@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/BackendOnlyProperties.h"
@@ -28,9 +29,8 @@ double ParseAmount(const std::string& text) {
     return amount;
 }
 
-bool ParseFlag(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+bool ParseFlag(const std::string& flag) {
+    const std::string text = Engine::Ascii::Lower(flag);
     if (text == "true") return true;
     if (text == "false") return false;
     throw std::invalid_argument("isTest is not a boolean: " + text);

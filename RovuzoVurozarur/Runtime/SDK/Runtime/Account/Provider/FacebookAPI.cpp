@@ -31,7 +31,7 @@ void OnInitComplete() {
 void OnHideInterface(bool isGameShown) {
     if (!isGameShown) {
         // Only the first hide saves: a second one would save the 0 set here.
-        if (!g_gameHidden) g_lastTimeScale = Engine::Time::timeScale();
+        if (!g_gameHidden) g_lastTimeScale = Engine::Time::TimeScale();
         g_gameHidden = true;
         Engine::Time::SetTimeScale(0.0f);
     } else {

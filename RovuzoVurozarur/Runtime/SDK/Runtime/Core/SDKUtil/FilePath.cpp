@@ -11,6 +11,7 @@
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
+#include "Engine/Core/Utf8.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/IgnoreCaseRegex.h"
 
 namespace DadodeZOZ::Core::SDKUtil::FilePath {
@@ -75,8 +76,6 @@ std::vector<std::string> SelectNormalized(std::span<const std::string> entries, 
     }
     return selected;
 }
-
-bool IsContinuationByte(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -246,8 +245,8 @@ std::string SameStart(std::string_view a, std::string_view b) {
     const auto [endA, endB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     std::size_t length = static_cast<std::size_t>(endA - a.begin());
     // Equal bytes up to here; step back off a character whose bytes differ further on.
-    while (length > 0 && ((length < a.size() && IsContinuationByte(a[length])) ||
-                          (length < b.size() && IsContinuationByte(b[length]))))
+    while (length > 0 && ((length < a.size() && Engine::Utf8::IsContinuation(a[length])) ||
+                          (length < b.size() && Engine::Utf8::IsContinuation(b[length]))))
         --length;
     return std::string(a.substr(0, length));
 }

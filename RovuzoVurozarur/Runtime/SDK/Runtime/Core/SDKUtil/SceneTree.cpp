@@ -33,7 +33,7 @@ void ChangeParent(Engine::Transform& transform, Engine::Transform* parent, bool 
 int GetActiveChildCount(const Engine::Transform& transform) {
     int count = 0;
     for (const Engine::Transform* child : transform.Children())
-        if (child->gameObject().activeSelf()) ++count;
+        if (child->gameObject().ActiveSelf()) ++count;
     return count;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <type_traits>
 
+#include "Engine/Core/Ascii.h"
+
 namespace DadodeZOZ::Core::SDKUtil {
 
 namespace {
@@ -145,15 +147,9 @@ T ToInteger(std::string_view text, unsigned allow) {
     }
 }
 
-std::string_view TrimWhite(std::string_view text) {
-    while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 template <class T>
 std::optional<T> NamedValue(std::string_view text) {
-    text = TrimWhite(text);
+    text = Engine::Ascii::Trim(text);
     if (text == "Infinity") return std::numeric_limits<T>::infinity();
     if (text == "-Infinity") return -std::numeric_limits<T>::infinity();
     if (text == "NaN") return std::numeric_limits<T>::quiet_NaN();
@@ -178,21 +174,11 @@ T ToFloating(std::string_view text, unsigned allow) {
     return value;
 }
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord) {
-    if (text.size() != lowerWord.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char ch = text[i];
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        if (ch != lowerWord[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool IsEmptyString(std::string_view s) { return s.empty() || s == "none"; }
 
-bool ToBool(std::string_view input) { return EqualsIgnoringCase(TrimWhite(input), "true"); }
+bool ToBool(std::string_view input) { return Engine::Ascii::EqualIgnoringCase(Engine::Ascii::Trim(input), "true"); }
 
 std::uint8_t ToByte(std::string_view input) { return ToInteger<std::uint8_t>(input, kIntegerForm); }
 std::int8_t ToSbyte(std::string_view input) { return ToInteger<std::int8_t>(input, kNumberForm); }

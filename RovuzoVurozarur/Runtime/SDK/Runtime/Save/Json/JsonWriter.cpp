@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "Engine/Core/Utf8.h"
+
 namespace DadodeZOZ::Save {
 namespace {
 
@@ -11,41 +13,6 @@ void AppendNumber(std::string& out, T value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
-}
-
-struct Utf8Step {
-    std::size_t length;  // of the character, or of the ill-formed part to replace
-    bool valid;
-};
-
-// The character that starts at text[i], a byte of 0x80 or more. An ill-formed
-// sequence is replaced by its maximal subpart: the longest start of a
-// well-formed character, or else the one byte.
-Utf8Step NextCharacter(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return {1, false};
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if (i + k >= text.size()) return {k, false};
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if (next < low || next > high) return {k, false};
-        low = 0x80;
-        high = 0xBF;
-    }
-    return {length, true};
 }
 
 }  // namespace
@@ -93,13 +60,14 @@ void JsonWriter::String(std::string_view text) {
         if (c >= 0x80) {
             // A text that is not UTF-8 would make the whole record unreadable
             // at the next load; its ill-formed bytes are stored as U+FFFD.
-            const Utf8Step step = NextCharacter(text, i);
-            if (!step.valid) {
+            // Each maximal subpart of an ill-formed sequence is one U+FFFD.
+            const Engine::Utf8::Sequence sequence = Engine::Utf8::Decode(text.substr(i));
+            if (!sequence.wellFormed) {
                 _out.append(text.data() + plainFrom, i - plainFrom);
                 _out += "\xEF\xBF\xBD";
-                plainFrom = i + step.length;
+                plainFrom = i + sequence.size;
             }
-            i += step.length - 1;
+            i += sequence.size - 1;
             continue;
         }
         if (c >= 0x20 && c != '"' && c != '\\') continue;

@@ -1,12 +1,11 @@
-// MaxProvider: the reports of an ad's life beyond the analytics events of
-// each step: revenue, app events, and the daily reward stages.
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/MaxReports.h"
+
 #include <exception>
 #include <optional>
 
 #include "Engine/Core/InvokeLogged.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/AdRewardStages.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/MaxProvider.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/SDKEvents.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
@@ -18,20 +17,23 @@ namespace DadodeZOZ::Ad {
 
 using Tracking::BaseBITracking;
 
-void MaxProvider::Report(const std::function<void()>& report) {
+MaxReports::MaxReports(Vendors::AdMediation::MediationSdk& sdk, Vendors::SocialLogin::SocialSdk& appEvents)
+    : _sdk(sdk), _appEvents(appEvents) {}
+
+void MaxReports::Report(const std::function<void()>& report) {
     Engine::InvokeLogged(report, [](const std::exception* e) {
         RovuzoVurozarur::Log::Error(Engine::UnhandledExceptionText("an ad report", e));
     });
 }
 
-void MaxProvider::OnAdRevenue(double revenue, const std::string& currency, const std::string& countryCode,
-                              const std::string& networkName, const std::string& adUnitIdentifier,
-                              const std::string& placement, const std::string& adFormat) {
+void MaxReports::OnAdRevenue(double revenue, const std::string& currency, const std::string& countryCode,
+                             const std::string& networkName, const std::string& adUnitIdentifier,
+                             const std::string& placement, const std::string& adFormat) {
     Core::EventBus::DispatchInMainThread(
         Core::EventAdRevenue(revenue, currency, countryCode, networkName, adUnitIdentifier, placement, adFormat));
 }
 
-void MaxProvider::LogAdEvent(AD_Type adType, AD_Event_Type eventType) {
+void MaxReports::LogAdEvent(AD_Type adType, AD_Event_Type eventType) {
     const char* typeName = nullptr;
     switch (adType) {
         case AD_Type::Interstitial: typeName = "Interstitial"; break;
@@ -48,12 +50,12 @@ void MaxProvider::LogAdEvent(AD_Type adType, AD_Event_Type eventType) {
     if (_appEvents.IsInitialized()) _appEvents.LogAppEvent(eventName, 1.0f, {{"ad_type", std::string(typeName)}});
 }
 
-void MaxProvider::OnAddRewardWatchCountEvent(const std::string& evt) {
+void MaxReports::OnAddRewardWatchCountEvent(const std::string& evt) {
     if (_appEvents.IsInitialized()) _appEvents.LogAppEvent(evt, std::nullopt, {});
     Core::EventBus::DispatchInMainThread(Core::EventThirdPartyTracking(evt));
 }
 
-void MaxProvider::CountReward() {
+void MaxReports::CountReward() {
     auto& registry = Core::Singleton<Core::SDK>::Instance();
     std::shared_ptr<Save::StorageCommon> common;
     if (registry.CanResolve<Save::IStorage>()) common = registry.Resolve<Save::IStorage>()->Get<Save::StorageCommon>();
@@ -67,34 +69,34 @@ void MaxProvider::CountReward() {
         OnAddRewardWatchCountEvent(evt);
 }
 
-std::string MaxProvider::CountryCode() const {
+std::string MaxReports::CountryCode() const {
     const auto configuration = _sdk.GetSdkConfiguration();
     return configuration ? configuration->countryCode : "";
 }
 
-void MaxProvider::ReportRevenue(const std::string& adUnitId, const AdInfo& info, const char* adFormat) {
+void MaxReports::ReportRevenue(const std::string& adUnitId, const AdInfo& info, const char* adFormat) {
     OnAdRevenue(info.revenue, "USD", CountryCode(), info.networkName, adUnitId, info.placement, adFormat);
 }
 
-void MaxProvider::OnInterstitialRevenuePaid(const std::string& adUnitId, const AdInfo& info) {
+void MaxReports::OnInterstitialRevenuePaid(const std::string& adUnitId, const AdInfo& info) {
     Report([&] { BaseBITracking::TrackRevAdInter({std::nullopt, std::nullopt, info.revenue}); });
     Report([&] { BaseBITracking::TrackDmRevAdInter({info.revenue}); });
     ReportRevenue(adUnitId, info, "Interstitial");
 }
 
-void MaxProvider::OnRewardedRevenuePaid(const std::string& adUnitId, const AdInfo& info) {
+void MaxReports::OnRewardedRevenuePaid(const std::string& adUnitId, const AdInfo& info) {
     Report([&] { BaseBITracking::TrackRevAdReward({std::nullopt, std::nullopt, info.revenue}); });
     Report([&] { BaseBITracking::TrackDmRevAdReward({info.revenue}); });
     ReportRevenue(adUnitId, info, "Rewarded");
 }
 
-void MaxProvider::OnBannerRevenuePaid(const std::string& adUnitId, const AdInfo& info) {
+void MaxReports::OnBannerRevenuePaid(const std::string& adUnitId, const AdInfo& info) {
     Report([&] { BaseBITracking::TrackRevAdBanner({std::nullopt, std::nullopt, info.revenue}); });
     Report([&] { BaseBITracking::TrackDmRevAdBanner({info.revenue}); });
     ReportRevenue(adUnitId, info, "Banner");
 }
 
-void MaxProvider::OnAppOpenRevenuePaid(const std::string& adUnitId, const AdInfo& info) {
+void MaxReports::OnAppOpenRevenuePaid(const std::string& adUnitId, const AdInfo& info) {
     ReportRevenue(adUnitId, info, "AppOpen");
 }
 
