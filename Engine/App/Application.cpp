@@ -75,7 +75,7 @@ void Application::StepFrame(float unscaledDelta) {
     // A held clock (tests) moves with the frames; what fell due meanwhile is
     // handed over before the frame's stages run.
     RealTime::Advance(
-        std::chrono::duration_cast<RealTime::Clock::duration>(std::chrono::duration<float>(Time::unscaledDeltaTime())));
+        std::chrono::duration_cast<RealTime::Clock::duration>(std::chrono::duration<float>(Time::UnscaledDeltaTime())));
     StageQueue::RunPending(FrameStage::EarlyUpdate);
 
     const float frameTime = Time::time();  // inside fixed steps Time::time() reads the fixed clock

@@ -75,14 +75,14 @@ protected:
 TEST_F(RealTimeTest, StandsStillBetweenFramesAndMovesByEachFramesUnscaledLength) {
     ASSERT_TRUE(RealTime::Held()) << "the test programs hold it before any test runs";
     const RealTime::TimePoint start = RealTime::Now();
-    const double startup = Engine::Time::realtimeSinceStartup();
+    const double startup = Engine::Time::RealtimeSinceStartup();
     std::this_thread::yield();
     EXPECT_EQ(RealTime::Now(), start);
 
     Engine::Time::SetTimeScale(0.0f);  // a paused game's real time still runs
     Engine::Application::StepFrame(0.5f);
     EXPECT_EQ(RealTime::Now() - start, 500ms);
-    EXPECT_DOUBLE_EQ(Engine::Time::realtimeSinceStartup() - startup, 0.5);
+    EXPECT_DOUBLE_EQ(Engine::Time::RealtimeSinceStartup() - startup, 0.5);
     Engine::Application::StepFrame(0.0f);
     EXPECT_EQ(RealTime::Now() - start, 500ms);
 }

@@ -34,12 +34,12 @@ TEST_F(FrameLoopTest, AWaitThatRunsOutOfFramesNamesWhatItWaitedFor) {
         "the answer", [] { return false; }, 10);
     EXPECT_FALSE(result);
     EXPECT_STREQ(result.message(), "still waiting for the answer after 10 frames (0.166667 s)");
-    EXPECT_EQ(Engine::Time::frameCount(), 10);
+    EXPECT_EQ(Engine::Time::FrameCount(), 10);
 }
 
 TEST_F(FrameLoopTest, ASpanIsMadeOfWholeFramesOfItsLength) {
     frames.For(0.5);
-    EXPECT_EQ(Engine::Time::frameCount(), 30);
+    EXPECT_EQ(Engine::Time::FrameCount(), 30);
     EXPECT_NEAR(Engine::Time::time(), 0.5f, 1e-4f);
 }
 
