@@ -120,7 +120,7 @@ public:
     // 30: hands the request to the driver's action, when one is set.
     virtual void ForceUnloadUnusedAssets(bool performGCCollect) = 0;
 
-    // 31-36: queries; see ResourceModule.Queries.cpp for the answers.
+    // 31-36: queries; see AssetLoader.Queries.cpp for the answers.
     virtual HasAssetResult HasAsset(const std::string& location, const std::string& packageName = {}) = 0;
     virtual HasAssetResult CheckTagNeedDownload(const std::string& tag) = 0;
     virtual bool CheckLocationValid(const std::string& location, const std::string& packageName = {}) = 0;

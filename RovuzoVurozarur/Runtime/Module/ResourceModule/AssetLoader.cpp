@@ -1,6 +1,6 @@
-// ResourceModule: asset loads through the asset pool, template instances
+// AssetLoader: the asset pool, asset loads through it, template instances
 // and raw handles.
-#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/AssetLoader.h"
 
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Core/Exception.h"
@@ -13,7 +13,9 @@
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/Text.h"
+#include "RovuzoVurozarur/Runtime/Module/ObjectPoolModule/IObjectPoolModule-inl.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/AssetsReference.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/PackageSession.h"
 
 namespace RovuzoVurozarur {
 
@@ -31,13 +33,42 @@ void LogUnknownLocation(const std::string& location) { Log::Error("Could not fou
 
 // The pool and the loads in flight.
 
-IResourceModule::AssetPtr ResourceModule::SpawnPooled(const std::string& key) {
+void AssetLoader::SetObjectPoolModule(IObjectPoolModule* objectPoolModule) {
+    if (!objectPoolModule) throw FrameworkException("Object pool manager is invalid.");
+    _assetPool = objectPoolModule->CreateMultiSpawnObjectPool<AssetObject>("Asset Pool");
+}
+
+namespace {
+IObjectPool<AssetObject>& Pool(IObjectPool<AssetObject>* pool) {
+    if (!pool) throw FrameworkException("Asset pool is invalid: the resource module is not initialised.");
+    return *pool;
+}
+}  // namespace
+
+float AssetLoader::AssetAutoReleaseInterval() const { return Pool(_assetPool).AutoReleaseInterval(); }
+void AssetLoader::SetAssetAutoReleaseInterval(float seconds) { Pool(_assetPool).SetAutoReleaseInterval(seconds); }
+std::int32_t AssetLoader::AssetCapacity() const { return Pool(_assetPool).Capacity(); }
+void AssetLoader::SetAssetCapacity(std::int32_t capacity) { Pool(_assetPool).SetCapacity(capacity); }
+float AssetLoader::AssetExpireTime() const { return Pool(_assetPool).ExpireTime(); }
+void AssetLoader::SetAssetExpireTime(float seconds) { Pool(_assetPool).SetExpireTime(seconds); }
+std::int32_t AssetLoader::AssetPriority() const { return Pool(_assetPool).Priority(); }
+void AssetLoader::SetAssetPriority(std::int32_t priority) { Pool(_assetPool).SetPriority(priority); }
+
+void AssetLoader::UnloadAsset(const AssetPtr& asset) {
+    if (_assetPool) _assetPool->Unspawn(ObjectTarget(asset));
+}
+
+void AssetLoader::UnloadUnusedAssets() {
+    if (_assetPool) _assetPool->ReleaseAllUnused();
+}
+
+AssetLoader::AssetPtr AssetLoader::SpawnPooled(const std::string& key) {
     if (!_assetPool || !_assetPool->CanSpawn(key)) return nullptr;
     AssetObject* pooled = _assetPool->Spawn(key);
     return pooled ? pooled->Asset() : nullptr;
 }
 
-IResourceModule::AssetPtr ResourceModule::Register(const std::string& key, const std::shared_ptr<AssetHandle>& handle) {
+AssetLoader::AssetPtr AssetLoader::Register(const std::string& key, const std::shared_ptr<AssetHandle>& handle) {
     AssetPtr asset = handle->AssetObject();
     if (!asset) {
         handle->Dispose();
@@ -48,15 +79,15 @@ IResourceModule::AssetPtr ResourceModule::Register(const std::string& key, const
         if (pooled->AssetHandle() != handle) handle->Dispose();
         return pooled->Asset();
     }
-    _assetPool->Register(AssetObject::Create(key, asset, handle, this), true);
+    _assetPool->Register(AssetObject::Create(key, asset, handle, &_module), true);
     return asset;
 }
 
-void ResourceModule::BeginLoading(const std::string& key, std::shared_ptr<AssetHandle> handle) {
+void AssetLoader::BeginLoading(const std::string& key, std::shared_ptr<AssetHandle> handle) {
     _assetLoadingList[key] = Loading{std::move(handle), false};
 }
 
-void ResourceModule::EndLoading(const std::string& key, bool keepHandle) {
+void AssetLoader::EndLoading(const std::string& key, bool keepHandle) {
     auto found = _assetLoadingList.find(key);
     if (found == _assetLoadingList.end()) return;
     Loading loading = std::move(found->second);
@@ -64,7 +95,7 @@ void ResourceModule::EndLoading(const std::string& key, bool keepHandle) {
     if (!keepHandle && !loading.registered && loading.handle) loading.handle->Dispose();
 }
 
-IResourceModule::AssetPtr ResourceModule::JoinLoading(const std::string& key) {
+AssetLoader::AssetPtr AssetLoader::JoinLoading(const std::string& key) {
     auto found = _assetLoadingList.find(key);
     if (found == _assetLoadingList.end()) return nullptr;
     std::shared_ptr<AssetHandle> handle = found->second.handle;
@@ -77,13 +108,13 @@ IResourceModule::AssetPtr ResourceModule::JoinLoading(const std::string& key) {
     return Register(key, handle);
 }
 
-Engine::Task<void> ResourceModule::TryWaitingLoading(std::string key) {
+Engine::Task<void> AssetLoader::TryWaitingLoading(std::string key) {
     const std::weak_ptr<const bool> alive = _alive;
     while (!alive.expired() && _assetLoadingList.count(key) > 0) co_await Engine::NextFrame();
 }
 
-Engine::Task<void> ResourceModule::InvokeProgress(std::string location, std::shared_ptr<AssetHandle> assetHandle,
-                                                  LoadAssetUpdateCallback loadAssetUpdateCallback, std::any userData) {
+Engine::Task<void> AssetLoader::InvokeProgress(std::string location, std::shared_ptr<AssetHandle> assetHandle,
+                                               LoadAssetUpdateCallback loadAssetUpdateCallback, std::any userData) {
     CheckLocation(location);
     if (!loadAssetUpdateCallback) co_return;
     while (assetHandle->IsValid() && !assetHandle->IsDone()) {
@@ -94,8 +125,8 @@ Engine::Task<void> ResourceModule::InvokeProgress(std::string location, std::sha
 
 // Synchronous loads.
 
-IResourceModule::AssetPtr ResourceModule::LoadAsset(const std::string& location, const Engine::Type& assetType,
-                                                    const std::string& packageName) {
+AssetLoader::AssetPtr AssetLoader::LoadAsset(const std::string& location, const Engine::Type& assetType,
+                                             const std::string& packageName) {
     CheckLocation(location);
     if (!CheckLocationValid(location, packageName)) {
         LogUnknownLocation(location);
@@ -107,19 +138,20 @@ IResourceModule::AssetPtr ResourceModule::LoadAsset(const std::string& location,
     return Register(key, GetHandleSync(location, assetType, packageName));
 }
 
-Engine::Handle<Engine::GameObject> ResourceModule::Instantiate(const AssetPtr& asset, Engine::Transform* parent) {
+Engine::Handle<Engine::GameObject> AssetLoader::Instantiate(const AssetPtr& asset, Engine::Transform* parent) {
     auto source = std::dynamic_pointer_cast<Engine::ObjectTemplate>(asset);
     if (asset && !source) UnloadAsset(asset);  // not a template: the use goes back before the refusal
     try {
-        return Engine::Handle<Engine::GameObject>(&AssetsReference::Instantiate(source, parent, this)->gameObject());
+        return Engine::Handle<Engine::GameObject>(
+            &AssetsReference::Instantiate(source, parent, &_module)->gameObject());
     } catch (...) {
         if (source) UnloadAsset(asset);
         throw;
     }
 }
 
-Engine::Handle<Engine::GameObject> ResourceModule::LoadInstance(const std::string& location, Engine::Transform* parent,
-                                                                const std::string& packageName) {
+Engine::Handle<Engine::GameObject> AssetLoader::LoadInstance(const std::string& location, Engine::Transform* parent,
+                                                             const std::string& packageName) {
     CheckLocation(location);
     if (!CheckLocationValid(location, packageName)) {
         LogUnknownLocation(location);
@@ -132,13 +164,14 @@ Engine::Handle<Engine::GameObject> ResourceModule::LoadInstance(const std::strin
 
 // Asynchronous loads.
 
-void ResourceModule::LoadAsset(const std::string& location, const Engine::Type& assetType, LoadAssetCompletion callback,
-                               const std::string& packageName) {
+void AssetLoader::LoadAsset(const std::string& location, const Engine::Type& assetType,
+                            IResourceModule::LoadAssetCompletion callback, const std::string& packageName) {
     Engine::Forget(LoadWithCompletion(location, &assetType, std::move(callback), packageName));
 }
 
-Engine::Task<void> ResourceModule::LoadWithCompletion(std::string location, const Engine::Type* assetType,
-                                                      LoadAssetCompletion callback, std::string packageName) {
+Engine::Task<void> AssetLoader::LoadWithCompletion(std::string location, const Engine::Type* assetType,
+                                                   IResourceModule::LoadAssetCompletion callback,
+                                                   std::string packageName) {
     if (location.empty()) {
         Log::Error("Asset name is invalid.");
         co_return;
@@ -173,17 +206,16 @@ Engine::Task<void> ResourceModule::LoadWithCompletion(std::string location, cons
     if (callback) callback(std::move(asset));
 }
 
-Engine::Task<IResourceModule::AssetPtr> ResourceModule::LoadAssetAsync(const std::string& location,
-                                                                       const Engine::Type& assetType,
-                                                                       Engine::CancellationToken cancellationToken,
-                                                                       const std::string& packageName) {
+Engine::Task<AssetLoader::AssetPtr> AssetLoader::LoadAssetAsync(const std::string& location,
+                                                                const Engine::Type& assetType,
+                                                                Engine::CancellationToken cancellationToken,
+                                                                const std::string& packageName) {
     return LoadAssetRoutine(location, &assetType, std::move(cancellationToken), packageName);
 }
 
-Engine::Task<IResourceModule::AssetPtr> ResourceModule::LoadAssetRoutine(std::string location,
-                                                                         const Engine::Type* assetType,
-                                                                         Engine::CancellationToken cancellationToken,
-                                                                         std::string packageName) {
+Engine::Task<AssetLoader::AssetPtr> AssetLoader::LoadAssetRoutine(std::string location, const Engine::Type* assetType,
+                                                                  Engine::CancellationToken cancellationToken,
+                                                                  std::string packageName) {
     CheckLocation(location);
     if (!CheckLocationValid(location, packageName)) {
         LogUnknownLocation(location);
@@ -219,14 +251,14 @@ Engine::Task<IResourceModule::AssetPtr> ResourceModule::LoadAssetRoutine(std::st
     co_return asset;
 }
 
-Engine::Task<Engine::Handle<Engine::GameObject>> ResourceModule::LoadInstanceAsync(
+Engine::Task<Engine::Handle<Engine::GameObject>> AssetLoader::LoadInstanceAsync(
     const std::string& location, Engine::Transform* parent, Engine::CancellationToken cancellationToken,
     const std::string& packageName) {
     return LoadInstanceRoutine(location, Engine::Handle<Engine::Transform>(parent), std::move(cancellationToken),
                                packageName);
 }
 
-Engine::Task<Engine::Handle<Engine::GameObject>> ResourceModule::LoadInstanceRoutine(
+Engine::Task<Engine::Handle<Engine::GameObject>> AssetLoader::LoadInstanceRoutine(
     std::string location, Engine::Handle<Engine::Transform> parent, Engine::CancellationToken cancellationToken,
     std::string packageName) {
     const std::weak_ptr<const bool> alive = _alive;
@@ -243,25 +275,25 @@ Engine::Task<Engine::Handle<Engine::GameObject>> ResourceModule::LoadInstanceRou
 
 // Callback-record loads.
 
-void ResourceModule::LoadAssetAsync(const std::string& location, int priority,
-                                    const LoadAssetCallbacks& loadAssetCallbacks, std::any userData,
-                                    const std::string& packageName) {
+void AssetLoader::LoadAssetAsync(const std::string& location, int priority,
+                                 const LoadAssetCallbacks& loadAssetCallbacks, std::any userData,
+                                 const std::string& packageName) {
     (void)priority;  // every handle of the module starts at the package system's priority 0
     CheckLocation(location);
     Engine::Forget(LoadWithCallbacks(location, nullptr, loadAssetCallbacks, std::move(userData), packageName));
 }
 
-void ResourceModule::LoadAssetAsync(const std::string& location, const Engine::Type& assetType, int priority,
-                                    const LoadAssetCallbacks& loadAssetCallbacks, std::any userData,
-                                    const std::string& packageName) {
+void AssetLoader::LoadAssetAsync(const std::string& location, const Engine::Type& assetType, int priority,
+                                 const LoadAssetCallbacks& loadAssetCallbacks, std::any userData,
+                                 const std::string& packageName) {
     (void)priority;
     CheckLocation(location);
     Engine::Forget(LoadWithCallbacks(location, &assetType, loadAssetCallbacks, std::move(userData), packageName));
 }
 
-Engine::Task<void> ResourceModule::LoadWithCallbacks(std::string location, const Engine::Type* assetType,
-                                                     LoadAssetCallbacks callbacks, std::any userData,
-                                                     std::string packageName) {
+Engine::Task<void> AssetLoader::LoadWithCallbacks(std::string location, const Engine::Type* assetType,
+                                                  LoadAssetCallbacks callbacks, std::any userData,
+                                                  std::string packageName) {
     if (!CheckLocationValid(location, packageName)) {
         const std::string message = Utility::Text::Format("Could not found location [{0}].", location);
         Log::Error(message);
@@ -315,35 +347,35 @@ Engine::Task<void> ResourceModule::LoadWithCallbacks(std::string location, const
 
 // Raw handles.
 
-std::shared_ptr<AssetHandle> ResourceModule::GetHandleSync(const std::string& location, const Engine::Type& assetType,
-                                                           const std::string& packageName) {
-    return ExistingPackage(packageName)->LoadAssetSync(location, assetType);
+std::shared_ptr<AssetHandle> AssetLoader::GetHandleSync(const std::string& location, const Engine::Type& assetType,
+                                                        const std::string& packageName) {
+    return _packages.ExistingPackage(packageName)->LoadAssetSync(location, assetType);
 }
 
-std::shared_ptr<AssetHandle> ResourceModule::GetHandleAsync(const std::string& location, const Engine::Type& assetType,
-                                                            const std::string& packageName) {
-    return ExistingPackage(packageName)->LoadAssetAsync(location, assetType);
+std::shared_ptr<AssetHandle> AssetLoader::GetHandleAsync(const std::string& location, const Engine::Type& assetType,
+                                                         const std::string& packageName) {
+    return _packages.ExistingPackage(packageName)->LoadAssetAsync(location, assetType);
 }
 
-std::shared_ptr<AssetHandle> ResourceModule::LoadAssetSyncHandle(const std::string& location,
-                                                                 const std::string& packageName) {
+std::shared_ptr<AssetHandle> AssetLoader::LoadAssetSyncHandle(const std::string& location,
+                                                              const std::string& packageName) {
     return GetHandleSync(location, Engine::TypeOf<Engine::Object>(), packageName);
 }
 
-std::shared_ptr<AssetHandle> ResourceModule::LoadAssetSyncHandle(const std::string& location,
-                                                                 const Engine::Type& assetType,
-                                                                 const std::string& packageName) {
+std::shared_ptr<AssetHandle> AssetLoader::LoadAssetSyncHandle(const std::string& location,
+                                                              const Engine::Type& assetType,
+                                                              const std::string& packageName) {
     return GetHandleSync(location, assetType, packageName);
 }
 
-std::shared_ptr<AssetHandle> ResourceModule::LoadAssetAsyncHandle(const std::string& location,
-                                                                  const std::string& packageName) {
+std::shared_ptr<AssetHandle> AssetLoader::LoadAssetAsyncHandle(const std::string& location,
+                                                               const std::string& packageName) {
     return GetHandleAsync(location, Engine::TypeOf<Engine::Object>(), packageName);
 }
 
-std::shared_ptr<AssetHandle> ResourceModule::LoadAssetAsyncHandle(const std::string& location,
-                                                                  const Engine::Type& assetType,
-                                                                  const std::string& packageName) {
+std::shared_ptr<AssetHandle> AssetLoader::LoadAssetAsyncHandle(const std::string& location,
+                                                               const Engine::Type& assetType,
+                                                               const std::string& packageName) {
     return GetHandleAsync(location, assetType, packageName);
 }
 

@@ -1,5 +1,7 @@
-// IAPImpl: the purchase flow (prepare, store purchase, verify, fulfil,
+// PurchaseFlow: the purchase flow (prepare, store purchase, verify, fulfil,
 // confirm) and what a verified purchase records and reports.
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/PurchaseFlow.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -17,7 +19,9 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPEvents.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPImpl.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/PaymentText.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/PurchaseRecovery.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/Receipts.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/StoreSession.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/Subscription/SubscriptionGroup.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Interface/INetwork.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/Protocol/EnumMember.h"
@@ -73,15 +77,15 @@ bool AwaitsVerification(PaymentStatus status) {
 
 }  // namespace
 
-void IAPImpl::SetStepObserver(std::function<void(PurchaseStep)> observer) { Observer() = std::move(observer); }
+void PurchaseFlow::SetStepObserver(std::function<void(PurchaseStep)> observer) { Observer() = std::move(observer); }
 
-void IAPImpl::Step(PurchaseStep step) {
+void PurchaseFlow::Step(PurchaseStep step) {
     if (Observer()) Observer()(step);
 }
 
-void IAPImpl::Later(std::function<void()> step) {
+void PurchaseFlow::Later(std::function<void()> step) {
     Core::SDKUtil::MainThreadTask::Enqueue(
-        [weak = weak_from_this(), step = std::move(step)] {
+        [weak = _service.weak_from_this(), step = std::move(step)] {
             if (weak.lock()) step();
         },
         true);
@@ -89,9 +93,8 @@ void IAPImpl::Later(std::function<void()> step) {
 
 // ---- purchase ----
 
-void IAPImpl::PurchaseProduct(const std::string& productId, PurchaseResult cb, const std::string&,
-                              const std::string& userData) {
-    if (!IsInitialized()) {
+void PurchaseFlow::PurchaseProduct(const std::string& productId, PurchaseResult cb, const std::string& userData) {
+    if (!_session.IsInitialized()) {
         Console::Error("IAPManager: PurchaseProduct " + productId + " failed. Not initialized.");
         if (cb) cb(false, productId, std::nullopt, FailureReason::PurchasingUnavailable);
         return;
@@ -100,8 +103,8 @@ void IAPImpl::PurchaseProduct(const std::string& productId, PurchaseResult cb, c
         if (cb) cb(false, productId, std::nullopt, FailureReason::DuplicateTransaction);
         return;
     }
-    const std::string mapped = GetMappedProductId(productId);
-    const std::optional<StoreProduct> product = m_Controller->WithId(mapped);
+    const std::string mapped = _session.GetMappedProductId(productId);
+    const std::optional<StoreProduct> product = _session.Controller()->WithId(mapped);
     if (!product || !product->availableToPurchase) {
         Console::Error(
             "IAPManager: PurchaseProduct: FAILED. Not purchasing product, either is not found or is not available for "
@@ -140,22 +143,22 @@ void IAPImpl::PurchaseProduct(const std::string& productId, PurchaseResult cb, c
                 case Prepare::Prepared: break;
             }
             StartFlow(cb, mapped);
-            if (m_SubscriptionGroup && m_SubscriptionGroup->IsSubscriptionGroupProductId(mapped))
-                m_SubscriptionGroup->BuySubscription(product, paymentId);
+            if (_session.Group() && _session.Group()->IsSubscriptionGroupProductId(mapped))
+                _session.Group()->BuySubscription(product, paymentId);
             else
-                m_Controller->InitiatePurchase(product.id, paymentId);
+                _session.Controller()->InitiatePurchase(product.id, paymentId);
         },
         userData, PrepareFor::Purchase);
 }
 
-void IAPImpl::PreparePayment(const StoreProduct& product, const std::string& productId, PrepareDone cb,
-                             const std::string& userData, PrepareFor purpose) {
+void PurchaseFlow::PreparePayment(const StoreProduct& product, const std::string& productId, PrepareDone cb,
+                                  const std::string& userData, PrepareFor purpose) {
     API::PreparePaymentRequest request;
     request.set_product_id(product.id);
     request.set_platform(GetCurrentPlatform());
     request.set_purchase_type(MapProductType(product.type));
     const std::string storeId = product.id;
-    auto weak = weak_from_this();
+    auto weak = _service.weak_from_this();
     Remote()->HandleRequest<API::PreparePaymentRequest, API::PreparePaymentResponse>(
         request,
         [this, weak, storeId, productId, userData, purpose, cb](std::shared_ptr<API::PreparePaymentResponse> response) {
@@ -204,16 +207,16 @@ void IAPImpl::PreparePayment(const StoreProduct& product, const std::string& pro
         Passport);
 }
 
-ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& delivered) {
+ProcessingResult PurchaseFlow::ProcessPurchase(const StoreProduct& delivered) {
     StoreProduct purchase = delivered;
     purchase.receipt = PaymentText::ValidUtf8(delivered.receipt);
     const std::string storeId = purchase.id;
     Console::Info("IAPManager: Purchase OK: " + storeId);
     Step(PurchaseStep::StoreCharged);
-    _deliveredTransactions.insert(purchase.transactionId);
+    _session.NoteDelivered(purchase.transactionId);
     const auto entry = unfulfilledPayments.Find(storeId);
     const std::string gameId = entry && !entry->ProductId.empty() ? entry->ProductId : storeId;
-    SetProductInfo(storeId, GetProductTypeByProductId(gameId), true);
+    _session.SetProductInfo(storeId, _session.GetProductTypeByProductId(gameId), true);
 
     // Delivered again (a restore, a store that delivers on resume) while a
     // flow completes it: that flow finishes it, nothing starts twice.
@@ -228,13 +231,13 @@ ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& delivered) {
     }
     if (!isPurchaseInProgress) {
         if (entry && !UnfulfilledPayments::KeptForRevenue(*entry))
-            RecordOrphan(purchase, gameId, false);
+            _recovery.RecordOrphan(purchase, gameId, false);
         else
-            PrepareOrphanPendingPurchase(purchase, gameId);
+            _recovery.PrepareOrphanPendingPurchase(purchase, gameId);
         return ProcessingResult::Pending;
     }
     if (purchasingProductId != storeId) {
-        PrepareOrphanPendingPurchase(purchase, gameId);
+        _recovery.PrepareOrphanPendingPurchase(purchase, gameId);
         return ProcessingResult::Pending;
     }
     if (entry && entry->Receipt.empty()) Console::Info("IAPManager: 新补单 " + gameId);
@@ -252,10 +255,10 @@ ProcessingResult IAPImpl::ProcessPurchase(const StoreProduct& delivered) {
 
 // ---- verify ----
 
-void IAPImpl::VerifyPayment(const std::string& productId, const std::string& transactionID, const std::string& receipt,
-                            StepDone cb, int leftRetryCount) {
-    const std::string mapped = GetMappedProductId(productId);
-    std::optional<StoreProduct> product = GetProduct(productId);
+void PurchaseFlow::VerifyPayment(const std::string& productId, const std::string& transactionID,
+                                 const std::string& receipt, StepDone cb, int leftRetryCount) {
+    const std::string mapped = _session.GetMappedProductId(productId);
+    std::optional<StoreProduct> product = _session.GetProduct(productId);
     if (!product) {
         Console::Error("IAPManager: verify purchase failed with product = null, productId = " + productId +
                        ", mappedProductId = " + mapped);
@@ -301,15 +304,15 @@ void IAPImpl::VerifyPayment(const std::string& productId, const std::string& tra
     request.set_transaction_id(transactionID);
     request.set_iso_currency_code(product->metadata ? product->metadata->isoCurrencyCode : "");
     request.set_localized_price(fmt::format("{:.2f}", product->metadata ? product->metadata->localizedPrice : 0.0));
-    if (const std::string original = Receipts::ExtractOriginalTransactionId(*product, IsIOSPlatform());
+    if (const std::string original = Receipts::ExtractOriginalTransactionId(*product, IAPImpl::IsIOSPlatform());
         !original.empty())
         request.set_original_transaction_id(original);
-    if (IsIOSPlatform())
+    if (IAPImpl::IsIOSPlatform())
         request.set_receipt_data(receipt);
     else
         request.set_purchase_token(transactionID);
 
-    auto weak = weak_from_this();
+    auto weak = _service.weak_from_this();
     Remote()->HandleRequest<API::VerifyPaymentRequest, API::VerifyPaymentResponse>(
         request,
         [this, weak, productId, mapped, transactionID, receipt,
@@ -328,7 +331,7 @@ void IAPImpl::VerifyPayment(const std::string& productId, const std::string& tra
             if (PaymentText::IsPermanentVerifyFailure(errorName, message)) {
                 (void)unfulfilledPayments.Clear(
                     mapped, "permanent verify failure errno = " + errorName + " errmsg = " + message);
-                ResumeWaitingOrphan(mapped);
+                _recovery.ResumeWaitingOrphan(mapped);
                 // Never closed at the store on that word alone: a used token
                 // may be this very purchase, verified before its journal was lost.
                 CheckVerify(productId, mapped, transactionID, receipt, cb);
@@ -342,8 +345,9 @@ void IAPImpl::VerifyPayment(const std::string& productId, const std::string& tra
     Step(PurchaseStep::VerifySent);
 }
 
-void IAPImpl::OnVerified(const std::string& productId, const std::string& mapped, const std::string& transactionId,
-                         const std::string& receipt, const API::VerifyPaymentResponse& response, const StepDone& cb) {
+void PurchaseFlow::OnVerified(const std::string& productId, const std::string& mapped, const std::string& transactionId,
+                              const std::string& receipt, const API::VerifyPaymentResponse& response,
+                              const StepDone& cb) {
     const API::Payment* payment = response.has_payment() ? &response.payment() : nullptr;
     const API::OrderStatus status = payment ? payment->status() : API::OrderStatus::ORDER_STATUS_UNSPECIFIED;
     const auto entry = unfulfilledPayments.Find(mapped);
@@ -395,14 +399,14 @@ void IAPImpl::OnVerified(const std::string& productId, const std::string& mapped
     ReportVerified(productId, paymentId, receipt, payment, status);
 }
 
-bool IAPImpl::RecordCanTakeRevenue() {
+bool PurchaseFlow::RecordCanTakeRevenue() {
     SDK& sdk = Singleton<SDK>::Instance();
     if (!sdk.CanResolve<Save::Storage>() || !sdk.CanResolve<Save::UserProfile>()) return false;
     const auto storage = sdk.Resolve<Save::Storage>();
     return storage->IsInitialized() && storage->Get<Save::StorageCommon>() != nullptr;
 }
 
-void IAPImpl::AddToRecord(const Revenue& revenue) {
+void PurchaseFlow::AddToRecord(const Revenue& revenue) {
     SDK& sdk = Singleton<SDK>::Instance();
     const auto common = sdk.Resolve<Save::Storage>()->Get<Save::StorageCommon>();
     if (!common) throw std::runtime_error("the player record has no common section");
@@ -423,7 +427,7 @@ void IAPImpl::AddToRecord(const Revenue& revenue) {
     }
 }
 
-void IAPImpl::HandRevenueToRecord() {
+void PurchaseFlow::HandRevenueToRecord() {
     if (_revenueWaitsForTick) return;
     const std::vector<std::string> waiting = unfulfilledPayments.WithRevenue();
     if (waiting.empty() || !RecordCanTakeRevenue()) return;
@@ -441,9 +445,9 @@ void IAPImpl::HandRevenueToRecord() {
     }
 }
 
-void IAPImpl::ReportVerified(const std::string& productId, const std::string& paymentId, const std::string& receipt,
-                             const API::Payment* payment, API::OrderStatus status) {
-    const auto product = GetProduct(productId);
+void PurchaseFlow::ReportVerified(const std::string& productId, const std::string& paymentId,
+                                  const std::string& receipt, const API::Payment* payment, API::OrderStatus status) {
+    const auto product = _session.GetProduct(productId);
     const double price = product && product->metadata ? product->metadata->localizedPrice : 0.0;
     const std::string currency = product && product->metadata ? product->metadata->isoCurrencyCode : "";
     const double usd = payment ? PaymentText::UsdNumber(payment->price_us()) : 0.0;
@@ -470,7 +474,7 @@ void IAPImpl::ReportVerified(const std::string& productId, const std::string& pa
 
 // ---- fulfil and confirm ----
 
-void IAPImpl::FulfillPayment(const std::string& mappedProductId, StepDone cb) {
+void PurchaseFlow::FulfillPayment(const std::string& mappedProductId, StepDone cb) {
     const auto entry = unfulfilledPayments.Find(mappedProductId);
     if (!entry) {
         Console::Warning("IAPManager: fulfill payment mappedProductId " + mappedProductId +
@@ -496,7 +500,7 @@ void IAPImpl::FulfillPayment(const std::string& mappedProductId, StepDone cb) {
     }
     API::FulfillPaymentRequest request;
     request.set_payment_id(entry->PaymentId);
-    auto weak = weak_from_this();
+    auto weak = _service.weak_from_this();
     Remote()->HandleRequest<API::FulfillPaymentRequest, API::FulfillPaymentResponse>(
         request,
         [this, weak, mappedProductId, cb](std::shared_ptr<API::FulfillPaymentResponse> response) {
@@ -525,8 +529,8 @@ void IAPImpl::FulfillPayment(const std::string& mappedProductId, StepDone cb) {
         Passport);
 }
 
-void IAPImpl::CheckVerify(const std::string& productId, const std::string& mapped, const std::string& transactionId,
-                          const std::string& receipt, const StepDone& cb) {
+void PurchaseFlow::CheckVerify(const std::string& productId, const std::string& mapped,
+                               const std::string& transactionId, const std::string& receipt, const StepDone& cb) {
     const std::string paymentId = Receipts::PurchasePayload(receipt);
     if (paymentId.empty()) {
         Console::Warning("IAPManager: the store purchase of mappedProductId = " + mapped +
@@ -537,7 +541,7 @@ void IAPImpl::CheckVerify(const std::string& productId, const std::string& mappe
     API::CheckVerifyRequest request;
     request.set_payment_id(paymentId);
     request.set_transaction_id(transactionId);
-    auto weak = weak_from_this();
+    auto weak = _service.weak_from_this();
     Remote()->HandleRequest<API::CheckVerifyRequest, API::CheckVerifyResponse>(
         request,
         [this, weak, productId, mapped, paymentId, transactionId, receipt,
@@ -579,12 +583,12 @@ void IAPImpl::CheckVerify(const std::string& productId, const std::string& mappe
         Passport);
 }
 
-void IAPImpl::DoConfirmPendingPurchaseByID(const std::string& productId, Flow flow) {
+void PurchaseFlow::DoConfirmPendingPurchaseByID(const std::string& productId, Flow flow) {
     if (flow != _flow) {
         EndFlow(flow, false, productId, std::nullopt);
         return;
     }
-    const std::optional<StoreProduct> product = GetProduct(productId);
+    const std::optional<StoreProduct> product = _session.GetProduct(productId);
     // Whether it is on sale now or not: a verified purchase is granted and confirmed.
     if (!product) {
         EndFlow(flow, false, productId, product);
@@ -604,9 +608,11 @@ void IAPImpl::DoConfirmPendingPurchaseByID(const std::string& productId, Flow fl
             else
                 Console::Warning("IAPManager: fulfill payment mappedProductId " + product->id +
                                  " found no fulfilled entry; no store purchase is confirmed");
-            switch (GetProductTypeByProductId(productId)) {
-                case EProductType::SUBSCRIPTION: SyncLocalSubscriptionState(); break;
-                case EProductType::CONSUMABLE: consumableProductInfo[product->id] = false; break;
+            switch (_session.GetProductTypeByProductId(productId)) {
+                case EProductType::SUBSCRIPTION: _session.SyncLocalSubscriptionState(); break;
+                case EProductType::CONSUMABLE:
+                    _session.SetProductInfo(product->id, EProductType::CONSUMABLE, false);
+                    break;
                 default: break;
             }
             EndFlow(flow, true, productId, product);
@@ -614,23 +620,23 @@ void IAPImpl::DoConfirmPendingPurchaseByID(const std::string& productId, Flow fl
     });
 }
 
-void IAPImpl::DoConfirmPurchaseFailedByID(const std::string& productId, Flow flow) {
-    const std::optional<StoreProduct> product = GetProduct(productId);
+void PurchaseFlow::DoConfirmPurchaseFailedByID(const std::string& productId, Flow flow) {
+    const std::optional<StoreProduct> product = _session.GetProduct(productId);
     if (product && flow == _flow) (void)unfulfilledPayments.MarkPending(product->id);
     EndFlow(flow, false, productId, product);
 }
 
-void IAPImpl::ConfirmFulfilled(const StoreProduct& product, const std::string& transactionId) {
+void PurchaseFlow::ConfirmFulfilled(const StoreProduct& product, const std::string& transactionId) {
     StoreProduct confirmed = product;
     confirmed.transactionId = transactionId;
-    _store.ConfirmPendingPurchase(confirmed);
+    _session.Store().ConfirmPendingPurchase(confirmed);
     Step(PurchaseStep::Confirmed);
     Step(PurchaseStep::BeforeEntryRemoval);
     (void)unfulfilledPayments.RemoveConfirmed(product.id);
-    ResumeWaitingOrphan(product.id);
+    _recovery.ResumeWaitingOrphan(product.id);
 }
 
-IAPImpl::Flow IAPImpl::StartFlow(PurchaseResult cb, const std::string& purchasingId) {
+PurchaseFlow::Flow PurchaseFlow::StartFlow(PurchaseResult cb, const std::string& purchasingId) {
     _flow = ++_flowsStarted;
     _flowTransaction.clear();
     isPurchaseInProgress = true;
@@ -640,8 +646,8 @@ IAPImpl::Flow IAPImpl::StartFlow(PurchaseResult cb, const std::string& purchasin
     return _flow;
 }
 
-void IAPImpl::EndFlow(Flow flow, bool success, const std::string& productId, const std::optional<StoreProduct>& product,
-                      std::optional<FailureReason> reason) {
+void PurchaseFlow::EndFlow(Flow flow, bool success, const std::string& productId,
+                           const std::optional<StoreProduct>& product, std::optional<FailureReason> reason) {
     if (flow == 0 || flow != _flow) {
         Console::Warning("IAPManager: a late step of a purchase flow that has ended is dropped productId = " +
                          productId);
@@ -657,24 +663,24 @@ void IAPImpl::EndFlow(Flow flow, bool success, const std::string& productId, con
     if (cb) cb(success, productId, product, why);
 }
 
-void IAPImpl::OnPurchaseFailed(const StoreProduct& product,
-                               const Vendors::Store::PurchaseFailureDescription& description) {
+void PurchaseFlow::OnPurchaseFailed(const StoreProduct& product,
+                                    const Vendors::Store::PurchaseFailureDescription& description) {
     Console::Error(fmt::format("NewOnPurchaseFailed product = {0} reason = {1} message = {2}", product.id,
                                Vendors::Store::ReasonName(description.reason), description.message));
     const auto entry = unfulfilledPayments.Find(product.id);
     const std::string reported = entry && !entry->ProductId.empty() ? entry->ProductId : product.id;
-    if (description.reason == FailureReason::DuplicateTransaction && !IsProductAlreadyOwned(reported)) {
+    if (description.reason == FailureReason::DuplicateTransaction && !_session.IsProductAlreadyOwned(reported)) {
         // The store holds an open transaction of the product. It is confirmed
         // only when the backend fulfilled it; otherwise it is recovered.
         Later([this, storeId = product.id, reported] {
             const auto open = unfulfilledPayments.Find(storeId);
-            auto current = m_Controller ? m_Controller->WithId(storeId) : std::nullopt;
+            auto current = _session.Controller() ? _session.Controller()->WithId(storeId) : std::nullopt;
             if (!current) return;
             if (open && open->Status == PaymentStatus::FULFILLED && !open->TransactionId.empty()) {
                 ConfirmFulfilled(*current, open->TransactionId);
             } else if (current->hasReceipt && current->type == ProductType::Consumable && !isPurchaseInProgress) {
                 current->receipt = PaymentText::ValidUtf8(current->receipt);
-                PrepareOrphanPendingPurchase(*current, reported);
+                _recovery.PrepareOrphanPendingPurchase(*current, reported);
             }
         });
     }
@@ -686,10 +692,11 @@ void IAPImpl::OnPurchaseFailed(const StoreProduct& product,
                          " belongs to no running purchase");
 }
 
-void IAPImpl::OnPurchaseFailed(const StoreProduct& product, FailureReason reason) {
-    std::string line = fmt::format("OnPurchaseFailed product = {0} reason = {1} error_code = {2}", product.id,
-                                   Vendors::Store::ReasonName(reason), _store.LastStoreSpecificPurchaseErrorCode());
-    if (const auto last = _store.LastPurchaseFailureDescription()) line += " description = " + last->message;
+void PurchaseFlow::OnPurchaseFailed(const StoreProduct& product, FailureReason reason) {
+    std::string line =
+        fmt::format("OnPurchaseFailed product = {0} reason = {1} error_code = {2}", product.id,
+                    Vendors::Store::ReasonName(reason), _session.Store().LastStoreSpecificPurchaseErrorCode());
+    if (const auto last = _session.Store().LastPurchaseFailureDescription()) line += " description = " + last->message;
     Console::Error(line);
 }
 

@@ -1,6 +1,6 @@
-// ResourceModule: content versions, manifest updates, readiness, downloaders
-// and cache clearing.
-#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+// PackageSession: content versions, manifest updates, readiness, downloaders,
+// cache clearing and the packages' unloads.
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/PackageSession.h"
 
 #include <algorithm>
 #include <set>
@@ -20,44 +20,44 @@ std::string NameOrDefault(const std::string& packageName) {
 }
 }  // namespace
 
-ResourceModule::PackagePtr ResourceModule::PackageOf(const std::string& packageName) const {
+PackageSession::PackagePtr PackageSession::PackageOf(const std::string& packageName) const {
     return BundleSystem::TryGetPackage(NameOrDefault(packageName));
 }
 
-ResourceModule::PackagePtr ResourceModule::ExistingPackage(const std::string& packageName) const {
+PackageSession::PackagePtr PackageSession::ExistingPackage(const std::string& packageName) const {
     PackagePtr package = PackageOf(packageName);
     if (!package) throw FrameworkException("The package does not exist. Package Name :" + NameOrDefault(packageName));
     return package;
 }
 
-std::string ResourceModule::GetPackageVersion(const std::string& customPackageName) {
+std::string PackageSession::GetPackageVersion(const std::string& customPackageName) {
     PackagePtr package = PackageOf(customPackageName);
     return package ? package->GetPackageVersion() : std::string();
 }
 
-std::shared_ptr<RequestPackageVersionOperation> ResourceModule::RequestPackageVersionAsync(
+std::shared_ptr<RequestPackageVersionOperation> PackageSession::RequestPackageVersionAsync(
     bool appendTimeTicks, int timeout, const std::string& customPackageName) {
     return ExistingPackage(customPackageName)->RequestPackageVersionAsync(appendTimeTicks, timeout);
 }
 
-std::shared_ptr<UpdatePackageManifestOperation> ResourceModule::UpdatePackageManifestAsync(
+std::shared_ptr<UpdatePackageManifestOperation> PackageSession::UpdatePackageManifestAsync(
     const std::string& packageVersion, int timeout, const std::string& customPackageName) {
     return ExistingPackage(customPackageName)->UpdatePackageManifestAsync(packageVersion, timeout);
 }
 
-Engine::Task<std::vector<std::shared_ptr<UpdatePackageManifestOperation>>> ResourceModule::UpdatePackageManifestsAsync(
+Engine::Task<std::vector<std::shared_ptr<UpdatePackageManifestOperation>>> PackageSession::UpdatePackageManifestsAsync(
     const std::string& packageVersion, int timeout, const std::vector<std::string>& customPackageNames) {
     std::vector<std::string> names;
     std::set<std::string> visited;
     for (const auto& name : customPackageNames)
         if (!name.empty() && visited.insert(name).second) names.push_back(name);
-    return [](ResourceModule* module, std::weak_ptr<const bool> alive, std::string version, int timeout,
+    return [](PackageSession* session, std::weak_ptr<const bool> alive, std::string version, int timeout,
               std::vector<std::string> names)
                -> Engine::Task<std::vector<std::shared_ptr<UpdatePackageManifestOperation>>> {
         std::vector<std::shared_ptr<UpdatePackageManifestOperation>> operations;
         for (const auto& name : names) {
             if (alive.expired()) break;
-            auto operation = module->UpdatePackageManifestAsync(version, timeout, name);
+            auto operation = session->UpdatePackageManifestAsync(version, timeout, name);
             operations.push_back(operation);
             co_await Engine::AsyncOperationPtr(operation);
         }
@@ -65,7 +65,7 @@ Engine::Task<std::vector<std::shared_ptr<UpdatePackageManifestOperation>>> Resou
     }(this, _alive, packageVersion, timeout, std::move(names));
 }
 
-bool ResourceModule::ArePackagesReady(const std::string& packageVersion,
+bool PackageSession::ArePackagesReady(const std::string& packageVersion,
                                       const std::vector<std::string>& customPackageNames) {
     std::vector<std::string> names = customPackageNames;
     if (names.empty()) names.emplace_back();
@@ -83,7 +83,7 @@ bool ResourceModule::ArePackagesReady(const std::string& packageVersion,
     return true;
 }
 
-const std::vector<ResourceModule::DownloaderPtr>& ResourceModule::CreateResourceDownloaders(
+const std::vector<PackageSession::DownloaderPtr>& PackageSession::CreateResourceDownloaders(
     const std::vector<std::string>& customPackageNames) {
     _downloaders.clear();
     std::vector<std::string> names = customPackageNames;
@@ -100,36 +100,36 @@ const std::vector<ResourceModule::DownloaderPtr>& ResourceModule::CreateResource
     return _downloaders;
 }
 
-ResourceModule::DownloaderPtr ResourceModule::CreateResourceDownloader(const std::string& customPackageName) {
+PackageSession::DownloaderPtr PackageSession::CreateResourceDownloader(const std::string& customPackageName) {
     const auto& downloaders = CreateResourceDownloaders({customPackageName});
     return downloaders.empty() ? nullptr : downloaders.front();
 }
 
-std::int64_t ResourceModule::TotalDownloadBytes() const {
+std::int64_t PackageSession::TotalDownloadBytes() const {
     std::int64_t sum = 0;
     for (const auto& downloader : _downloaders) sum += static_cast<std::int64_t>(downloader->TotalDownloadBytes());
     return sum;
 }
 
-std::int64_t ResourceModule::CurrentDownloadBytes() const {
+std::int64_t PackageSession::CurrentDownloadBytes() const {
     std::int64_t sum = 0;
     for (const auto& downloader : _downloaders) sum += static_cast<std::int64_t>(downloader->CurrentDownloadBytes());
     return sum;
 }
 
-std::int32_t ResourceModule::TotalDownloadCount() const {
+std::int32_t PackageSession::TotalDownloadCount() const {
     std::int32_t sum = 0;
     for (const auto& downloader : _downloaders) sum += downloader->TotalDownloadCount();
     return sum;
 }
 
-std::int32_t ResourceModule::CurrentDownloadCount() const {
+std::int32_t PackageSession::CurrentDownloadCount() const {
     std::int32_t sum = 0;
     for (const auto& downloader : _downloaders) sum += downloader->CurrentDownloadCount();
     return sum;
 }
 
-float ResourceModule::DownloadProgress() const {
+float PackageSession::DownloadProgress() const {
     float progress = 0;
     if (const std::int64_t totalBytes = TotalDownloadBytes(); totalBytes > 0)
         progress = static_cast<float>(static_cast<double>(CurrentDownloadBytes()) / static_cast<double>(totalBytes));
@@ -138,13 +138,24 @@ float ResourceModule::DownloadProgress() const {
     return std::clamp(progress, 0.0f, 1.0f);
 }
 
-std::shared_ptr<ClearCacheFilesOperation> ResourceModule::ClearCacheFilesAsync(ClearCacheMode clearMode,
+std::shared_ptr<ClearCacheFilesOperation> PackageSession::ClearCacheFilesAsync(ClearCacheMode clearMode,
                                                                                const std::string& customPackageName) {
     return ExistingPackage(customPackageName)->ClearCacheFilesAsync(clearMode);
 }
 
-void ResourceModule::ClearAllBundleFiles(const std::string& customPackageName) {
+void PackageSession::ClearAllBundleFiles(const std::string& customPackageName) {
     ExistingPackage(customPackageName)->ClearCacheFilesAsync(ClearCacheMode::ClearAllBundleFiles);
+}
+
+void PackageSession::UnloadUnusedAssets() {
+    for (const auto& [name, package] : _packageMap)
+        if (package->InitializeStatus() == Engine::Bundles::OperationStatus::Succeeded)
+            package->UnloadUnusedAssetsAsync(10);
+}
+
+void PackageSession::ForceUnloadAllAssets() {
+    for (const auto& [name, package] : _packageMap)
+        if (package->InitializeStatus() == Engine::Bundles::OperationStatus::Succeeded) package->UnloadAllAssetsAsync();
 }
 
 }  // namespace RovuzoVurozarur

@@ -1,11 +1,13 @@
-// ResourceModule: package set-up by play mode, the legacy-cache migration,
+// PackageSession: package set-up by play mode, the legacy-cache migration,
 // the decryption services, and authenticated bundle downloads.
-#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/PackageSession.h"
 
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
+#include "Engine/App/Application.h"
 #include "Engine/Bundles/BundleSystem.h"
 #include "Engine/Core/Ascii.h"
 #include "Engine/Core/Base64.h"
@@ -17,6 +19,7 @@
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/Encryption/FileOffsetServices.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/Encryption/FileStreamServices.h"
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/RemoteServices.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceLogger.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
 
 namespace RovuzoVurozarur {
@@ -24,7 +27,34 @@ namespace RovuzoVurozarur {
 using namespace Engine::Bundles;
 namespace fs = std::filesystem;
 
-Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPackage(
+namespace {
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+}  // namespace
+
+const std::string PackageSession::UnpackCacheMigrationKeyPrefix =
+    Upper(BundleSystem::ShortName) + "_UNPACK_CACHE_MIGRATED_";
+
+void PackageSession::Initialize() {
+    BundleSystem::Initialize(std::make_shared<ResourceLogger>());
+    // The package caches live in the app's persistent data folder unless the
+    // platform placed them elsewhere.
+    if (BundleSystem::PersistentRoot().empty() && !Engine::Application::PersistentDataPath().empty())
+        BundleSystem::SetPersistentRoot(Engine::Application::PersistentDataPath());
+    BundleSystem::SetOperationSystemMaxTimeSlice(_milliseconds);
+
+    const std::string defaultName(DadodeZOZ::Core::GlobalSetting::DefaultPackageName());
+    PackagePtr package = BundleSystem::TryGetPackage(defaultName);
+    if (!package) {
+        package = BundleSystem::CreatePackage(defaultName);
+        BundleSystem::SetDefaultPackage(package);
+    }
+    _defaultPackage = std::move(package);
+}
+
+Engine::Task<PackageSession::InitializationOperationPtr> PackageSession::InitPackage(
     const std::string& customPackageName) {
     // An empty name means the default package, as everywhere in the interface.
     std::string packageName = customPackageName.empty()
@@ -33,7 +63,7 @@ Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPac
     return InitPackageRoutine(std::move(packageName), _playMode);
 }
 
-Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPackageRoutine(std::string packageName,
+Engine::Task<PackageSession::InitializationOperationPtr> PackageSession::InitPackageRoutine(std::string packageName,
                                                                                             PlayMode playMode) {
     if (auto found = _packageMap.find(packageName); found != _packageMap.end()) {
         const std::weak_ptr<const bool> alive = _alive;
@@ -51,7 +81,7 @@ Engine::Task<ResourceModule::InitializationOperationPtr> ResourceModule::InitPac
     co_return operation;
 }
 
-ResourceModule::InitializationOperationPtr ResourceModule::StartInitialize(const PackagePtr& package,
+PackageSession::InitializationOperationPtr PackageSession::StartInitialize(const PackagePtr& package,
                                                                            const std::string& packageName,
                                                                            PlayMode playMode) {
     switch (playMode) {
@@ -111,28 +141,28 @@ ResourceModule::InitializationOperationPtr ResourceModule::StartInitialize(const
     throw FrameworkException("Play mode CustomPlayMode has no package set-up of its own.");
 }
 
-Engine::Task<std::vector<ResourceModule::InitializationOperationPtr>> ResourceModule::InitPackages(
+Engine::Task<std::vector<PackageSession::InitializationOperationPtr>> PackageSession::InitPackages(
     const std::vector<std::string>& customPackageNames) {
     std::vector<std::string> names;
     std::set<std::string> visited;
     for (const auto& name : customPackageNames)
         if (!name.empty() && visited.insert(name).second) names.push_back(name);
-    return [](ResourceModule* module, std::weak_ptr<const bool> alive,
+    return [](PackageSession* session, std::weak_ptr<const bool> alive,
               std::vector<std::string> names) -> Engine::Task<std::vector<InitializationOperationPtr>> {
         std::vector<InitializationOperationPtr> results;
         for (const auto& name : names) {
             if (alive.expired()) break;
-            results.push_back(co_await module->InitPackage(name));
+            results.push_back(co_await session->InitPackage(name));
         }
         co_return results;
     }(this, _alive, std::move(names));
 }
 
-void ResourceModule::SetEditorPackageSource(const std::string& packageName, std::filesystem::path sourceFolder) {
+void PackageSession::SetEditorPackageSource(const std::string& packageName, std::filesystem::path sourceFolder) {
     _editorPackageSources[packageName] = std::move(sourceFolder);
 }
 
-std::shared_ptr<IDecryptionServices> ResourceModule::CreateDecryptionServices() const {
+std::shared_ptr<IDecryptionServices> PackageSession::CreateDecryptionServices() const {
     switch (_encryptionType) {
         case EncryptionType::FileStream: return std::make_shared<FileStreamDecryption>();
         case EncryptionType::FileOffSet: return std::make_shared<FileOffsetDecryption>();
@@ -141,7 +171,7 @@ std::shared_ptr<IDecryptionServices> ResourceModule::CreateDecryptionServices() 
     return nullptr;
 }
 
-std::shared_ptr<IWebDecryptionServices> ResourceModule::CreateWebDecryptionServices() const {
+std::shared_ptr<IWebDecryptionServices> PackageSession::CreateWebDecryptionServices() const {
     switch (_encryptionType) {
         case EncryptionType::FileStream: return std::make_shared<FileStreamWebDecryption>();
         case EncryptionType::FileOffSet: return std::make_shared<FileOffsetWebDecryption>();
@@ -150,7 +180,7 @@ std::shared_ptr<IWebDecryptionServices> ResourceModule::CreateWebDecryptionServi
     return nullptr;
 }
 
-void ResourceModule::MigrateLegacyUnpackCache(const std::string& packageName) {
+void PackageSession::MigrateLegacyUnpackCache(const std::string& packageName) {
     // The name becomes a path segment: one that could leave the cache folder
     // is never used to delete anything.
     if (packageName.empty() || packageName == "." || packageName.find("..") != std::string::npos ||
@@ -167,7 +197,7 @@ void ResourceModule::MigrateLegacyUnpackCache(const std::string& packageName) {
     Utility::Prefs::Save();
 }
 
-bool ResourceModule::DeleteDirectoryIfExists(const std::string& directoryPath) {
+bool PackageSession::DeleteDirectoryIfExists(const std::string& directoryPath) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(directoryPath, error);
     // A folder whose status can not be read may still be there: not deleted.
@@ -177,7 +207,7 @@ bool ResourceModule::DeleteDirectoryIfExists(const std::string& directoryPath) {
     return !error;
 }
 
-void ResourceModule::SetDownloadRequestFactory(DownloadRequestFactory factory) {
+void PackageSession::SetDownloadRequestFactory(DownloadRequestFactory factory) {
     BundleSystem::SetDownloadRequestFactory(std::move(factory));
 }
 
@@ -197,7 +227,7 @@ bool MayCarryCredentials(const std::string& url) {
 
 }  // namespace
 
-DownloadRequest ResourceModule::CustomWebRequester(const std::string& url) const {
+DownloadRequest PackageSession::CustomWebRequester(const std::string& url) const {
     if (!MayCarryCredentials(url))
         throw FrameworkException(
             "The content host's credentials go only over https or to this machine; "
@@ -209,7 +239,7 @@ DownloadRequest ResourceModule::CustomWebRequester(const std::string& url) const
     return request;
 }
 
-std::string ResourceModule::GetAuthorization(const std::string& userName, const std::string& password) {
+std::string PackageSession::GetAuthorization(const std::string& userName, const std::string& password) {
     // UTF-8 to ISO-8859-1: a code point above U+00FF, or a byte that is not
     // part of a well-formed character, becomes '?'.
     const std::string text = userName + ":" + password;
@@ -218,7 +248,7 @@ std::string ResourceModule::GetAuthorization(const std::string& userName, const 
     return "Basic " + Engine::Base64::Encode(latin1);
 }
 
-void ResourceModule::SetContentHostCredentials(std::string userName, std::string password) {
+void PackageSession::SetContentHostCredentials(std::string userName, std::string password) {
     _contentHostUserName = std::move(userName);
     _contentHostPassword = std::move(password);
 }

@@ -1,8 +1,9 @@
-// ResourceModule: cache keys and asset queries.
-#include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
+// AssetLoader: cache keys and asset queries.
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/AssetLoader.h"
 
 #include "Engine/Bundles/BundleSystem.h"
 #include "RovuzoVurozarur/Runtime/Core/Utility/FrameworkException.h"
+#include "RovuzoVurozarur/Runtime/Module/ResourceModule/PackageSession.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
 
 namespace RovuzoVurozarur {
@@ -15,20 +16,20 @@ void CheckLocation(const std::string& location) {
 }
 }  // namespace
 
-std::string ResourceModule::GetCacheKey(const std::string& location, const std::string& packageName) {
+std::string AssetLoader::GetCacheKey(const std::string& location, const std::string& packageName) {
     if (packageName.empty() || packageName == DadodeZOZ::Core::GlobalSetting::DefaultPackageName()) return location;
     return packageName + "/" + location;
 }
 
-bool ResourceModule::CheckLocationValid(const std::string& location, const std::string& packageName) {
-    return ExistingPackage(packageName)->CheckLocationValid(location);
+bool AssetLoader::CheckLocationValid(const std::string& location, const std::string& packageName) {
+    return _packages.ExistingPackage(packageName)->CheckLocationValid(location);
 }
 
-AssetInfo ResourceModule::GetAssetInfo(const std::string& location, const std::string& packageName) {
+AssetInfo AssetLoader::GetAssetInfo(const std::string& location, const std::string& packageName) {
     CheckLocation(location);
     const std::string key = packageName.empty() ? location : packageName + "/" + location;
     if (auto cached = _assetInfoMap.find(key); cached != _assetInfoMap.end()) return cached->second;
-    PackagePtr package = PackageOf(packageName);
+    PackageSession::PackagePtr package = _packages.PackageOf(packageName);
     if (!package) {
         if (packageName.empty()) throw FrameworkException("The default package does not exist.");
         throw FrameworkException("The package does not exist. Package Name :" + packageName);
@@ -36,24 +37,24 @@ AssetInfo ResourceModule::GetAssetInfo(const std::string& location, const std::s
     return _assetInfoMap.emplace(key, package->GetAssetInfo(location)).first->second;
 }
 
-std::vector<AssetInfo> ResourceModule::GetAssetInfos(const std::string& tag, const std::string& packageName) {
-    return ExistingPackage(packageName)->GetAssetInfos(tag);
+std::vector<AssetInfo> AssetLoader::GetAssetInfos(const std::string& tag, const std::string& packageName) {
+    return _packages.ExistingPackage(packageName)->GetAssetInfos(tag);
 }
 
-std::vector<AssetInfo> ResourceModule::GetAssetInfos(const std::vector<std::string>& tags,
-                                                     const std::string& packageName) {
-    return ExistingPackage(packageName)->GetAssetInfos(tags);
+std::vector<AssetInfo> AssetLoader::GetAssetInfos(const std::vector<std::string>& tags,
+                                                  const std::string& packageName) {
+    return _packages.ExistingPackage(packageName)->GetAssetInfos(tags);
 }
 
-bool ResourceModule::IsNeedDownloadFromRemote(const std::string& location, const std::string& packageName) {
-    return ExistingPackage(packageName)->IsNeedDownloadFromRemote(location);
+bool AssetLoader::IsNeedDownloadFromRemote(const std::string& location, const std::string& packageName) {
+    return _packages.ExistingPackage(packageName)->IsNeedDownloadFromRemote(location);
 }
 
-bool ResourceModule::IsNeedDownloadFromRemote(const AssetInfo& assetInfo, const std::string& packageName) {
-    return ExistingPackage(packageName)->IsNeedDownloadFromRemote(assetInfo);
+bool AssetLoader::IsNeedDownloadFromRemote(const AssetInfo& assetInfo, const std::string& packageName) {
+    return _packages.ExistingPackage(packageName)->IsNeedDownloadFromRemote(assetInfo);
 }
 
-HasAssetResult ResourceModule::HasAsset(const std::string& location, const std::string& packageName) {
+HasAssetResult AssetLoader::HasAsset(const std::string& location, const std::string& packageName) {
     CheckLocation(location);
     const AssetInfo info = GetAssetInfo(location, packageName);
     // Every test runs in the named package (the default one for an empty name).
@@ -63,7 +64,7 @@ HasAssetResult ResourceModule::HasAsset(const std::string& location, const std::
     return HasAssetResult::AssetOnDisk;
 }
 
-HasAssetResult ResourceModule::CheckTagNeedDownload(const std::string& tag) {
+HasAssetResult AssetLoader::CheckTagNeedDownload(const std::string& tag) {
     const std::vector<AssetInfo> infos = GetAssetInfos(tag);
     if (infos.empty()) return HasAssetResult::Valid;
     for (const auto& info : infos)

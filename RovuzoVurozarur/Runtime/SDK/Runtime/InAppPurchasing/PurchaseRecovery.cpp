@@ -1,12 +1,14 @@
-// IAPImpl: recovery of purchases that outlived their flow: orphans the store
-// delivers while no flow waits for them, and the game logic's
+// PurchaseRecovery: recovery of purchases that outlived their flow: orphans
+// the store delivers while no flow waits for them, and the game logic's
 // VerifyUnfulfilledPayment of what the journal still holds.
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/PurchaseRecovery.h"
+
 #include <algorithm>
 
 #include "Engine/Console/Console.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
-#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/IAPImpl.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/Receipts.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/InAppPurchasing/StoreSession.h"
 
 namespace DadodeZOZ::InAppPurchasing {
 
@@ -17,7 +19,7 @@ using Vendors::Store::ProductType;
 
 }  // namespace
 
-void IAPImpl::PrepareOrphanPendingPurchase(const StoreProduct& product, const std::string& productId) {
+void PurchaseRecovery::PrepareOrphanPendingPurchase(const StoreProduct& product, const std::string& productId) {
     if (product.receipt.empty()) {
         Console::Warning("IAPManager: orphan purchase has no receipt productId = " + productId);
         return;
@@ -26,25 +28,25 @@ void IAPImpl::PrepareOrphanPendingPurchase(const StoreProduct& product, const st
     // Granted and confirmed long ago (a restore delivers it again): it stays
     // owned, and there is nothing to prepare, announce or confirm.
     if ((product.type == ProductType::NonConsumable ||
-         GetProductTypeByProductId(productId) == EProductType::NONCONSUMABLE) &&
+         _session.GetProductTypeByProductId(productId) == EProductType::NONCONSUMABLE) &&
         (!entry || UnfulfilledPayments::KeptForRevenue(*entry)) && Receipts::IsAcknowledged(product.receipt)) {
         Console::Info("IAPManager: owned non-consumable delivered again productId = " + productId + "; it stays owned");
         return;
     }
     if (product.type == ProductType::Subscription ||
-        GetProductTypeByProductId(productId) == EProductType::SUBSCRIPTION) {
+        _session.GetProductTypeByProductId(productId) == EProductType::SUBSCRIPTION) {
         (void)unfulfilledPayments.Clear(product.id, "skip orphan subscription verify productId = " + productId);
-        SyncLocalSubscriptionState();
+        _session.SyncLocalSubscriptionState();
         return;
     }
     if (entry && !UnfulfilledPayments::KeptForRevenue(*entry)) {
         RecordOrphan(product, productId, true);
         return;
     }
-    PreparePayment(
+    _purchases.PreparePayment(
         product, productId,
         [this, product, productId](Prepare result, const std::string&) {
-            Later([this, product, productId, result] {
+            _purchases.Later([this, product, productId, result] {
                 if (result == Prepare::Prepared || result == Prepare::Open) {
                     RecordOrphan(product, productId, true);
                     return;
@@ -57,7 +59,7 @@ void IAPImpl::PrepareOrphanPendingPurchase(const StoreProduct& product, const st
         "", PrepareFor::Orphan);
 }
 
-void IAPImpl::RecordOrphan(const StoreProduct& product, const std::string& productId, bool announce) {
+void PurchaseRecovery::RecordOrphan(const StoreProduct& product, const std::string& productId, bool announce) {
     const JournalCommit commit =
         unfulfilledPayments.StorePurchaseDelivered(product.id, productId, product.transactionId, product.receipt);
     if (commit == JournalCommit::Refused) {
@@ -68,7 +70,7 @@ void IAPImpl::RecordOrphan(const StoreProduct& product, const std::string& produ
     if (auto entry = unfulfilledPayments.Find(product.id)) Core::EventBus::Dispatch(UnfulfilledPaymentPending(entry));
 }
 
-void IAPImpl::ResumeWaitingOrphan(const std::string& storeProductId) {
+void PurchaseRecovery::ResumeWaitingOrphan(const std::string& storeProductId) {
     const auto waiting = _waitingOrphans.find(storeProductId);
     if (waiting == _waitingOrphans.end()) return;
     if (const auto entry = unfulfilledPayments.Find(storeProductId);
@@ -77,14 +79,14 @@ void IAPImpl::ResumeWaitingOrphan(const std::string& storeProductId) {
     WaitingOrphan orphan = std::move(waiting->second);
     _waitingOrphans.erase(waiting);
     Console::Info("IAPManager: the waiting store purchase of mappedProductId = " + storeProductId + " is taken now");
-    Later([this, orphan] { PrepareOrphanPendingPurchase(orphan.purchase, orphan.productId); });
+    _purchases.Later([this, orphan] { PrepareOrphanPendingPurchase(orphan.purchase, orphan.productId); });
 }
 
-void IAPImpl::SettleFulfilledEntries() {
+void PurchaseRecovery::SettleFulfilledEntries() {
     std::vector<std::string> gone;
     for (const auto& [storeId, entry] : unfulfilledPayments.Entries())
         if (entry->Status == PaymentStatus::FULFILLED && !entry->Receipt.empty() &&
-            !_deliveredTransactions.contains(entry->TransactionId))
+            !_session.WasDelivered(entry->TransactionId))
             gone.push_back(storeId);
     for (const auto& storeId : gone) {
         (void)unfulfilledPayments.Clear(storeId, "fulfilled, and the store holds its transaction no more");
@@ -92,8 +94,8 @@ void IAPImpl::SettleFulfilledEntries() {
     }
 }
 
-void IAPImpl::VerifyUnfulfilledPayment(PurchaseResult cb, const std::string& productId) {
-    const auto products = GetAllProductInfo();
+void PurchaseRecovery::VerifyUnfulfilledPayment(PurchaseResult cb, const std::string& productId) {
+    const auto products = _session.GetAllProductInfo();
     // An entry kept only for the revenue the record has not taken is no purchase to recover.
     const auto& entries = unfulfilledPayments.Entries();
     const bool nothingOpen = std::all_of(entries.begin(), entries.end(), [](const auto& slot) {
@@ -103,7 +105,7 @@ void IAPImpl::VerifyUnfulfilledPayment(PurchaseResult cb, const std::string& pro
         if (cb) cb(false, productId, std::nullopt, FailureReason::SignatureInvalid);
         return;
     }
-    if (isPurchaseInProgress) {
+    if (_purchases.IsPurchaseInProgress()) {
         if (cb) cb(false, productId, std::nullopt, FailureReason::DuplicateTransaction);
         return;
     }
@@ -117,12 +119,13 @@ void IAPImpl::VerifyUnfulfilledPayment(PurchaseResult cb, const std::string& pro
         if (cb) cb(false, productId, std::nullopt, FailureReason::Unknown);
         return;
     }
-    const Flow flow = StartFlow(cb, "");
-    _flowTransaction = entry->TransactionId;
+    const Flow flow = _purchases.StartFlow(cb, "");
+    _purchases.CompletesTransaction(entry->TransactionId);
     const std::string gameId = entry->ProductId;
     const auto afterVerify = [this, gameId, flow](bool ok) {
-        Later([this, gameId, ok, flow] {
-            ok ? DoConfirmPendingPurchaseByID(gameId, flow) : DoConfirmPurchaseFailedByID(gameId, flow);
+        _purchases.Later([this, gameId, ok, flow] {
+            ok ? _purchases.DoConfirmPendingPurchaseByID(gameId, flow)
+               : _purchases.DoConfirmPurchaseFailedByID(gameId, flow);
         });
     };
     switch (entry->Status) {
@@ -130,7 +133,7 @@ void IAPImpl::VerifyUnfulfilledPayment(PurchaseResult cb, const std::string& pro
         case PaymentStatus::VERIFIED:
             // Fulfilled (or only verified) before a stop: no new verify.
             Console::Info("尝试重新发货Product : " + gameId);
-            DoConfirmPendingPurchaseByID(gameId, flow);
+            _purchases.DoConfirmPendingPurchaseByID(gameId, flow);
             return;
         default: break;
     }
@@ -140,36 +143,38 @@ void IAPImpl::VerifyUnfulfilledPayment(PurchaseResult cb, const std::string& pro
         return;
     }
     Console::Info("尝试重新验证Product : " + gameId);
-    VerifyPayment(gameId, entry->TransactionId, entry->Receipt, afterVerify, 3);
+    _purchases.VerifyPayment(gameId, entry->TransactionId, entry->Receipt, afterVerify, 3);
 }
 
-void IAPImpl::ReprepareAndVerifyUnfulfilledPayment(const std::shared_ptr<UnfulfilledPayment>& entry, Flow flow) {
+void PurchaseRecovery::ReprepareAndVerifyUnfulfilledPayment(const std::shared_ptr<UnfulfilledPayment>& entry,
+                                                            Flow flow) {
     if (!entry) {
-        EndFlow(flow, false, "", std::nullopt, FailureReason::Unknown);
+        _purchases.EndFlow(flow, false, "", std::nullopt, FailureReason::Unknown);
         return;
     }
     const std::string gameId = entry->ProductId;
-    const auto product = GetProduct(gameId);
+    const auto product = _session.GetProduct(gameId);
     if (!product || entry->TransactionId.empty() || entry->Receipt.empty()) {
-        EndFlow(flow, false, gameId, product, FailureReason::Unknown);
+        _purchases.EndFlow(flow, false, gameId, product, FailureReason::Unknown);
         return;
     }
     const std::string transactionId = entry->TransactionId;
     const std::string receipt = entry->Receipt;
-    PreparePayment(
+    _purchases.PreparePayment(
         *product, gameId,
         [this, gameId, product, transactionId, receipt, flow](Prepare result, const std::string&) {
-            Later([this, gameId, product, transactionId, receipt, result, flow] {
+            _purchases.Later([this, gameId, product, transactionId, receipt, result, flow] {
                 if (result != Prepare::Prepared) {
                     (void)unfulfilledPayments.MarkPending(product->id);
-                    EndFlow(flow, false, gameId, product, FailureReason::ProductUnavailable);
+                    _purchases.EndFlow(flow, false, gameId, product, FailureReason::ProductUnavailable);
                     return;
                 }
-                VerifyPayment(
+                _purchases.VerifyPayment(
                     gameId, transactionId, receipt,
                     [this, gameId, flow](bool ok) {
-                        Later([this, gameId, ok, flow] {
-                            ok ? DoConfirmPendingPurchaseByID(gameId, flow) : DoConfirmPurchaseFailedByID(gameId, flow);
+                        _purchases.Later([this, gameId, ok, flow] {
+                            ok ? _purchases.DoConfirmPendingPurchaseByID(gameId, flow)
+                               : _purchases.DoConfirmPurchaseFailedByID(gameId, flow);
                         });
                     },
                     3);
