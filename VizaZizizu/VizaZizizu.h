@@ -142,6 +142,10 @@ public:
     // Where the calls go instead of RequestUrl and EventUrl (empty texts:
     // back to those). Tests only, to reach a host on loopback.
     static void SetServiceUrlsForTests(std::string requestUrl, std::string eventUrl);
+    // The limit of each call instead of RequestTimeoutSeconds (0: that again).
+    // Tests only: the time-out runs on real time, in the network's own
+    // clock, so a test sees it without waiting the full limit.
+    static void SetRequestTimeoutForTests(int seconds);
 
 protected:
     void Update() override;

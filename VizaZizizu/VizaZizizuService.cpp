@@ -28,6 +28,7 @@ using Ordered = nlohmann::ordered_json;
 // Main thread only, like the calls that read them.
 std::string g_requestUrlForTests;
 std::string g_eventUrlForTests;
+int g_requestTimeoutForTests = 0;
 std::string g_paramsHost{BuildSettings::ExperimentParamsHost};
 std::string g_eventsHost{BuildSettings::ExperimentEventsHost};
 
@@ -87,6 +88,8 @@ void VizaZizizu::SetServiceUrlsForTests(std::string requestUrl, std::string even
     g_requestUrlForTests = std::move(requestUrl);
     g_eventUrlForTests = std::move(eventUrl);
 }
+
+void VizaZizizu::SetRequestTimeoutForTests(int seconds) { g_requestTimeoutForTests = seconds; }
 
 Platform VizaZizizu::GetPlatform() {
     return Engine::Application::Platform() == Engine::RuntimePlatform::Android ? Platform::Google : Platform::Ios;
@@ -157,7 +160,7 @@ Engine::WebRequest& VizaZizizu::StartPost(const std::string& url, const std::str
         "User-Agent", Engine::Application::Identifier() + "/" + platform + "/" + Engine::Application::Version());
     if (compressed) request->SetRequestHeader("x-content-encoding", "gzip");
     request->SetRequestHeader("Accept-Encoding", "gzip");
-    request->SetTimeout(RequestTimeoutSeconds);
+    request->SetTimeout(g_requestTimeoutForTests > 0 ? g_requestTimeoutForTests : RequestTimeoutSeconds);
     // The answer is a blob of at most the transport's unpacked size cap.
     request->SetMaxBodyBytes(Network::NetworkCompressionUtil::MaxDecompressedBytes);
     // A redirect would carry the sealed body and the headers to another host.

@@ -9,7 +9,7 @@ function(shell_test name)
   endforeach()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${SHELL_WARNINGS})
-  target_link_libraries(${name} PRIVATE ShellRuntime shell_test_support GTest::gtest GTest::gmock GTest::gtest_main
+  target_link_libraries(${name} PRIVATE ShellRuntime shell_test_support GTest::gtest GTest::gmock shell_test_main
                                         ${A_DEPS})
   target_compile_definitions(${name} PRIVATE
     SHELL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SHELL_BINARY_DIR="${CMAKE_BINARY_DIR}"

@@ -14,6 +14,7 @@
 #include "Engine/Core/InvokeLogged.h"
 #include "Engine/Device/Screen.h"
 #include "Engine/Gui/GuiSystem.h"
+#include "Engine/Loop/RealTime.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Loop/Time.h"
 #include "Engine/Scene/RoutineScheduler.h"
@@ -71,6 +72,10 @@ void Application::StepFrame(float unscaledDelta) {
     s.inFrame = true;
 
     Time::BeginFrame(unscaledDelta);
+    // A held clock (tests) moves with the frames; what fell due meanwhile is
+    // handed over before the frame's stages run.
+    RealTime::Advance(
+        std::chrono::duration_cast<RealTime::Clock::duration>(std::chrono::duration<float>(Time::UnscaledDeltaTime())));
     StageQueue::RunPending(FrameStage::EarlyUpdate);
 
     const float frameTime = Time::time();  // inside fixed steps Time::time() reads the fixed clock

@@ -15,7 +15,8 @@
 //   end of frame   routines waiting for the end of the frame, StageQueue work
 //                  for EndOfFrame, then the destroys asked for take effect
 //
-// Tests drive frames with StepFrame(dt); the app calls Run(), which paces
+// Tests drive frames with StepFrame(dt), which also moves a held RealTime
+// clock by dt (Engine/Loop/RealTime.h); the app calls Run(), which paces
 // frames at the target frame rate. Every callback runs on the main thread,
 // the thread that called Create. An exception from a callback is logged to
 // the console and the next callback still runs.

@@ -61,7 +61,7 @@ void AudioSource::Play() {
         ReleaseChannel();
         return;
     }
-    _startedAt = Clock::now();
+    _startedAt = RealTime::Now();
     ScheduleEnd();
 }
 
@@ -75,13 +75,13 @@ void AudioSource::Pause() {
     if (_channel < 0 || _paused) return;
     Mix_Pause(_channel);
     _paused = true;
-    _pausedAt = Clock::now();
+    _pausedAt = RealTime::Now();
 }
 
 void AudioSource::UnPause() {
     if (_channel < 0 || !_paused) return;
     _paused = false;
-    _startedAt += Clock::now() - _pausedAt;
+    _startedAt += RealTime::Now() - _pausedAt;
     Mix_Resume(_channel);
     ScheduleEnd();
 }
@@ -96,7 +96,7 @@ bool AudioSource::IsPlaying() {
 float AudioSource::Time() const {
     if (_channel < 0 || !_clip) return 0.0f;
     const float length = _clip->Length();
-    const float played = std::chrono::duration<float>((_paused ? _pausedAt : Clock::now()) - _startedAt).count();
+    const float played = std::chrono::duration<float>((_paused ? _pausedAt : RealTime::Now()) - _startedAt).count();
     return _loop ? std::fmod(played, length) : std::min(played, length);
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 
+#include "Engine/Loop/RealTime.h"
 #include "Engine/Scene/Behaviour.h"
 
 namespace Engine {
@@ -57,7 +58,8 @@ public:
     void Pause();
     void UnPause();
     bool IsPlaying();
-    // Seconds into the clip (within the current pass when looping); 0 when stopped.
+    // Seconds into the clip (within the current pass when looping), on
+    // Engine::RealTime; 0 when stopped.
     float Time() const;
 
     void Awake() override;
@@ -67,7 +69,6 @@ public:
 private:
     friend void ApplySourceVolume(AudioSource&);
     friend void DetachSource(AudioSource&);
-    using Clock = std::chrono::steady_clock;
 
     void ApplyVolume();
     void ReleaseChannel();
@@ -85,8 +86,8 @@ private:
     float _maxDistance = 500.0f;
     int _channel = -1;
     bool _paused = false;
-    Clock::time_point _startedAt{};
-    Clock::time_point _pausedAt{};
+    RealTime::TimePoint _startedAt{};
+    RealTime::TimePoint _pausedAt{};
 };
 
 }  // namespace Engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Engine/Loop/RealTime.h"
+
 namespace Engine {
 namespace {
 
@@ -15,7 +17,7 @@ struct Clock {
 };
 
 Clock clock;
-const auto processStart = std::chrono::steady_clock::now();
+const RealTime::TimePoint processStart = RealTime::Now();
 
 }  // namespace
 
@@ -28,9 +30,7 @@ float Time::FixedTime() { return clock.fixedTime; }
 int Time::FrameCount() { return clock.frameCount; }
 float Time::TimeScale() { return clock.timeScale; }
 
-double Time::RealtimeSinceStartup() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart).count();
-}
+double Time::RealtimeSinceStartup() { return std::chrono::duration<double>(RealTime::Now() - processStart).count(); }
 
 void Time::SetTimeScale(float scale) { clock.timeScale = std::max(0.0f, scale); }
 void Time::SetFixedDeltaTime(float seconds) { clock.fixedDeltaTime = std::max(0.0001f, seconds); }

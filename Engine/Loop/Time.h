@@ -16,7 +16,7 @@ public:
     static float FixedTime();          // scaled time of the latest fixed step
     static int FrameCount();           // frames started so far
     static float TimeScale();
-    static double RealtimeSinceStartup();  // wall-clock seconds since the process started
+    static double RealtimeSinceStartup();  // seconds of RealTime since the process started
 
     static void SetTimeScale(float scale);  // negative values are clamped to 0
     static void SetFixedDeltaTime(float seconds);

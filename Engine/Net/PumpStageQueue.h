@@ -1,7 +1,8 @@
 #pragma once
 // Runs the stage queue as frames would, stage after stage, until a
-// condition holds or a wall-clock bound has passed. For tests, tools and
-// benchmarks that wait for web requests without a frame loop. Main thread.
+// condition holds or a wall-clock bound has passed. For tools and
+// benchmarks that wait for web requests without a frame loop; tests wait
+// on frames instead. Main thread.
 #include <functional>
 
 namespace Engine {

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "Engine/Core/Ascii.h"
 #include "Engine/Core/Exception.h"
@@ -18,6 +20,7 @@ namespace Engine {
 namespace {
 
 constexpr long MaxRedirects = 32;
+std::atomic<int> inFlight{0};
 // Larger reads than curl's 16 KiB default mean fewer callbacks and writes
 // on fast links; the memory stays bounded by this one buffer.
 constexpr long ReceiveBufferBytes = 256 * 1024;
@@ -95,6 +98,7 @@ AsyncOperationPtr Transfer::Start() {
     NetworkWorker& worker = NetworkWorker::Instance();  // initialises libcurl first
     Configure();
     _started = true;
+    ++inFlight;
     _operation = std::make_shared<AsyncOperation>();
     worker.Start(shared_from_this());
     return _operation;
@@ -365,13 +369,21 @@ void Transfer::Deliver() {
         _deliveredError = _error;
     }
     _delivered = true;
+    Land();
     _operation->Complete();
 }
+
+void Transfer::Land() {
+    if (_started && !std::exchange(_landed, true)) --inFlight;
+}
+
+int Transfer::InFlight() { return inFlight.load(); }
 
 void Transfer::Dispose() {
     if (_disposed) return;
     Stop();
     _disposed = true;
+    Land();
     _operation.reset();  // drops callbacks that may hold the request's owner
     std::lock_guard lock(_mutex);
     std::vector<std::uint8_t>().swap(_memory);

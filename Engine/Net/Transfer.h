@@ -61,6 +61,9 @@ public:
     // Queues the delivery of the outcome to the main thread.
     void PostDelivery();
 
+    // Transfers started and neither delivered nor disposed yet.
+    static int InFlight();
+
     // Observers (main thread).
     bool Delivered() const { return _delivered; }
     WebRequestResult DeliveredResult() const { return _deliveredResult; }
@@ -95,6 +98,7 @@ private:
     void RestartFileUnlessPartial();
     void CloseFile();  // under _mutex; a failed close is a sink error
     void Deliver();
+    void Land();  // leaves the count in flight, once
 
     CURL* _handle = nullptr;
     curl_slist* _headerList = nullptr;
@@ -134,6 +138,7 @@ private:
     // Main thread only.
     AsyncOperationPtr _operation;
     bool _started = false;
+    bool _landed = false;
     bool _disposed = false;
     bool _delivered = false;
     WebRequestResult _deliveredResult = WebRequestResult::InProgress;

@@ -131,4 +131,6 @@ std::string WebRequest::Text() const {
     return {data.begin(), data.end()};
 }
 
+int WebRequest::InFlightCount() { return Transfer::InFlight(); }
+
 }  // namespace Engine

@@ -130,6 +130,10 @@ public:
     const std::vector<std::uint8_t>& Data() const;
     std::string Text() const;
 
+    // Requests sent whose completion has not reached the main thread yet and
+    // that were not disposed: the transfers in flight (tests and diagnostics).
+    static int InFlightCount();
+
 private:
     void RequireUnsent() const;
 

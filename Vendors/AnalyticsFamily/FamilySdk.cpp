@@ -134,7 +134,7 @@ void FamilySdk::FetchAsync(std::chrono::seconds cacheExpiration, std::function<v
     bool cached = false;
     {
         std::lock_guard lock(_mutex);
-        cached = _lastFetch && Clock::now() - *_lastFetch < cacheExpiration;
+        cached = _lastFetch && Engine::RealTime::Now() - *_lastFetch < cacheExpiration;
     }
     _log.Record("FetchAsync", {{"cacheExpiration", std::to_string(cacheExpiration.count())},
                                {"fromCache", cached ? "true" : "false"}});
@@ -151,7 +151,7 @@ void FamilySdk::FetchAsync(std::chrono::seconds cacheExpiration, std::function<v
                                     if (!cached) {
                                         _fetched = _server;
                                         _fetchedPending = true;
-                                        _lastFetch = Clock::now();
+                                        _lastFetch = Engine::RealTime::Now();
                                     }
                                 }
                             }

@@ -15,9 +15,9 @@
 //     come. A push without a message body arrives as none.
 //   - Crash reporting and analytics only record: no network here.
 //   - Remote configuration: FetchAsync completes on the worker thread after
-//     DefaultFetchDelay. A fetch younger than the cache expiration is served
-//     from the cache (the values fetched last); otherwise it takes the
-//     server's values (SetServerValues). A scripted failure ("Fetch")
+//     DefaultFetchDelay. A fetch younger than the cache expiration (on
+//     Engine::RealTime) is served from the cache (the values fetched last);
+//     otherwise it takes the server's values (SetServerValues). A scripted failure ("Fetch")
 //     completes with LastFetchStatus Failure and changes nothing. Fetched
 //     values are read only after ActivateAsync, which completes on the worker
 //     after DefaultActivateDelay (scripted "Activate") with whether anything
@@ -39,6 +39,7 @@
 #include <variant>
 #include <vector>
 
+#include "Engine/Loop/RealTime.h"
 #include "Vendors/Common/CallLog.h"
 #include "Vendors/Common/Dispatcher.h"
 #include "Vendors/Common/Script.h"
@@ -127,7 +128,6 @@ public:
     void ResetForTests();
 
 private:
-    using Clock = std::chrono::steady_clock;
     void SendToken();
 
     CallLog _log;
@@ -138,7 +138,7 @@ private:
     std::function<void(const std::string&)> _tokenHandler;
     std::function<void(const std::optional<Message>&)> _messageHandler;
     std::map<std::string, std::string> _server, _fetched, _active;
-    std::optional<Clock::time_point> _lastFetch;
+    std::optional<Engine::RealTime::TimePoint> _lastFetch;
     bool _fetchedPending = false;  // fetched values not yet activated
     FetchStatus _fetchStatus = FetchStatus::Pending;
     Dispatcher _dispatcher{"app platform SDK"};  // last: it goes first

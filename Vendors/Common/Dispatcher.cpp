@@ -29,17 +29,20 @@ void Dispatcher::Deliver(std::chrono::milliseconds delay, Delivery where, std::f
     {
         std::lock_guard lock(_mutex);
         if (_stopping) return;
-        _due.emplace(Clock::now() + delay, Entry{where, std::move(answer)});
+        _due.emplace(Engine::RealTime::Now() + delay, Entry{where, std::move(answer)});
         if (!_worker.joinable()) _worker = std::thread([this] { Run(); });
     }
     _changed.notify_all();
 }
 
 void Dispatcher::Drop() {
-    std::lock_guard lock(_mutex);
-    _due.clear();
-    _live->store(false);
-    _live = std::make_shared<std::atomic<bool>>(true);
+    {
+        std::lock_guard lock(_mutex);
+        _due.clear();
+        _live->store(false);
+        _live = std::make_shared<std::atomic<bool>>(true);
+    }
+    _changed.notify_all();
 }
 
 size_t Dispatcher::Waiting() const {
@@ -54,15 +57,15 @@ void Dispatcher::Run() {
     std::unique_lock lock(_mutex);
     while (!_stopping) {
         if (_due.empty()) {
-            _changed.wait(lock);
+            _sleeper.Sleep(lock);
             continue;
         }
         const auto first = _due.begin();
-        if (first->first > Clock::now()) {
+        if (first->first > Engine::RealTime::Now()) {
             // A copy: while the lock is released a reset may erase the entry
             // whose time the wait still reads.
-            const Clock::time_point until = first->first;
-            _changed.wait_until(lock, until);
+            const Engine::RealTime::TimePoint until = first->first;
+            _sleeper.SleepUntil(lock, until);
             continue;
         }
         Entry entry = std::move(first->second);
@@ -72,7 +75,12 @@ void Dispatcher::Run() {
         Execute(std::move(entry));
         lock.lock();
         --_running;
+        _changed.notify_all();  // a frame may be waiting for this answer
     }
+}
+
+bool Dispatcher::Due() const {
+    return !_stopping && (_running > 0 || (!_due.empty() && _due.begin()->first <= Engine::RealTime::Now()));
 }
 
 void Dispatcher::Execute(Entry entry) {

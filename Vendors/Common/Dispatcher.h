@@ -1,11 +1,12 @@
 #pragma once
 // The thread a stand-in answers from. Deliver runs an answer once its delay
-// has passed: on the SDK's own worker thread, or posted to the engine's main
-// thread (StageQueue, FrameStage::Update), as the real SDK of that kind calls
-// back. A main-thread answer therefore never runs inside the call that asked
-// for it: at the earliest it runs at the next Update pass. Answers due at the
-// same moment run in the order they were asked for. An exception escaping an
-// answer is logged to the console and the next answer still runs.
+// has passed on the engine's RealTime clock (which tests hold and move with
+// their frames): on the SDK's own worker thread, or posted to the engine's
+// main thread (StageQueue, FrameStage::Update), as the real SDK of that kind
+// calls back. A main-thread answer therefore never runs inside the call that
+// asked for it: at the earliest it runs at the next Update pass. Answers due
+// at the same moment run in the order they were asked for. An exception
+// escaping an answer is logged to the console and the next answer still runs.
 //
 // Threading: Deliver may be called from any thread, answers included. The
 // worker starts with the first answer that needs it. Drop and the destructor
@@ -22,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "Engine/Loop/RealTime.h"
 #include "Vendors/Common/Outcome.h"
 
 namespace Vendors {
@@ -44,7 +46,6 @@ public:
     std::thread::id WorkerId() const;
 
 private:
-    using Clock = std::chrono::steady_clock;
     struct Entry {
         Delivery where;
         std::function<void()> answer;
@@ -52,13 +53,15 @@ private:
 
     void Run();
     void Execute(Entry entry);
+    bool Due() const;  // under _mutex
 
     const std::string _name;
     mutable std::mutex _mutex;
     std::condition_variable _changed;
-    std::multimap<Clock::time_point, Entry> _due;
+    std::multimap<Engine::RealTime::TimePoint, Entry> _due;
     size_t _running = 0;
     bool _stopping = false;
+    Engine::RealTime::Sleeper _sleeper{_mutex, _changed, [this] { return Due(); }};
     std::thread _worker;
     std::atomic<std::thread::id> _workerId{};
     // Main-thread answers already posted check this before they run.

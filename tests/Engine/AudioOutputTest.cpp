@@ -1,5 +1,7 @@
 // The audio layer against SDL's real drivers: the disk driver captures the
-// mix to a file, so levels are measured on what was actually mixed.
+// mix to a file, so levels are measured on what was actually mixed. The
+// device mixes in real time, so a capture waits, without a bound, for the
+// channel to end and the mix after it to reach the file.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -68,11 +70,9 @@ protected:
         source->SetVolume(volume);
         source->Play();
         EXPECT_TRUE(source->IsPlaying());
-        for (auto until = std::chrono::steady_clock::now() + 3s;
-             source->IsPlaying() && std::chrono::steady_clock::now() < until;)
-            std::this_thread::sleep_for(10ms);
-        EXPECT_FALSE(source->IsPlaying()) << "a non-looping clip ends by itself";
-        std::this_thread::sleep_for(50ms);
+        while (source->IsPlaying()) std::this_thread::yield();  // a non-looping clip ends by itself
+        const auto mixedUntilTheEnd = FileSize(file);
+        while (FileSize(file) <= mixedUntilTheEnd) std::this_thread::yield();  // the buffer after it is written
         Engine::AudioDevice::Close();
         const std::string bytes = Engine::File::ReadFile(file).value_or("");
         int peak = 0;
@@ -84,6 +84,11 @@ protected:
         return peak;
     }
 
+    static std::uintmax_t FileSize(const std::filesystem::path& file) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        return error ? 0 : size;
+    }
     static double Decibels(int level, int reference) { return 20.0 * std::log10(double(level) / double(reference)); }
 
     std::filesystem::path dir;
@@ -127,11 +132,13 @@ TEST_F(AudioOutput, AMissingSoundDeviceFallsBackToTheDummyDriver) {
     source->Pause();
     EXPECT_FALSE(source->IsPlaying());
     const float pausedAt = source->Time();
-    std::this_thread::sleep_for(30ms);
+    Engine::Application::StepFrame(0.03f);
     EXPECT_FLOAT_EQ(source->Time(), pausedAt);
     source->UnPause();
     source->SetLoop(true);
-    std::this_thread::sleep_for(250ms);
+    Engine::Application::StepFrame(0.25f);
+    // The mixer ends a channel on SDL's own clock: let that pass the clip's end too.
+    for (const Uint64 until = SDL_GetTicks64() + 250; SDL_GetTicks64() < until;) std::this_thread::yield();
     EXPECT_TRUE(source->IsPlaying()) << "a loop set while playing goes on past the clip's end";
     EXPECT_LT(source->Time(), 0.1f);
     source->Stop();

@@ -14,7 +14,7 @@
 
 #include "BundleTestSupport.h"
 #include "Engine/Bundles/Services/RemoteServices.h"
-#include "Engine/Net/PumpStageQueue.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/LocalHttpServer.h"
 
 namespace BundleTests {
@@ -41,12 +41,15 @@ public:
         _server.Start();
     }
 
+    // Lets the held answers go and stops the server before the state its
+    // handlers use goes away.
     ~ContentHost() {
         {
             std::lock_guard lock(_mutex);
             _stopping = true;
         }
         _changed.notify_all();
+        _server.Stop();
     }
 
     std::string Base(const std::string& prefix) const { return _server.Url("/" + prefix); }
@@ -76,6 +79,13 @@ public:
     // away; Overflow() counts the filler bytes sent.
     void Endless(const std::string& file) {
         Locked([&] { _answers[file] = {Scripted::Endless, 0, 0, {}}; });
+    }
+    // Sends the first bytes of the file, then nothing until the host goes away.
+    void Stall(const std::string& file) {
+        Locked([&] { _answers[file] = {Scripted::Stalled, 0, 0, {}}; });
+    }
+    bool StallStarted() const {
+        return Locked([&] { return _stallStarted; });
     }
     // Serves the file under this Content-Length (cut short, or padded with zeros).
     void Misstate(const std::string& file, std::size_t length) {
@@ -173,7 +183,7 @@ private:
     }
 
     struct Scripted {
-        enum Kind { Endless, Misstated, Status } kind;
+        enum Kind { Endless, Misstated, Stalled, Status } kind;
         std::size_t length = 0;
         int status = 0;
         std::string location;
@@ -191,6 +201,15 @@ private:
                 body.size(), "application/octet-stream", [body](size_t offset, size_t length, httplib::DataSink& sink) {
                     return sink.write(body.data() + offset, std::min(length, body.size() - offset));
                 });
+        } else if (scripted.kind == Scripted::Stalled) {
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [this, body](size_t, size_t, httplib::DataSink& sink) {
+                                         if (!sink.write(body.data(), std::min<size_t>(8, body.size()))) return false;
+                                         std::unique_lock wait(_mutex);
+                                         _stallStarted = true;
+                                         _changed.wait(wait, [this] { return _stopping; });
+                                         return false;
+                                     });
         } else {
             // Bounded all the same, so a client that never stops cannot fill the disk.
             res.set_chunked_content_provider(
@@ -215,7 +234,7 @@ private:
     std::vector<Seen> _seen;
     int _inFlight = 0, _maxInFlight = 0, _maxInFlightOfOneFile = 0;
     std::map<std::string, int> _inFlightByFile;
-    bool _trickleStarted = false, _trickleClientGone = false;
+    bool _trickleStarted = false, _trickleClientGone = false, _stallStarted = false;
     std::map<std::string, Scripted> _answers;
     std::size_t _overflow = 0;
 };
@@ -268,12 +287,13 @@ protected:
         return package;
     }
 
-    // Runs frames until the operation is done; the bound only guards a hang.
+    // Runs frames until the operation is done.
     template <class Op>
-    static void Wait(const std::shared_ptr<Op>& operation) {
-        ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return operation->IsDone(); }, 10));
+    void Wait(const std::shared_ptr<Op>& operation) {
+        ASSERT_TRUE(frames.Until("the operation", [&] { return operation->IsDone(); }));
     }
-    static bool WaitFor(const std::function<bool()>& condition) { return Engine::PumpStageQueueUntil(condition, 10); }
+
+    TestSupport::FrameLoop frames;
 
     fs::path HostDir() const { return root / "host"; }
     ManifestBundle BundleOnHost(const std::string& name) const {

@@ -218,7 +218,8 @@ TEST_F(BundleDownload, ClearingSparesTheFileInFlightAndDisposingStopsTheTransfer
     WriteText(CacheDir() / "Bundles" / "stale", "x");
     auto downloader = package->CreateResourceDownloader("BuildIn", 4, 0);
     downloader->BeginDownload();
-    ASSERT_TRUE(WaitFor([&] { return host->TrickleStarted() && fs::exists(Partial(texts)); }));
+    ASSERT_TRUE(frames.Until("the trickle's partial file",
+                             [&] { return host->TrickleStarted() && fs::exists(Partial(texts)); }));
 
     auto clear = package->ClearCacheFilesAsync(ClearCacheMode::ClearAllBundleFiles);
     Wait(clear);
@@ -229,9 +230,30 @@ TEST_F(BundleDownload, ClearingSparesTheFileInFlightAndDisposingStopsTheTransfer
     downloader->Dispose();
     EXPECT_EQ(downloader->Status(), OperationStatus::Failed);
     EXPECT_EQ(downloader->Error(), "The downloader was disposed.");
-    EXPECT_TRUE(WaitFor([&] { return host->TrickleClientGone(); }));
+    EXPECT_TRUE(frames.Until("the trickle's client gone", [&] { return host->TrickleClientGone(); }));
     EXPECT_TRUE(fs::exists(Partial(texts)));  // kept for the next downloader to resume
     EXPECT_FALSE(fs::exists(Cached(texts)));
+}
+
+// A transfer that receives nothing for a minute of the device's real time
+// fails its attempt. The clock runs during the transfer here, as it does on
+// a device.
+TEST_F(BundleDownload, ATransferThatReceivesNothingForAMinuteFailsItsAttempt) {
+    StartHost();
+    host->Stall("texts.bundle");
+    auto package = HostPackage();
+    auto downloader = package->CreateResourceDownloader("BuildIn", 1, 0);
+    std::vector<DownloadErrorData> errors;
+    downloader->DownloadErrorCallback = [&](const DownloadErrorData& error) { errors.push_back(error); };
+    downloader->BeginDownload();
+    ASSERT_TRUE(frames.Until("the first bytes of the stalled answer", [&] { return host->StallStarted(); }));
+
+    frames.ClockRunsDuringTransfers();
+    frames.For(59.0);
+    EXPECT_EQ(errors.size(), 0u);
+    ASSERT_TRUE(frames.Until("the stalled file's error", [&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].FileName, "texts.bundle");
+    EXPECT_NE(errors[0].ErrorInfo.find("No data arrived for 60 s"), std::string::npos) << errors[0].ErrorInfo;
 }
 
 TEST_F(BundleDownload, AnotherProcessHoldingTheCacheKeepsDownloadsAndClearsOut) {

@@ -13,6 +13,7 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Core/File.h"
 #include "Engine/Loop/StageQueue.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/ScratchDir.h"
 
 namespace BundleTests {
@@ -54,10 +55,12 @@ protected:
     fs::path CacheDir() const { return root / "data" / BundleSystem::DefaultCacheFolderName / "Mirrowen"; }
 
     static void Frame() { Engine::StageQueue::RunPending(Engine::FrameStage::EarlyUpdate); }
+    // Runs the bundle stage until `operation` is done, for at most 100 runs.
     template <class Op>
     static void Await(const std::shared_ptr<Op>& operation) {
-        for (int i = 0; i < 100 && !operation->IsDone(); ++i) Frame();
-        ASSERT_TRUE(operation->IsDone());
+        TestSupport::FrameLoop stage(0.0f, [](float) { Frame(); });
+        ASSERT_TRUE(stage.Until(
+            "the bundle operation", [&] { return operation->IsDone(); }, 100));
     }
 
     // The sample packed as the built-in v13, set up offline with its manifest loaded.

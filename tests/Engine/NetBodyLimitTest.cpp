@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "Engine/Loop/StageQueue.h"
-#include "Engine/Net/PumpStageQueue.h"
 #include "Engine/Net/WebRequest.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/LocalHttpServer.h"
 
 using Engine::WebRequest;
@@ -41,7 +41,7 @@ protected:
 
     static void Exchange(WebRequest& request) {
         auto operation = request.Send();
-        ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return operation->IsDone(); }, 10));
+        ASSERT_TRUE(TestSupport::FrameLoop().Until("the request", [&] { return operation->IsDone(); }));
     }
 
     TestSupport::LocalHttpServer _server;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Loop/StageQueue.h"
-#include "Engine/Net/PumpStageQueue.h"
 #include "Engine/Net/WebRequest.h"
 #include "RawHttpServer.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/LocalHttpServer.h"
 
 using Engine::WebRequest;
@@ -15,7 +15,7 @@ const std::string Answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
 
 void Exchange(WebRequest& request) {
     auto operation = request.Send();
-    ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return operation->IsDone(); }, 10));
+    ASSERT_TRUE(TestSupport::FrameLoop().Until("the request", [&] { return operation->IsDone(); }));
 }
 
 class WebRequestPost : public ::testing::Test {

@@ -7,7 +7,7 @@
 
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Net/WebRequest.h"
-#include "tests/Support/FrameSteps.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/LocalHttpServer.h"
 
 namespace {
@@ -74,7 +74,7 @@ TEST_F(WebRequestRedirects, OnlyTheRedirectsTheRequestAllowsAreFollowed) {
         if (c.method == "POST") request.SetBody(Engine::RequestBody::Raw({'s', 'e', 'a', 'l', 'e', 'd'}));
         request.SetRedirects(c.redirects);
         auto operation = request.Send();
-        ASSERT_TRUE(TestSupport::StepFramesUntil([&] { return operation->IsDone(); })) << name;
+        ASSERT_TRUE(TestSupport::FrameLoop().Until("the request", [&] { return operation->IsDone(); })) << name;
         EXPECT_EQ(request.Result(), c.result) << name << ": " << request.Error();
         if (c.code) {
             EXPECT_EQ(request.ResponseCode(), c.code) << name;

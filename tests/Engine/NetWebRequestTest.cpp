@@ -12,8 +12,8 @@
 #include "Engine/Core/File.h"
 #include "Engine/Loop/StageQueue.h"
 #include "Engine/Net/MultipartForm.h"
-#include "Engine/Net/PumpStageQueue.h"
 #include "Engine/Net/WebRequest.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/LocalHttpServer.h"
 #include "tests/Support/ScratchDir.h"
 
@@ -105,13 +105,14 @@ protected:
         _server.Start();
     }
 
-    // Sends and pumps the stage queue until the completion arrives.
-    static void Run(WebRequest& request) {
+    // Sends and steps frames until the completion arrives.
+    void Run(WebRequest& request) {
         auto operation = request.Send();
-        ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return operation->IsDone(); }, 10));
+        ASSERT_TRUE(frames.Until("the request", [&] { return operation->IsDone(); }));
         ASSERT_TRUE(request.IsDone());
     }
 
+    TestSupport::FrameLoop frames;
     TestSupport::LocalHttpServer _server;
     TestSupport::ScratchDir _scratch{"net-test"};
     std::filesystem::path _dir = _scratch.Path();
@@ -130,7 +131,7 @@ TEST_F(WebRequestTest, StatusDecidesTheOutcomeAndTheBodyIsKept) {
         auto operation = request.Send();
         std::thread::id completedOn;
         operation->OnCompleted([&](Engine::AsyncOperation&) { completedOn = std::this_thread::get_id(); });
-        ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return operation->IsDone(); }, 10));
+        ASSERT_TRUE(frames.Until("the request", [&] { return operation->IsDone(); }));
         EXPECT_EQ(completedOn, std::this_thread::get_id());
         EXPECT_EQ(request.Result(), c.result) << c.status;
         EXPECT_EQ(request.Error(), c.error);
@@ -318,19 +319,34 @@ TEST_F(WebRequestTest, AbortMidTransferKeepsWhatArrived) {
     auto operation = request.Send();
     int completions = 0;
     operation->OnCompleted([&](Engine::AsyncOperation&) { ++completions; });
-    ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return request.DownloadedBytes() == StallChunk; }, 10));
+    ASSERT_TRUE(frames.Until("the first chunk", [&] { return request.DownloadedBytes() == StallChunk; }));
     EXPECT_EQ(request.ResponseCode(), 200);
     EXPECT_EQ(request.GetResponseHeader("content-length"), std::to_string(2 * StallChunk));
     EXPECT_FALSE(request.IsDone());
 
     request.Abort();
     EXPECT_EQ(Engine::File::ReadFile(path).value_or(""), std::string(StallChunk, 'p'));
-    ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return operation->IsDone(); }, 10));
+    ASSERT_TRUE(frames.Until("the request", [&] { return operation->IsDone(); }));
     request.Abort();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(request.Result(), WebRequestResult::ConnectionError);
     EXPECT_EQ(request.Error(), "Request aborted");
     EXPECT_EQ(request.DownloadedBytes(), StallChunk);
+}
+
+TEST_F(WebRequestTest, ARequestIsInFlightFromItsSendUntilItsCompletionReachesTheMainThreadOrItIsDisposed) {
+    EXPECT_EQ(WebRequest::InFlightCount(), 0);
+    WebRequest answered(_server.Url("/status/200"));
+    auto operation = answered.Send();
+    EXPECT_EQ(WebRequest::InFlightCount(), 1);
+    ASSERT_TRUE(frames.Until("the request", [&] { return operation->IsDone(); }));
+    EXPECT_EQ(WebRequest::InFlightCount(), 0);
+
+    WebRequest stalled(_server.Url("/stall"));
+    stalled.Send();
+    EXPECT_EQ(WebRequest::InFlightCount(), 1);
+    stalled.Dispose();
+    EXPECT_EQ(WebRequest::InFlightCount(), 0);
 }
 
 TEST_F(WebRequestTest, DisposeSilencesAndMayRepeat) {
@@ -342,7 +358,8 @@ TEST_F(WebRequestTest, DisposeSilencesAndMayRepeat) {
     unfinished->Dispose();
     EXPECT_THROW(unfinished->Send(), Engine::InvalidOperationException);
     unfinished.reset();
-    EXPECT_FALSE(Engine::PumpStageQueueUntil([&] { return completions > 0; }, 0.2));
+    ASSERT_TRUE(frames.Settle());
+    EXPECT_EQ(completions, 0);
     EXPECT_FALSE(operation->IsDone());
 
     WebRequest finished(_server.Url("/status/200"));
@@ -355,9 +372,9 @@ TEST_F(WebRequestTest, DisposeSilencesAndMayRepeat) {
     // Destroyed without Dispose while the transfer runs.
     auto dropped = std::make_unique<WebRequest>(_server.Url("/stall"));
     dropped->Send();
-    ASSERT_TRUE(Engine::PumpStageQueueUntil([&] { return dropped->DownloadedBytes() == StallChunk; }, 10));
+    ASSERT_TRUE(frames.Until("the first chunk", [&] { return dropped->DownloadedBytes() == StallChunk; }));
     dropped.reset();
-    Engine::PumpStageQueueUntil([] { return false; }, 0.05);
+    ASSERT_TRUE(frames.Settle());
 }
 
 }  // namespace

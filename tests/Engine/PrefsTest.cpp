@@ -19,6 +19,7 @@
 #include "Engine/Console/Console.h"
 #include "Engine/Core/File.h"
 #include "Engine/Prefs/Prefs.h"
+#include "tests/Support/KillHarness.h"
 #include "tests/Support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -152,55 +153,46 @@ TEST_F(PrefsTest, ManyThreadsReadWriteAndSaveTogether) {
 }
 
 // A child process saves generation after generation of the same keys and
-// reports each completed save; it is killed at a random moment. Every key
-// must then hold one and the same generation: the last reported one, or the
-// next when the kill came after the commit but before the report.
+// reports each completed save; it is killed at a random moment after its
+// first report. Every key must then hold one and the same generation: the
+// last reported one, or the next when the kill came after the commit but
+// before the report.
 TEST_F(PrefsTest, AProcessKilledWhileSavingLeavesEveryKeyFromOneSave) {
     constexpr int Keys = 300, Rounds = 20;
+    const TestSupport::KillHarness saver([&] {
+        Engine::Console::SetEcho(false);
+        Prefs::Open(file);
+        for (int generation = Prefs::GetInt("generation");;) {
+            ++generation;
+            for (int k = 0; k < Keys; ++k) {
+                std::string key = std::to_string(k);
+                Prefs::SetInt("int." + key, generation);
+                Prefs::SetFloat("float." + key, static_cast<float>(generation) + 0.5f);
+                Prefs::SetString("text." + key, std::to_string(generation));
+            }
+            if (generation % 2)
+                Prefs::SetInt("odd", generation);
+            else
+                Prefs::DeleteKey("odd");
+            Prefs::SetInt("generation", generation);
+            if (!Prefs::Save()) return 3;
+            std::printf("saved %d\n", generation);
+            std::fflush(stdout);
+        }
+    });
     std::mt19937 random(12345);
-    int lastReported = 0;
+    std::uniform_int_distribution<int> delayMs(0, 14);
+    long long lastReported = 0;
     for (int round = 0; round < Rounds; ++round) {
         Prefs::ResetForTests();  // no database connection may cross the fork
-        int report[2];
-        ASSERT_EQ(pipe(report), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(report[0]);
-            Engine::Console::SetEcho(false);
-            Prefs::Open(file);
-            int generation = Prefs::GetInt("generation");
-            for (;;) {
-                ++generation;
-                for (int k = 0; k < Keys; ++k) {
-                    std::string key = std::to_string(k);
-                    Prefs::SetInt("int." + key, generation);
-                    Prefs::SetFloat("float." + key, static_cast<float>(generation) + 0.5f);
-                    Prefs::SetString("text." + key, std::to_string(generation));
-                }
-                if (generation % 2)
-                    Prefs::SetInt("odd", generation);
-                else
-                    Prefs::DeleteKey("odd");
-                Prefs::SetInt("generation", generation);
-                if (!Prefs::Save()) _exit(3);
-                if (write(report[1], &generation, sizeof generation) != sizeof generation) _exit(4);
-            }
-        }
-        close(report[1]);
-        int generation = 0;
-        ASSERT_EQ(read(report[0], &generation, sizeof generation), static_cast<ssize_t>(sizeof generation));
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own, status " << status;
-        do lastReported = generation;
-        while (read(report[0], &generation, sizeof generation) == static_cast<ssize_t>(sizeof generation));
-        close(report[0]);
+        std::string output;
+        const TestSupport::ChildExit exit =
+            saver.KillAfterOutput("saved ", std::chrono::milliseconds(delayMs(random)), &output);
+        ASSERT_TRUE(exit.Killed()) << "the child stopped on its own:\n" << output;
+        lastReported = TestSupport::LastValue(output, "saved");
 
         Prefs::Open(file);
-        int stored = Prefs::GetInt("generation");
+        const int stored = Prefs::GetInt("generation");
         ASSERT_TRUE(stored == lastReported || stored == lastReported + 1)
             << "stored " << stored << ", last reported " << lastReported;
         for (int k = 0; k < Keys; ++k) {

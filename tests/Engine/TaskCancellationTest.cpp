@@ -1,5 +1,6 @@
+#include <unistd.h>
+
 #include <atomic>
-#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "Engine/Tasks/Task.h"
 #include "Engine/Tasks/WaitUntil.h"
 #include "TaskFrameFixture.h"
+#include "tests/Support/ThreadSleeps.h"
 
 using namespace Engine;
 
@@ -117,17 +119,22 @@ TEST_F(Cancellation, LinkedSourceFollowsEitherParentButNotTheOtherWay) {
     EXPECT_TRUE(CancellationTokenSource::CreateLinked({second.Token()}).IsCancellationRequested());
 }
 
+// The callback runs until the dispose either waits for it (the disposing
+// thread sleeps) or returned.
 TEST_F(Cancellation, DisposeWaitsForItsCallbackRunningOnAnotherThread) {
     CancellationTokenSource source;
-    std::atomic<bool> started{false}, finished{false};
+    const pid_t disposer = ::gettid();
+    std::atomic<bool> started{false}, finished{false}, disposed{false};
     auto registration = source.Token().Register([&] {
         started = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!disposed && !TestSupport::ThreadSleeps(disposer)) std::this_thread::yield();
         finished = true;
     });
     std::thread canceller([&] { source.Cancel(); });
     while (!started) std::this_thread::yield();
     registration.Dispose();
-    EXPECT_TRUE(finished);  // the callback's captures may be gone after Dispose
+    const bool waited = finished;
+    disposed = true;
+    EXPECT_TRUE(waited);  // the callback's captures may be gone after Dispose
     canceller.join();
 }

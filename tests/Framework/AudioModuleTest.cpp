@@ -128,7 +128,7 @@ TEST_F(AudioModuleTest, AClipLoadingWhenItsChannelStopsOrItsCategoryGoesOffNever
         // Each case loads the clip afresh.
         audio->Restart();
         auto unload = BundleSystem::DefaultPackage()->UnloadUnusedAssetsAsync();
-        ASSERT_TRUE(StepUntil([&] { return unload->IsDone(); }));
+        ASSERT_TRUE(frames.Until("the unload", [&] { return unload->IsDone(); }));
         audio->SetSoundEnable(true), audio->SetUISoundEnable(true), audio->SetVoiceEnable(true);
         audio->SetMusicEnable(true);
         AudioAgent* agent = audio->Play(c.type, "Theme", true, 1.0f, true);
@@ -137,7 +137,7 @@ TEST_F(AudioModuleTest, AClipLoadingWhenItsChannelStopsOrItsCategoryGoesOffNever
         c.silence(*audio, *agent);
         const auto loaded = [&] { return agent->RuntimeState() == AudioAgentRuntimeState::Playing; };
         if (c.plays) {
-            EXPECT_TRUE(StepUntil(loaded)) << c.what;
+            EXPECT_TRUE(frames.Until("the clip playing", loaded)) << c.what;
             continue;
         }
         for (int frame = 0; frame < 60; ++frame) ScaledFrame();
@@ -233,7 +233,7 @@ TEST_F(AudioModuleTest, NoChannelSlotIsLoggedAndAnswersNone) {
 
 TEST_F(AudioModuleTest, PooledPlayOfAPooledPathUsesThePoolsHandleAndKeepsIt) {
     audio->PutInAudioPool({"Pop"});
-    ASSERT_TRUE(FramesUntil([&] { return audio->AudioClipPool().contains("Pop"); }));
+    ASSERT_TRUE(frames.Until("the pooled clip", [&] { return audio->AudioClipPool().contains("Pop"); }));
     auto pooled = audio->AudioClipPool().at("Pop");
     AudioAgent* agent = audio->Play(AudioType::Sound, "Pop", false, 1.0f, false, true);
     ASSERT_NE(agent->GetAudioData(), nullptr);
@@ -254,7 +254,7 @@ TEST_F(AudioModuleTest, CompletedPooledLoadOfAnAlreadyPooledAddressSwitchesToThe
     const std::size_t loadedBefore = package->LoadedAssetCount();
     AudioAgent* first = audio->Play(AudioType::Sound, "Theme", true, 1.0f, true, true);
     AudioAgent* second = audio->Play(AudioType::Music, "Theme", true, 1.0f, true, true);
-    ASSERT_TRUE(FramesUntil([&] {
+    ASSERT_TRUE(frames.Until("both agents playing", [&] {
         return first->RuntimeState() == AudioAgentRuntimeState::Playing &&
                second->RuntimeState() == AudioAgentRuntimeState::Playing;
     }));

@@ -97,7 +97,7 @@ TEST_F(LocalizationModuleTest, SetLanguageAnswersAtOnceWhileTheTableLoads) {
 
     EXPECT_TRUE(module->SetLanguage("Japanese", true));
     EXPECT_EQ(manager->CurrentLanguage(), "English");  // still loading
-    ASSERT_TRUE(FramesUntil([&] { return manager->CurrentLanguage() == "Japanese"; }));
+    ASSERT_TRUE(frames.Until("the language switch", [&] { return manager->CurrentLanguage() == "Japanese"; }));
     EXPECT_TRUE(module->CheckLanguage("Japanese"));
     EXPECT_EQ(module->GetLanguage(), Language::Japanese);
     EXPECT_EQ(Engine::Localization::GetTranslation("Game/Play"), "プレイ");

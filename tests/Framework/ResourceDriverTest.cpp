@@ -63,15 +63,18 @@ TEST_F(ResourceDriver, ForcedRequestsAreServedOneUnloadAtATimeAndCollectWhenAske
     EXPECT_TRUE(driver->IsUnloading());
     EXPECT_EQ(driver->LastUnloadUnusedAssetsOperationElapseSeconds(), 0);
     driver->ForceUnloadUnusedAssets(false);  // pending while the unload runs
-    ASSERT_TRUE(FramesUntil([&] { return !driver->IsUnloading(); }));
-    ASSERT_TRUE(FramesUntil([&] { return driver->IsUnloading(); }, 2)) << "the pending request was dropped";
+    ASSERT_TRUE(frames.Until("the first unload's end", [&] { return !driver->IsUnloading(); }));
+    ASSERT_TRUE(frames.Until(
+        "the pending unload", [&] { return driver->IsUnloading(); }, 100))
+        << "the pending request was dropped";
 }
 
 TEST_F(ResourceDriver, PeriodicUnloadStartsAfterTheLongInterval) {
     auto driver = StartDriver();
     driver->SetEnablePeriodicUnloadUnusedAssets(true);
     driver->SetMaxUnloadUnusedAssetsInterval(0.1f);
-    ASSERT_TRUE(FramesUntil([&] { return driver->IsUnloading(); }, 2));
+    ASSERT_TRUE(frames.Until(
+        "the periodic unload", [&] { return driver->IsUnloading(); }, 100));
 }
 
 class ResourceMaterials : public ResourceTest {

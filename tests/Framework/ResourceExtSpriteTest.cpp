@@ -36,7 +36,7 @@ protected:
         SetUpPackage(InitializedModule(PlayMode::OfflinePlayMode));
 
         ext = Engine::GameObject::Create("ResourceExt")->AddComponent<ResourceExtComponent>();
-        ASSERT_TRUE(FramesUntil([&] { return ext->AssetItemPool() != nullptr; }));
+        ASSERT_TRUE(frames.Until("the sprite pool", [&] { return ext->AssetItemPool() != nullptr; }));
     }
 
     void TearDown() override {
@@ -65,7 +65,7 @@ protected:
     template <class Target>
     void SetSubSprite(Target target, const std::string& location, const std::string& sprite) {
         auto task = ext->SetSubSprite(target, location, sprite);
-        ASSERT_TRUE(StepUntil([&] { return task.IsCompleted(); }));
+        ASSERT_TRUE(frames.Until("the task", [&] { return task.IsCompleted(); }));
         ASSERT_FALSE(task.IsFaulted());
     }
 
@@ -76,7 +76,8 @@ TEST_F(ResourceExtSprites, TheSecondOfTwoRequestsOnOneImageShowsAndTheFirstIsHan
     auto image = NewImage("Icon");
     SetSpriteExtensions::SetSpriteAsync(image, "Icons");
     SetSpriteExtensions::SetSpriteAsync(image, "Gems");
-    ASSERT_TRUE(FramesUntil([&] { return ResourceExtComponent::PendingCount() == 0 && image->sprite(); }));
+    ASSERT_TRUE(
+        frames.Until("the sprite set", [&] { return ResourceExtComponent::PendingCount() == 0 && image->sprite(); }));
     Frames(5);
     ASSERT_TRUE(image->sprite());
     EXPECT_EQ(image->sprite()->Name(), "Gems");
@@ -89,7 +90,7 @@ TEST_F(ResourceExtSprites, ImagesOfOneLocationShareOnePoolItem) {
     auto first = NewImage("First"), second = NewImage("Second");
     SetSpriteExtensions::SetSpriteAsync(first, "Icons");
     SetSpriteExtensions::SetSpriteAsync(second, "Icons");
-    ASSERT_TRUE(FramesUntil([&] { return first->sprite() && second->sprite(); }));
+    ASSERT_TRUE(frames.Until("both sprites", [&] { return first->sprite() && second->sprite(); }));
     EXPECT_EQ(first->sprite(), second->sprite());
     EXPECT_EQ(SetAssetSpawnCount("Icons"), 2);
     EXPECT_EQ(AssetUses(), 1);
@@ -115,7 +116,7 @@ TEST_F(ResourceExtSprites, TheSameSpriteAskedTwiceOnOneImageShows) {
     auto image = NewImage("Icon");
     SetSpriteExtensions::SetSpriteAsync(image, "Icons");
     SetSpriteExtensions::SetSpriteAsync(image, "Icons");
-    ASSERT_TRUE(StepUntil([&] { return ResourceExtComponent::PendingCount() == 0; }));
+    ASSERT_TRUE(frames.Until("every pending sprite load", [&] { return ResourceExtComponent::PendingCount() == 0; }));
     Frames(3);
     ASSERT_TRUE(image->sprite());
     EXPECT_EQ(image->sprite()->Name(), "Icons");
@@ -129,7 +130,7 @@ TEST_F(ResourceExtSprites, ASynchronousRequestDuringAnAsynchronousLoadOfItsLocat
     SetSpriteExtensions::SetSpriteAsync(first, "Icons");
     SetSpriteExtensions::SetSprite(second, "Icons");
     ASSERT_TRUE(second->sprite());
-    ASSERT_TRUE(StepUntil([&] { return first->sprite() != nullptr; }));
+    ASSERT_TRUE(frames.Until("the first sprite", [&] { return first->sprite() != nullptr; }));
     EXPECT_EQ(first->sprite(), second->sprite());
     EXPECT_EQ(SetAssetSpawnCount("Icons"), 2);
     EXPECT_EQ(AssetUses(), 1);  // the asynchronous load's own use went back
@@ -192,7 +193,7 @@ TEST_F(ResourceExtSprites, AtlasRequestsForAnUnknownLocationOrSpriteFail) {
          {Case{"Nowhere", "Coin", "Invalid location: Nowhere"}, Case{"Icons", "Moon", "Invalid sprite name: Moon"}}) {
         auto image = NewImage("Icon");
         auto task = ext->SetSubSprite(image, c.location, c.sprite);
-        ASSERT_TRUE(StepUntil([&] { return task.IsCompleted(); }));
+        ASSERT_TRUE(frames.Until("the task", [&] { return task.IsCompleted(); }));
         ASSERT_TRUE(task.IsFaulted()) << c.location;
         try {
             std::rethrow_exception(task.Exception());

@@ -132,7 +132,7 @@ TEST_F(ResourcePlayMode, AnEmptyNameSetsUpTheDefaultPackage) {
     Pack("v13", BuiltinDir());
     ResourceModule& module = InitializedModule(PlayMode::OfflinePlayMode);
     auto setUp = module.InitPackage("");
-    ASSERT_TRUE(StepUntil([&] { return setUp.IsCompleted(); }));
+    ASSERT_TRUE(frames.Until("the set-up", [&] { return setUp.IsCompleted(); }));
     ASSERT_FALSE(setUp.IsFaulted());
     ASSERT_TRUE(setUp.Result());
     EXPECT_EQ(setUp.Result()->Status(), OperationStatus::Succeeded) << setUp.Result()->Error();

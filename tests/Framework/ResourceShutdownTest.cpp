@@ -89,7 +89,7 @@ TEST_F(ResourceTest, PackageSetUpsInFlightEndWhenTheModuleIsGone) {
     // The second set-up would start once the first is done, on the module that is gone by then.
     auto setUps = InitializedModule(PlayMode::OfflinePlayMode).InitPackages({"Mirrowen", "Second"});
     ModuleSystem::Shutdown();
-    ASSERT_TRUE(StepUntil([&] { return setUps.IsCompleted(); }));
+    ASSERT_TRUE(frames.Until("the package set-ups", [&] { return setUps.IsCompleted(); }));
     EXPECT_FALSE(BundleSystem::TryGetPackage("Second"));
 }
 

@@ -11,10 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
 #include "Engine/Bundles/Build/PackageBuilder.h"
@@ -32,6 +30,7 @@
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/ResourceModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKConfiguration.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/GlobalSetting.h"
+#include "tests/Support/FrameLoop.h"
 #include "tools/devhost/DevHost.h"
 #include "tools/devhost/DevHostConfig.h"
 
@@ -140,32 +139,14 @@ protected:
     static void Frames(int count) {
         for (int i = 0; i < count; ++i) Frame();
     }
-    // Steps frames until `done` holds; false after `maxSeconds` of wall-clock time.
-    static bool FramesUntil(const std::function<bool()>& done, double maxSeconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    // Steps frames until `done` holds; false once `maxFrames` frames went by.
-    static bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
-        for (int frame = 0; !done(); ++frame) {
-            if (frame == maxFrames) return false;
-            Frame();
-        }
-        return true;
-    }
     template <class T>
-    static T Finish(Engine::Task<T> task) {
-        EXPECT_TRUE(FramesUntil([&] { return task.IsCompleted(); })) << "the task never completed";
+    T Finish(Engine::Task<T> task) {
+        EXPECT_TRUE(frames.Until("the task", [&] { return task.IsCompleted(); }));
         return task.Result();
     }
     template <class Op>
-    static void Await(const std::shared_ptr<Op>& operation) {
-        ASSERT_TRUE(FramesUntil([&] { return operation->IsDone(); })) << "the operation never finished";
+    void Await(const std::shared_ptr<Op>& operation) {
+        ASSERT_TRUE(frames.Until("the operation", [&] { return operation->IsDone(); }));
     }
 
     // The default package set up in the play mode and moved to its version.
@@ -196,6 +177,8 @@ protected:
     }
 
     fs::path root;
+    // Frames of kFrame that drive the module system too.
+    TestSupport::FrameLoop frames{kFrame, [](float dt) { Frame(dt); }};
 };
 
 // A devhost serving `contentDir` at the content host's path of the version.

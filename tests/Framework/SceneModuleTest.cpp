@@ -140,13 +140,13 @@ TEST_F(SceneModuleTest, UnloadOfASceneNotLoadedIsRefused) {
 TEST_F(SceneModuleTest, ASweptOrFailedSubSceneIsForgottenAndLoadsAgain) {
     auto load = [&](const std::string& location) {
         auto task = scenes->LoadSceneAsync(location, LoadSceneMode::Additive);
-        EXPECT_TRUE(StepUntil([&] { return task.IsCompleted(); })) << location;
+        EXPECT_TRUE(frames.Until("the task", [&] { return task.IsCompleted(); })) << location;
         EXPECT_EQ(Failure(task), "") << location;
         return task.IsCompletedSuccessfully() ? task.Result() : Engine::Scene();
     };
     ASSERT_TRUE(load("Side").IsValid());
     auto main = scenes->LoadSceneAsync("Main");
-    ASSERT_TRUE(StepUntil([&] { return main.IsCompleted(); }));
+    ASSERT_TRUE(frames.Until("the main scene", [&] { return main.IsCompleted(); }));
     ASSERT_FALSE(SceneManager::GetSceneByName("Side").IsValid());
     EXPECT_FALSE(scenes->IsContainScene("Side"));
     EXPECT_TRUE(load("Side").IsValid());
@@ -156,11 +156,11 @@ TEST_F(SceneModuleTest, ASweptOrFailedSubSceneIsForgottenAndLoadsAgain) {
     EXPECT_FALSE(load("Nowhere").IsValid());  // refused as unknown again, not as already loaded
 
     main = scenes->LoadSceneAsync("Level");
-    ASSERT_TRUE(StepUntil([&] { return main.IsCompleted(); }));
+    ASSERT_TRUE(frames.Until("the main scene", [&] { return main.IsCompleted(); }));
     bool called = false;
     scenes->LoadScene("Side", LoadSceneMode::Additive, false, 100,
                       [&](Engine::Scene scene) { called = scene.IsValid(); });
-    EXPECT_TRUE(StepUntil([&] { return called; }));
+    EXPECT_TRUE(frames.Until("the callback", [&] { return called; }));
 }
 
 TEST_F(SceneModuleTest, FailedUnloadReportsFailureAndTheSubSceneStaysListed) {

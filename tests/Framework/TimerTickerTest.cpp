@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -12,16 +12,18 @@
 #include "RovuzoVurozarur/Runtime/Core/ModuleSystem.h"
 #include "RovuzoVurozarur/Runtime/Module/TimerModule/SystemTicker.h"
 #include "RovuzoVurozarur/Runtime/Module/TimerModule/TimerModule.h"
+#include "tests/Support/FrameLoop.h"
+#include "tests/Support/ThreadSleeps.h"
 
 using namespace RovuzoVurozarur;
 using namespace std::chrono_literals;
 
 namespace {
 
-// Counts handler calls begun and finished, and lets the test wait for the n-th.
+// Counts handler calls begun and finished, and lets the test step frames
+// (the ticker's clock) until the n-th.
 struct TickLog {
     std::mutex mutex;
-    std::condition_variable changed;
     int begun = 0;
     int finished = 0;
     std::thread::id thread;
@@ -32,17 +34,20 @@ struct TickLog {
         ++begun;
         thread = std::this_thread::get_id();
         sender = &ticker;
-        changed.notify_all();
     }
     void End() {
         std::lock_guard lock(mutex);
         ++finished;
-        changed.notify_all();
     }
-    // Generous bound: only a hang fails it.
-    bool WaitBegun(int count) {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, 10s, [&] { return begun >= count; });
+    ::testing::AssertionResult WaitBegun(int count) {
+        return TestSupport::FrameLoop().Until("tick " + std::to_string(count), [&] {
+            std::lock_guard lock(mutex);
+            return begun >= count;
+        });
+    }
+    bool Begun() {
+        std::lock_guard lock(mutex);
+        return begun > 0;
     }
     bool Settled() {
         std::lock_guard lock(mutex);
@@ -69,7 +74,6 @@ TEST(TimerModuleRegistry, SystemTickerCallsBackOffTheMainThreadUntilShutDown) {
     TickLog log;
     std::shared_ptr<SystemTicker> ticker = timers->AddSystemTimer([&](SystemTicker& sender, const ElapsedEventArgs&) {
         log.Begin(sender);
-        std::this_thread::sleep_for(20ms);  // widens the window in which a shut-down could overtake the call
         log.End();
     });
     EXPECT_EQ(ticker->Interval(), 1000ms);
@@ -79,6 +83,31 @@ TEST(TimerModuleRegistry, SystemTickerCallsBackOffTheMainThreadUntilShutDown) {
     EXPECT_TRUE(log.Settled());
     EXPECT_NE(log.thread, std::this_thread::get_id());
     EXPECT_EQ(log.sender, ticker.get());
+}
+
+// The call in progress lasts until the stop has begun and then until the
+// stopping thread either sleeps in the stop (it waits for the call) or
+// returned from it (it did not).
+TEST(SystemTicker, AStopFromAnotherThreadWaitsForTheCallInProgress) {
+    TickLog log;
+    std::atomic<pid_t> stopperId{0};
+    std::atomic<bool> stopReturned{false}, settled{false};
+    SystemTicker ticker(1ms, [&](SystemTicker& sender, const ElapsedEventArgs&) {
+        log.Begin(sender);
+        while (sender.Enabled()) std::this_thread::yield();
+        while (!stopReturned && !TestSupport::ThreadSleeps(stopperId)) std::this_thread::yield();
+        log.End();
+    });
+    std::thread stopper([&] {
+        stopperId = ::gettid();
+        while (!log.Begun()) std::this_thread::yield();
+        ticker.Stop();
+        settled = log.Settled();
+        stopReturned = true;
+    });
+    ASSERT_TRUE(log.WaitBegun(1));  // the frame that reaches the tick returns once the stop let it end
+    stopper.join();
+    EXPECT_TRUE(settled) << "the stop returned while the call still ran";
 }
 
 TEST(SystemTicker, StopFromInsideTheHandlerEndsTheTicking) {

@@ -69,7 +69,7 @@ TEST_F(UtilityHttpAudioType, DecodesTheTypeAskedForAndRefusesAnother) {
         },
         AudioFileType::Unknown);
     Http::GetAudioClip(Url("/sound.aiff"), [&](std::shared_ptr<Engine::AudioClip>) { ++calls; });  // WAV asked
-    ASSERT_TRUE(FramesUntil([&] { return aiff && unknown; }));
+    ASSERT_TRUE(frames.Until("both clips' answers", [&] { return aiff && unknown; }));
     Frames(20);
     EXPECT_EQ(calls, 2);
     EXPECT_NEAR(aiff->Length(), 0.1f, 0.002f);

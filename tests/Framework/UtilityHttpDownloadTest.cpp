@@ -105,7 +105,8 @@ TEST_F(UtilityHttpDownload, CallerCancellationKeepsThePartialFile) {
         [this](const FileDownloadResponse& r) { headers.push_back(r); },
         [&](std::int64_t bytes) { progress.emplace_back(Engine::Time::FrameCount(), bytes); });
     const int startFrame = Engine::Time::FrameCount();
-    ASSERT_TRUE(FramesUntil([&] { return progress.back().second == static_cast<std::int64_t>(StallChunk); }));
+    ASSERT_TRUE(frames.Until("the first chunk's progress",
+                             [&] { return progress.back().second == static_cast<std::int64_t>(StallChunk); }));
     Frames(2);
     const size_t callsBeforeCancel = progress.size();
     caller.Cancel();
@@ -130,7 +131,7 @@ TEST_F(UtilityHttpDownload, TimeOutFailsKeepingThePartialFileAndStandsStillAtTim
     Engine::Time::SetTimeScale(0);
     auto task = Http::DownloadFileAsync(Url("/stall"), PathOf("partial.bin"), 0, {}, 1, {}, {},
                                         [&](std::int64_t bytes) { received = bytes; });
-    ASSERT_TRUE(FramesUntil([&] { return received == static_cast<std::int64_t>(StallChunk); }, 0.25f));
+    ASSERT_TRUE(frames.Until("the first chunk", [&] { return received == static_cast<std::int64_t>(StallChunk); }));
     Frames(8);  // 2 s of unscaled time
     EXPECT_FALSE(task.IsCompleted());
 

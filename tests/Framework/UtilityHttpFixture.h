@@ -1,23 +1,23 @@
 #pragma once
 // A local HTTP server and a scratch folder per test for the Utility::Http
 // tests, on a fresh application and update driver. Frames are stepped by the
-// test; the transfers run in real time, so waits pump frames until the
-// awaited thing happened, within a wall-clock bound.
+// test; the transfers run in real time, and `frames` waits for them with
+// frames of no time while one is on the wire, so no time-out on frame time
+// runs out meanwhile.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
 #include "Engine/Core/File.h"
 #include "Engine/Tasks/Task.h"
 #include "UpdateDriverFixture.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/LocalHttpServer.h"
 #include "tests/Support/ScratchDir.h"
 
@@ -37,8 +37,7 @@ constexpr size_t StallChunk = 64 * 1024;
 
 class HttpTest : public UpdateDriverTesting::DriverTest {
 protected:
-    // Short frames for transfers that are meant to finish: a few hundred of
-    // them fit in the smallest time-out used with them.
+    // Short frames for transfers that are meant to finish.
     static constexpr float kShortFrame = 0.01f;
 
     void SetUp() override {
@@ -48,19 +47,9 @@ protected:
     }
     void TearDown() override { DriverTest::TearDown(); }
 
-    // Steps frames of `dt` until `done` holds; false after `maxSeconds` of wall-clock time.
-    static bool FramesUntil(const std::function<bool()>& done, float dt = kShortFrame, double maxSeconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Engine::Application::StepFrame(dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     template <class T>
-    static void Complete(const Engine::Task<T>& task) {
-        ASSERT_TRUE(FramesUntil([&] { return task.IsCompleted(); })) << "the task never completed";
+    void Complete(const Engine::Task<T>& task) {
+        ASSERT_TRUE(frames.Until("the task", [&] { return task.IsCompleted(); }));
     }
 
     std::string Url(const std::string& path) const { return server.Url(path); }
@@ -70,6 +59,7 @@ protected:
     }
     static std::string Read(const std::filesystem::path& path) { return Engine::File::ReadFile(path).value_or(""); }
 
+    TestSupport::FrameLoop frames{kShortFrame};
     TestSupport::LocalHttpServer server;
     TestSupport::ScratchDir scratch{"utility-http"};
     std::filesystem::path dir = scratch.Path();

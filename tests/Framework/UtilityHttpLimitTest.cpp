@@ -8,7 +8,6 @@
 
 #include "RovuzoVurozarur/Runtime/Core/Http/Http.h"
 #include "UtilityHttpFixture.h"
-#include "tests/Support/FrameSteps.h"
 
 namespace UtilityHttpTesting {
 namespace {
@@ -62,15 +61,15 @@ TEST_F(UtilityHttpLimits, ABodyKeptInMemoryIsCutAtTheCapOfItsKind) {
     };
     const std::vector<Case> cases = {
         {"Get", Http::MaxTextBytes,
-         [](const std::string& url, auto failure) {
+         [this](const std::string& url, auto failure) {
              auto task = Http::Get(url, 60);
-             (void)TestSupport::StepFramesUntil([&] { return task.IsCompleted(); });
+             (void)frames.Until("the task", [&] { return task.IsCompleted(); });
              *failure = ErrorOf(task.Exception());
          }},
         {"GetBytes", Http::MaxBytes,
-         [](const std::string& url, auto failure) {
+         [this](const std::string& url, auto failure) {
              auto task = Http::GetBytes(url, 60);
-             (void)TestSupport::StepFramesUntil([&] { return task.IsCompleted(); });
+             (void)frames.Until("the task", [&] { return task.IsCompleted(); });
              *failure = ErrorOf(task.Exception());
          }},
         {"the routine Get", Http::MaxBytes,
@@ -92,9 +91,9 @@ TEST_F(UtilityHttpLimits, ABodyKeptInMemoryIsCutAtTheCapOfItsKind) {
         const int answered = _answered;
         auto failure = std::make_shared<std::string>();
         c.start(Url("/sized/" + std::to_string(c.cap + 1)), failure);
-        ASSERT_TRUE(TestSupport::StepFramesUntil([&] { return _answered > answered; })) << c.name;
+        ASSERT_TRUE(frames.Until("the answer", [&] { return _answered > answered; })) << c.name;
         if (c.name != "GetAudioClip") {
-            ASSERT_TRUE(TestSupport::StepFramesUntil([&] { return !failure->empty(); })) << c.name;
+            ASSERT_TRUE(frames.Until("the failure", [&] { return !failure->empty(); })) << c.name;
         }
         if (c.name != "GetTexture" && c.name != "GetAudioClip") {
             EXPECT_EQ(*failure, "The answer announces a body of " + std::to_string(c.cap + 1) +
@@ -108,7 +107,7 @@ TEST_F(UtilityHttpLimits, ABodyKeptInMemoryIsCutAtTheCapOfItsKind) {
 TEST_F(UtilityHttpLimits, ARedirectIsFollowedOnlyToHttpsOrALoopbackHost) {
     auto away = Http::Get(Url("/moved-away"), 60);
     auto here = Http::Get(Url("/moved-here"), 60);
-    ASSERT_TRUE(TestSupport::StepFramesUntil([&] { return away.IsCompleted() && here.IsCompleted(); }));
+    ASSERT_TRUE(frames.Until("both requests", [&] { return away.IsCompleted() && here.IsCompleted(); }));
     EXPECT_EQ(ErrorOf(away.Exception()), "Redirect to http://nothing.invalid/resource not followed");
     EXPECT_EQ(here.Result(), "status 200");
 }

@@ -71,7 +71,7 @@ TEST_F(UtilityHttpRoutine, GetHandsTheFinishedRequestOnEveryOutcome) {
     std::optional<Seen> ok, missing;
     Http::Get(Url("/status/200"), [&](WebRequest& r) { ok = Seen{r.Result(), r.ResponseCode(), r.Text()}; });
     Http::Get(Url("/status/404"), [&](WebRequest& r) { missing = Seen{r.Result(), r.ResponseCode(), r.Text()}; });
-    ASSERT_TRUE(FramesUntil([&] { return ok && missing; }));
+    ASSERT_TRUE(frames.Until("both answers", [&] { return ok && missing; }));
     EXPECT_EQ(ok->result, WebRequestResult::Success);
     EXPECT_EQ(ok->text, "status 200");
     EXPECT_EQ(missing->result, WebRequestResult::ProtocolError);
@@ -83,7 +83,7 @@ TEST_F(UtilityHttpRoutine, DownloadFileOverwritesTheFileAndSharesTheRequest) {
     Write(PathOf("file.bin"), std::string(10000, 'o'));
     std::shared_ptr<WebRequest> kept;
     Http::DownloadFile(Url("/resource"), PathOf("file.bin"), [&](const std::shared_ptr<WebRequest>& r) { kept = r; });
-    ASSERT_TRUE(FramesUntil([&] { return kept != nullptr; }));
+    ASSERT_TRUE(frames.Until("the kept request", [&] { return kept != nullptr; }));
     Frames(2);  // the routine has ended; the request stays with the callback
     EXPECT_EQ(kept->Result(), WebRequestResult::Success);
     EXPECT_EQ(kept->DownloadedBytes(), Resource().size());
@@ -110,7 +110,7 @@ TEST_F(UtilityHttpRoutine, PostAndUploadSendTheirBodies) {
     Http::Post(Url("/echo"), form, [&](const std::shared_ptr<WebRequest>& r) { posted = r->Text(); });
     Http::UploadByPut(Url("/upload"), {'r', 'a', 'w'}, [&](bool ok) { uploads[0] = ok; });
     Http::UploadByPut(Url("/status/404"), {'x'}, [&](bool ok) { uploads[1] = ok; });
-    ASSERT_TRUE(FramesUntil([&] { return !posted.empty() && uploads[0] && uploads[1]; }));
+    ASSERT_TRUE(frames.Until("the post and both uploads", [&] { return !posted.empty() && uploads[0] && uploads[1]; }));
     EXPECT_EQ(posted, "multipart|sections");
     EXPECT_EQ(uploads[0], true);
     EXPECT_EQ(Upload(), "(none)|raw");
@@ -127,7 +127,7 @@ TEST_F(UtilityHttpRoutine, GetAudioClipCallsBackOnlyWithADecodedClip) {
     Http::GetAudioClip(Url("/sound.wav"), callback);
     Http::GetAudioClip(Url("/status/404"), callback);
     Http::GetAudioClip(Url("/status/200"), callback);  // not a sound
-    ASSERT_TRUE(FramesUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(frames.Until("the callback", [&] { return calls > 0; }));
     Frames(20);
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(clip);
@@ -141,7 +141,8 @@ TEST_F(UtilityHttpRoutine, StoppingAllRoutinesEndsAPendingRequestWithoutItsCallb
     Frames(2);
     RovuzoVurozarur::Utility::Loop::StopAllRoutines();
     server.Release();
-    EXPECT_FALSE(FramesUntil([&] { return called; }, kShortFrame, 0.3));
+    frames.For(0.3);
+    EXPECT_FALSE(called);
 }
 
 }  // namespace

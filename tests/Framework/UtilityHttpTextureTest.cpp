@@ -44,11 +44,11 @@ TEST_F(UtilityHttpTexture, GetTextureDecodesTheBodyAndAnswersNullOnFailure) {
     std::vector<std::shared_ptr<Engine::Texture2D>> textures;
     auto callback = [&](std::shared_ptr<Engine::Texture2D> texture) { textures.push_back(std::move(texture)); };
     Http::GetTexture(Url("/image.png"), callback);
-    ASSERT_TRUE(FramesUntil([&] { return textures.size() == 1; }));
+    ASSERT_TRUE(frames.Until("the first texture", [&] { return textures.size() == 1; }));
     Http::GetTexture(Url("/status/404"), callback);
-    ASSERT_TRUE(FramesUntil([&] { return textures.size() == 2; }));
+    ASSERT_TRUE(frames.Until("the second texture", [&] { return textures.size() == 2; }));
     Http::GetTexture(Url("/status/200"), callback);  // a body that is no image
-    ASSERT_TRUE(FramesUntil([&] { return textures.size() == 3; }));
+    ASSERT_TRUE(frames.Until("the third texture", [&] { return textures.size() == 3; }));
 
     ASSERT_TRUE(textures[0]);
     EXPECT_EQ(textures[0]->Width(), 3);

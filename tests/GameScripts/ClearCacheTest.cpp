@@ -29,20 +29,21 @@ TEST_F(ClearCache, UnusedCacheFilesGoAndTheBootMovesOnToThePreload) {
     const fs::path stray = CacheDir() / "Bundles" / "0123456789abcdef.bundle";
     WriteText(stray, "a bundle of an older version");
     Start();
-    ASSERT_TRUE(StepUntil([&] { return In<ProcedurePreload>(); }));
+    ASSERT_TRUE(frames.Until("the preload procedure", [&] { return In<ProcedurePreload>(); }));
     EXPECT_FALSE(fs::exists(stray));
     EXPECT_TRUE(fs::exists(BuiltinDir() / "texts.bundle"));
     const Launcher::LoadText& texts = Launcher::LoadText::Instance();
     EXPECT_TRUE(Showed(texts.Label_Load_ClearCache));
     EXPECT_TRUE(Showed(texts.Label_Load_ClearCache_Complete));
-    ASSERT_TRUE(StepUntil([&] { return !In<ProcedurePreload>(); }));  // its loads done before the modules go
+    ASSERT_TRUE(frames.Until("the preload's end",
+                             [&] { return !In<ProcedurePreload>(); }));  // its loads done before the modules go
 }
 
 TEST_F(ClearCache, AFailureOffersTheDownloadErrorDialog) {
     InitializedModule(PlayMode::HostPlayMode);
     BundleSystem::RemovePackage("Mirrowen");  // the start-up package is gone
     Start();
-    ASSERT_TRUE(StepUntil([&] { return Dialogs() == 1; }));
+    ASSERT_TRUE(frames.Until("the dialog", [&] { return Dialogs() == 1; }));
     EXPECT_TRUE(In<ProcedureClearCache>());
     EXPECT_TRUE(
         console->Contains("[Launcher] dialog: " +

@@ -62,7 +62,7 @@ protected:
                                       {"fields", {{"innerLocalizationCsv", "Localization/InnerLocalization"}}}}}}}};
         for (const auto& object : objects) Engine::Instantiate(Engine::ObjectTemplate(object, "boot"));
         RootModule::Instance()->SetEditorLanguage(Language::English);
-        ASSERT_TRUE(StepUntil([] {
+        ASSERT_TRUE(frames.Until("the localization module with its tables", [] {
             auto* localization = ModuleSystem::GetModule<ILocalizationModule>();
             return localization && localization->CheckLanguage("ChineseSimplified");
         }));

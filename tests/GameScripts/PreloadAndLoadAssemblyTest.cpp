@@ -45,7 +45,7 @@ TEST_F(Preload, AFailedPreloadStillCompletes) {
     fs::remove(BuiltinDir() / "extra.bundle");  // gone from the device: its one asset fails to load
     UpdateSetting({{"HotUpdateAssemblies", nlohmann::json::array()}, {"AOTMetaAssemblies", nlohmann::json::array()}});
     Run<ProcedurePreload, ProcedureLoadAssembly, ProcedureStartGame>();
-    ASSERT_TRUE(StepUntil([&] { return In<ProcedureLoadAssembly>(); }));
+    ASSERT_TRUE(frames.Until("the assembly load procedure", [&] { return In<ProcedureLoadAssembly>(); }));
     EXPECT_TRUE(Showed(Launcher::LoadText::Format(Launcher::LoadText::Instance().Label_Load_Load_Progress, 0)));
     EXPECT_EQ(Dialogs(), 0);
 }
@@ -109,7 +109,7 @@ TEST_F(LoadAssembly, AnEmptyMetadataListIsCompleteAtOnce) {
                    {"AOTMetaAssemblies", nlohmann::json::array()},
                    {"LogicMainDllName", "GameLogic.dll"}});
     Run<ProcedureLoadAssembly, ProcedureStartGame>();
-    ASSERT_TRUE(StepUntil([&] { return Dialogs() == 1; }));
+    ASSERT_TRUE(frames.Until("the dialog", [&] { return Dialogs() == 1; }));
     EXPECT_TRUE(console->Contains("Main logic assembly missing: GameLogic.dll"));
     EXPECT_TRUE(In<ProcedureLoadAssembly>());
 }
@@ -120,7 +120,8 @@ TEST_F(LoadAssembly, TwoFailuresGiveOneDialogAndTwoFatalEntries) {
                    {"AOTMetaAssemblies", nlohmann::json::array()},
                    {"LogicMainDllName", "Missing.dll"}});
     Run<ProcedureLoadAssembly, ProcedureStartGame>();
-    ASSERT_TRUE(StepUntil([&] { return FatalEntries("Load hot update assembly asset failed.") == 2; }));
+    ASSERT_TRUE(frames.Until("the second fatal load entry",
+                             [&] { return FatalEntries("Load hot update assembly asset failed.") == 2; }));
     Frames(5);
     EXPECT_EQ(Dialogs(), 1);
     EXPECT_TRUE(console->Contains("游戏代码加载失败，请退出后重试。\n\nLoad hot update assembly asset failed."));
@@ -136,14 +137,14 @@ TEST_F(LoadAssembly, AModuleIsCheckedAgainstTheTrustedKey) {
                    {"LogicMainDllName", "GameLogic.dll"}});
     EXPECT_EQ(Procedure::CodeTrust::PublicKey(), ReadText(SHELL_DEV_PUBLIC_KEY));
     Run<ProcedureLoadAssembly, ProcedureStartGame>();
-    ASSERT_TRUE(StepUntil([&] { return Dialogs() == 1; }));
+    ASSERT_TRUE(frames.Until("the dialog", [&] { return Dialogs() == 1; }));
     EXPECT_TRUE(console->Contains("Assembly.Load failed for GameLogic.dll: The code module is not a shared object"));
 
     console->Clear();
     Procedure::CodeTrust::SetPublicKey("");
     ModuleSystem::GetModule<IProcedureModule>()->RestartProcedure(
         {std::make_shared<ProcedureLoadAssembly>(), std::make_shared<ProcedureStartGame>()});
-    ASSERT_TRUE(StepUntil([&] { return Dialogs() == 1; }));
+    ASSERT_TRUE(frames.Until("the dialog", [&] { return Dialogs() == 1; }));
     EXPECT_TRUE(console->Contains("signature does not verify with the trusted key"));
 }
 

@@ -14,12 +14,15 @@
 // "stored <seq>" once the store file holds every event up to <seq> (the
 // write-ahead point), "quit" once the app quit, "drained" when nothing is
 // left to send.
+//
+// It runs on the tests' clock, held and moved by its frames of one second,
+// and never sleeps: the time before a kill is spent working.
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
+#include "Engine/Loop/RealTime.h"
 #include "Engine/Prefs/Prefs.h"
 #include "Engine/Resources/Resources.h"
 #include "RovuzoVurozarur/Runtime/Core/IUpdateDriver.h"
@@ -30,6 +33,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/TrackingModule.h"
+#include "tests/Support/FrameLoop.h"
 
 namespace Core = DadodeZOZ::Core;
 
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[3];
     const int quitFrame = argc == 5 ? std::stoi(argv[4]) : -1;
+    Engine::RealTime::Hold();
     Engine::ApplicationInfo info;
     info.PersistentDataPath = std::filesystem::path(argv[1]).parent_path().string();
     Engine::Application::Create(info);
@@ -74,30 +79,37 @@ int main(int argc, char** argv) {
     g_stored = 0;
     ReportStored(tracking);
 
-    for (int frame = 0;; ++frame) {
-        if (mode == "record") {
-            if (frame == quitFrame) {
-                Engine::Application::Quit();
-                Engine::Application::Shutdown();
-                ReportStored(tracking);
-                std::printf("quit\n");
-                return 0;
-            }
-            const DadodeZOZ::Tracking::BiProperties properties{{"frame", frame}};
-            const auto event = tracking.CreateEventEnvelope("numbered", &properties);
-            std::printf("rec %llu %s\n", static_cast<unsigned long long>(event.seq()), event.event_id().c_str());
-            std::fflush(stdout);
-            tracking.SendEvent(event, frame % 7 == 0);
-            ReportStored(tracking);
-        } else if (frame > 2 && !tracking.Queue().HasEventInQueue() && !tracking.IsSending()) {
-            std::printf("drained\n");
-            return 0;
-        } else if (frame > 5000) {
+    // Frames of one second: the engine's step runs on the update driver.
+    const auto frame = [&](float seconds) {
+        Engine::Application::StepFrame(seconds);
+        ReportStored(tracking);
+    };
+    if (mode == "drain") {
+        TestSupport::FrameLoop frames(1.0f, frame);
+        for (int i = 0; i < 3; ++i) frame(1.0f);  // the launch's own events reach the queue
+        const ::testing::AssertionResult drained = frames.Until(
+            "the queue drained", [&] { return !tracking.Queue().HasEventInQueue() && !tracking.IsSending(); }, 5000);
+        if (!drained) {
             std::printf("not drained: %d events queued\n", tracking.Queue().Count());
             return 1;
         }
-        Engine::Application::StepFrame(1.0f);  // the engine's step runs on the update driver
+        std::printf("drained\n");
+        return 0;
+    }
+    for (int count = 0;; ++count) {
+        if (count == quitFrame) {
+            Engine::Application::Quit();
+            Engine::Application::Shutdown();
+            ReportStored(tracking);
+            std::printf("quit\n");
+            return 0;
+        }
+        const DadodeZOZ::Tracking::BiProperties properties{{"frame", count}};
+        const auto event = tracking.CreateEventEnvelope("numbered", &properties);
+        std::printf("rec %llu %s\n", static_cast<unsigned long long>(event.seq()), event.event_id().c_str());
+        std::fflush(stdout);
+        tracking.SendEvent(event, count % 7 == 0);
         ReportStored(tracking);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        frame(1.0f);  // time runs on while a batch is on the wire, as on a device
     }
 }

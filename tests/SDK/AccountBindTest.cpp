@@ -93,7 +93,7 @@ TEST_F(AccountBind, BindingAnAccountOfAnotherPlayerSwitchesToThatPlayer) {
 TEST_F(AccountBind, ADeviceBindWithoutCredentialGoesThroughTheSocialSignIn) {
     auto account = LaunchLoggedIn();
     const std::int64_t player = Common()->PlayerId();
-    RunUntil([] { return Social().IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the social SDK's initialisation", [] { return Social().IsInitialized(); }));
     const API::BindRequest request = BindOf(API::Provider::PROVIDER_DEVICE, "");
     auto bound = Bind(&request);
     Await(bound, *this);
@@ -108,7 +108,7 @@ TEST_F(AccountBind, ADeviceBindWithoutCredentialGoesThroughTheSocialSignIn) {
 
 TEST_F(AccountBind, ProviderCancelAndErrorReachTheCallerAsTheirPairs) {
     auto account = LaunchLoggedIn();
-    RunUntil([] { return Social().IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the social SDK's initialisation", [] { return Social().IsInitialized(); }));
     const API::BindRequest request = BindOf(API::Provider::PROVIDER_FACEBOOK, "");
     struct Case {
         Scripted outcome;
@@ -126,7 +126,7 @@ TEST_F(AccountBind, ProviderCancelAndErrorReachTheCallerAsTheirPairs) {
         EXPECT_EQ(bound->errors, 1);
         EXPECT_EQ(bound->errorNo, c.errorNo);
         EXPECT_EQ(bound->errorMsg, c.errorMsg);
-        RunFor(std::chrono::milliseconds(50));
+        frames.For(0.05);
         EXPECT_EQ(bound->Calls(), 1) << "one answer per call";
     }
     auto none = Bind(nullptr);
@@ -137,7 +137,7 @@ TEST_F(AccountBind, ProviderCancelAndErrorReachTheCallerAsTheirPairs) {
 
 TEST_F(AccountBind, AStoredSocialIdWithADeviceIdLogsInWithThatProviderAndTheDeviceId) {
     auto account = Launch([](Save::StorageCommon& common) { common.SetFacebookId("fb-user"); });
-    RunUntil([&] { return account->HasLogin(); });
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
     const auto players = Players();
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(Identities(players.begin()->first), std::vector<std::string>{"Facebook:" + DeviceId});
@@ -147,7 +147,7 @@ TEST_F(AccountBind, AStoredSocialIdWithADeviceIdLogsInWithThatProviderAndTheDevi
 TEST_F(AccountBind, WithoutAnyDeviceIdTheLoginGoesThroughTheSocialSignInFirst) {
     auto account = LaunchSocialWithoutDeviceId();
     Engine::Network::SetReachability(Engine::NetworkReachability::NotReachable);  // keep the automatic login waiting
-    RunUntil([] { return Social().IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the social SDK's initialisation", [] { return Social().IsInitialized(); }));
     struct Case {
         Scripted outcome;
         std::string errorNo, errorMsg;

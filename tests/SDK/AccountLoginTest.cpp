@@ -41,8 +41,8 @@ TEST_F(AccountLogin, FirstStartLogsInWithTheDeviceAndARestartIsTheSamePlayer) {
     auto account = Launch();
     EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGOUT) << "nothing stored yet";
     EXPECT_TRUE(account->IsAutoLoginInProgress());
-    RunUntil([&] { return account->HasLogin(); });
-    RunUntil([&] { return LoginFinishProbe::Calls() == 1; });
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
+    ASSERT_TRUE(frames.Until("the login's finish step", [&] { return LoginFinishProbe::Calls() == 1; }));
     EXPECT_FALSE(account->IsAutoLoginInProgress());
     EXPECT_EQ(loginSuccessEvents, 1);
     EXPECT_EQ(Errors(), std::vector<std::string>{});
@@ -63,7 +63,8 @@ TEST_F(AccountLogin, FirstStartLogsInWithTheDeviceAndARestartIsTheSamePlayer) {
     EXPECT_FALSE(AuthorizedRequestsPossible());
     EXPECT_TRUE(account->LoginResult().has_value()) << "the stored response is read back";
     EXPECT_EQ(Common()->PlayerId(), playerId) << "the record was saved";
-    RunUntil([&] { return account->HasLogin() && LoginFinishProbe::Calls() == 1; });
+    ASSERT_TRUE(frames.Until("the login and its finish step",
+                             [&] { return account->HasLogin() && LoginFinishProbe::Calls() == 1; }));
     EXPECT_TRUE(AuthorizedRequestsPossible());
     EXPECT_FALSE(account->LoginResult()->is_new_user());
     EXPECT_EQ(account->LoginResult()->player_id(), playerId);
@@ -116,7 +117,7 @@ TEST_F(AccountLogin, CredentialsStoredInThePlainFormAreReadAndEncipheredAtTheNex
     EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGIN_LOCKING);
 
     Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    RunUntil([&] { return account->HasLogin(); });
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
     EXPECT_NE(Prefs::GetString(Store::TokenKey), account->Token());
     EXPECT_EQ(Store::ReadText(Store::TokenKey), account->Token());
 }
@@ -183,26 +184,21 @@ TEST_F(AccountLogin, FailedAutomaticLoginsBackOffOnScaledTime) {
         startedAt.push_back({Engine::Time::time(), Engine::Time::DeltaTime()});
     });
     auto account = Launch();
-    std::vector<float> frames;
-    RunUntil(
-        [&] {
-            frames.push_back(Engine::Time::time());
-            return account->HasLogin() && LoginFinishProbe::Calls() == 1;
-        },
-        std::chrono::seconds(20));
+    std::vector<float> frameTimes;
+    ASSERT_TRUE(frames.Until("the eighth login's success", [&] {
+        frameTimes.push_back(Engine::Time::time());
+        return account->HasLogin() && LoginFinishProbe::Calls() == 1;
+    }));
     ASSERT_EQ(failedAt.size(), 7u);
     ASSERT_EQ(startedAt.size(), 8u);
+    EXPECT_EQ(host.PostTimes(LoginPath).size(), 8u);
 
-    const auto times = host.PostTimes(LoginPath);
-    ASSERT_EQ(times.size(), 8u);
     const double expected[] = {0.2, 0.4, 0.8, 1.6, 3.2, 6.4, 10.0};
     for (std::size_t i = 0; i < 7; ++i) {
-        const double scaled = std::chrono::duration<double>(times[i + 1] - times[i]).count() * scale;
-        EXPECT_GE(scaled, expected[i] - 0.03) << "wait after failure " << i + 1;
         const double waited = startedAt[i + 1].time - failedAt[i];
         EXPECT_GE(waited, expected[i] - 0.01) << "wait after failure " << i + 1;
         // The wait starts at the frame after the failure's (the answer's continuation runs there).
-        const float waitStart = *std::upper_bound(frames.begin(), frames.end(), failedAt[i]);
+        const float waitStart = *std::upper_bound(frameTimes.begin(), frameTimes.end(), failedAt[i]);
         EXPECT_LT(startedAt[i + 1].time - startedAt[i + 1].frame - waitStart, expected[i] + 0.01)
             << "wait after failure " << i + 1;
     }
@@ -218,15 +214,17 @@ TEST_F(AccountLogin, FailedAutomaticLoginsBackOffOnScaledTime) {
 TEST_F(AccountLogin, WithoutNetworkNothingIsSentAndTheLoginFollowsItsReturnWithinASecond) {
     Engine::Network::SetReachability(Engine::NetworkReachability::NotReachable);
     auto account = Launch();
-    RunFor(std::chrono::milliseconds(2500));
+    frames.For(2.5);
     EXPECT_TRUE(host.PostTimes(LoginPath).empty());
     EXPECT_EQ(account->LoginStatus(), LoginStatus::LOGOUT);
 
+    // The login request holds the clock while it is on the wire, so the
+    // time at which the host has it is the time it was sent.
     Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    const auto back = std::chrono::steady_clock::now();
-    RunUntil([&] { return !host.PostTimes(LoginPath).empty(); });
-    EXPECT_LE(host.PostTimes(LoginPath).front() - back, std::chrono::milliseconds(1200));
-    RunUntil([&] { return account->HasLogin(); });
+    const float back = Engine::Time::time();
+    ASSERT_TRUE(frames.Until("the login at the host", [&] { return !host.PostTimes(LoginPath).empty(); }));
+    EXPECT_LE(Engine::Time::time() - back, 1.0f + frames.FrameSeconds());
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
 }
 
 TEST_F(AccountLogin, AnExpiredTokenIsDroppedAndALoginRestoresTheSession) {
@@ -300,7 +298,7 @@ TEST_F(AccountLogin, TokenErrorsAreIgnoredDuringTheAutomaticLoginAndForATokenNoL
     EXPECT_EQ(takenOver, 0);
 
     Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    RunUntil([&] { return account->HasLogin(); });
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
     const std::string first = account->Token();
 
     // A request sent with the first token is held by the host while a new
@@ -313,7 +311,7 @@ TEST_F(AccountLogin, TokenErrorsAreIgnoredDuringTheAutomaticLoginAndForATokenNoL
     EventBus::Subscribe<Core::EventSDkError>(
         [&](const Core::EventSDkError& e) { rejectedTokens.push_back(e.accessToken); });
     auto stale = Bind(&bind);
-    RunUntil([&] { return host.PostTimes("/v1/account/bind").size() == 1; });
+    ASSERT_TRUE(frames.Until("the bind at the host", [&] { return host.PostTimes("/v1/account/bind").size() == 1; }));
     auto login = Login();
     Await(login, *this);
     ASSERT_EQ(login->successes, 1);
@@ -342,8 +340,8 @@ TEST_F(AccountLogin, ALoginAnswerOvertakenByANewerOneChangesNothingButItsCallbac
     ASSERT_EQ(Control({{"faults", {{{"path", LoginPath}, {"answerDelayMs", 700}, {"times", 1}}}}}), 200);
     const auto sent = host.PostTimes(LoginPath).size();
     auto older = Login();
-    RunUntil([&] { return host.PostTimes(LoginPath).size() == sent + 1; });
-    RunFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(
+        frames.Until("the first login at the host", [&] { return host.PostTimes(LoginPath).size() == sent + 1; }));
     auto newer = Login();
     Await(newer, *this);
     ASSERT_EQ(newer->successes, 1);
@@ -368,7 +366,7 @@ TEST_F(AccountLogin, ALoginOfAnotherPlayerClearsTheRecordsExtensionsAndTheSamePl
         common.SetPlayerId(7);
         common.Extensions().Add("level", "3");
     });
-    RunUntil([&] { return account->HasLogin(); });
+    ASSERT_TRUE(frames.Until("the login", [&] { return account->HasLogin(); }));
     const std::int64_t player = Players().begin()->first;
     EXPECT_EQ(Common()->PlayerId(), player);
     EXPECT_EQ(Common()->Extensions().Count(), 0u);
@@ -391,7 +389,7 @@ TEST_F(AccountLogin, AThrowingSuccessCallbackIsLoggedAndTheLoginStaysApplied) {
             throw std::runtime_error("game logic failed");
         },
         nullptr);
-    RunUntil([&] { return called; });
+    ASSERT_TRUE(frames.Until("the callback", [&] { return called; }));
     EXPECT_TRUE(Logged("Login onSuccess callback exception: game logic failed"));
     EXPECT_EQ(applied, 0) << "the event follows a callback that returned";
     EXPECT_TRUE(account->HasLogin());

@@ -82,10 +82,10 @@ TEST_F(AccountProviders, TheSocialProviderTurnsItsTokenIntoRequests) {
     EXPECT_TRUE(before.vars().empty()) << "no is_limited without a result";
 
     provider.Initialize();
-    RunUntil([] { return Social().IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the social SDK's initialisation", [] { return Social().IsInitialized(); }));
     EXPECT_EQ(Social().Log().Count("ActivateApp"), 1u);
     auto reported = LoginWith(provider);
-    RunUntil([&] { return reported->Calls() > 0; });
+    ASSERT_TRUE(frames.Until("the report", [&] { return reported->Calls() > 0; }));
     ASSERT_EQ(reported->successes, 1) << reported->message;
     const std::string token = Social().CurrentAccessToken()->tokenString;
     const API::LoginRequest login = provider.GenerateLoginRequest();
@@ -102,14 +102,14 @@ TEST_F(AccountProviders, TheSocialProviderTurnsItsTokenIntoRequests) {
 
 TEST_F(AccountProviders, ALiveSocialTokenAnswersAtOnceAndAnExpiredOneSignsInAgain) {
     FacebookAPI::Initialize();
-    RunUntil([] { return Social().IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the social SDK's initialisation", [] { return Social().IsInitialized(); }));
     int answers = 0;
     std::optional<Core::SDKError> lastError;
     auto count = [&](const std::optional<FacebookLoginResult>&, const std::optional<Core::SDKError>& error) {
         ++answers, lastError = error;
     };
     FacebookAPI::Login(count, false);
-    RunUntil([&] { return answers == 1; });
+    ASSERT_TRUE(frames.Until("the first answer", [&] { return answers == 1; }));
     EXPECT_FALSE(lastError.has_value());
 
     FacebookAPI::Login(count, true);
@@ -119,13 +119,13 @@ TEST_F(AccountProviders, ALiveSocialTokenAnswersAtOnceAndAnExpiredOneSignsInAgai
     Social().ExpireAccessToken();
     FacebookAPI::Login(count, false);
     EXPECT_EQ(answers, 2);
-    RunUntil([&] { return answers == 3; });
+    ASSERT_TRUE(frames.Until("the third answer", [&] { return answers == 3; }));
     EXPECT_EQ(Social().Log().Count("LogInWithReadPermissions"), 2u);
 
     Social().Scripted().Queue("LogIn", Scripted::Fail(SocialSdk::CancelledCode, "closed"));
     Social().ExpireAccessToken();
     FacebookAPI::Login(count, false);
-    RunUntil([&] { return answers == 4; });
+    ASSERT_TRUE(frames.Until("the fourth answer", [&] { return answers == 4; }));
     ASSERT_TRUE(lastError.has_value());
     EXPECT_EQ(lastError->err, Core::SDKErrorCode::ErrorUserCanceled);
     EXPECT_EQ(lastError->errmsg, "user canceled");
@@ -135,16 +135,16 @@ TEST_F(AccountProviders, ALiveSocialTokenAnswersAtOnceAndAnExpiredOneSignsInAgai
 TEST_F(AccountProviders, TheSocialInterfaceFreezesTheGameAndTwoCoversBeforeAShowStillRestoreTheScale) {
     Engine::Time::SetTimeScale(0.75f);
     FacebookAPI::Initialize();
-    RunUntil([] { return Social().IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the social SDK's initialisation", [] { return Social().IsInitialized(); }));
     Social().Scripted().Queue("LogIn", Scripted::Answer().After(std::chrono::milliseconds(300)));
     Social().Scripted().Queue("LogIn", Scripted::Answer().After(std::chrono::milliseconds(400)));
     int answers = 0;
     auto count = [&](const auto&, const auto&) { ++answers; };
     FacebookAPI::Login(count, false);
     FacebookAPI::Login(count, false);  // a second cover before the first shows the game again
-    RunFor(std::chrono::milliseconds(100));
+    frames.For(0.1);
     EXPECT_EQ(Engine::Time::TimeScale(), 0.0f) << "covered";
-    RunUntil([&] { return answers == 2; });
+    ASSERT_TRUE(frames.Until("the second answer", [&] { return answers == 2; }));
     EXPECT_EQ(Engine::Time::TimeScale(), 0.75f);
     EXPECT_EQ(FacebookAPI::LastTimeScale(), 0.75f);
 }
@@ -154,11 +154,12 @@ TEST_F(AccountProviders, AppEventsAndAFailedInitialisation) {
     api.LogAdEvent("rewarded", "ad_watched");
     Social().Scripted().Queue("Init", Scripted::Fail(1, "no app id"));
     FacebookAPI::Initialize();
-    RunUntil([&] { return Logged("Failed to Initialize Facebook SDK"); });
+    ASSERT_TRUE(frames.Until("the failed initialisation's log line",
+                             [&] { return Logged("Failed to Initialize Facebook SDK"); }));
     EXPECT_EQ(Social().Log().Count("ActivateApp"), 0u);
 
     FacebookAPI::Initialize();
-    RunUntil([] { return Social().IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the social SDK's initialisation", [] { return Social().IsInitialized(); }));
     api.LogAdEvent("rewarded", "ad_watched");
     const auto events = Social().Log().Calls("LogAppEvent");
     ASSERT_EQ(events.size(), 1u) << "nothing reaches the SDK before its initialisation";
@@ -173,7 +174,7 @@ TEST_F(AccountProviders, ThePlatformSignInIsOffHereAndWorksWhereThePlatformHasIt
     EXPECT_FALSE(provider.IsCurrentPlatformSupported());
     EXPECT_EQ(AppleAPI::ManagerForTests(), nullptr);
     auto refused = LoginWith(provider);
-    RunUntil([&] { return refused->Calls() > 0; });
+    ASSERT_TRUE(frames.Until("the refusal", [&] { return refused->Calls() > 0; }));
     EXPECT_EQ(refused->failures, 1) << "answered, never left waiting";
 
     SignInManager::SetPlatformSupportedForTests(true);
@@ -181,21 +182,24 @@ TEST_F(AccountProviders, ThePlatformSignInIsOffHereAndWorksWhereThePlatformHasIt
     provider.Initialize();
     ASSERT_NE(AppleAPI::ManagerForTests(), nullptr);
     AppleAPI::ManagerForTests()->Scripted().SetDelay(std::chrono::milliseconds(20));
-    RunUntil([] { return !Prefs::HasKey(AppleAPI::AppleUserIdKey); });  // a user the platform does not know
+    ASSERT_TRUE(frames.Until("the unknown user dropped", [] {
+        return !Prefs::HasKey(AppleAPI::AppleUserIdKey);
+    }));  // a user the platform does not know
 
     AppleAPI::ManagerForTests()->Scripted().Queue("LoginWithPlatformId", Scripted::Fail(1001, "canceled"));
     AppleAPI::ManagerForTests()->Scripted().Queue("LoginWithPlatformId", Scripted::Fail(1004, "sheet failed"));
     auto cancelled = LoginWith(provider);
-    RunUntil([&] { return cancelled->Calls() > 0; });
+    ASSERT_TRUE(frames.Until("the cancel's answer", [&] { return cancelled->Calls() > 0; }));
     EXPECT_EQ(cancelled->cancels, 1);
     auto failed = LoginWith(provider);
-    RunUntil([&] { return failed->Calls() > 0; });
+    ASSERT_TRUE(frames.Until("the failure's answer", [&] { return failed->Calls() > 0; }));
     EXPECT_EQ(failed->failures, 1);
     EXPECT_EQ(failed->message, "sheet failed");
 
     auto signedIn = LoginWith(provider);
     auto overlapping = LoginWith(provider);
-    RunUntil([&] { return signedIn->Calls() > 0 && overlapping->Calls() > 0; });
+    ASSERT_TRUE(
+        frames.Until("both sign-ins' answers", [&] { return signedIn->Calls() > 0 && overlapping->Calls() > 0; }));
     EXPECT_EQ(signedIn->successes, 1);
     EXPECT_EQ(overlapping->failures, 1) << "one sign-in at a time";
     const auto& credential = AppleAPI::CredentialInfo();
@@ -221,7 +225,7 @@ TEST_F(AccountProviders, ThePlatformSignInIsOffHereAndWorksWhereThePlatformHasIt
     EXPECT_TRUE(Prefs::HasKey(AppleAPI::AppleUserIdKey)) << "the user id stays";
     AppleAPI::ManagerForTests()->SetAnswersPasswordCredential(true);
     auto password = LoginWith(provider);
-    RunUntil([&] { return password->Calls() > 0; });
+    ASSERT_TRUE(frames.Until("the password sign-in's answer", [&] { return password->Calls() > 0; }));
     EXPECT_EQ(password->message, "AppleIdCredential Is Null");
 }
 

@@ -3,9 +3,9 @@
 // backend of a development host on loopback: the SDK configuration pointing
 // the account service at it, the preferences store on a file of its own, the
 // storage, network and account modules launched as the boot launches them,
-// and the common record fully initialised. Frames run on the wall clock
-// (StepFrame with the real time since the last frame), so scaled waits and
-// the host's arrival times can be compared.
+// and the common record fully initialised. Frames are of 1/60 s, of no time
+// while a request is on the wire (TestSupport::FrameLoop), so the waits of
+// the automatic login are measured on the shell's clock.
 //
 // Restart() stands for a new process on the same device: everything in
 // memory goes, the store is read again from its file, the host keeps its
@@ -21,7 +21,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
@@ -194,32 +193,9 @@ protected:
         Engine::Prefs::Open(PrefsFile());
     }
 
-    // Steps frames on the wall clock until `done`; fails after `limit`.
-    void RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "not reached within " << limit.count() << " ms";
-                return;
-            }
-            Frame();
-        }
-    }
-    // Frames on the wall clock for `span`.
-    void RunFor(std::chrono::milliseconds span) {
-        const auto end = std::chrono::steady_clock::now() + span;
-        while (std::chrono::steady_clock::now() < end) Frame();
-    }
-    void Frame() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const auto now = std::chrono::steady_clock::now();
-        Engine::Application::StepFrame(std::chrono::duration<float>(now - _lastFrame).count());
-        _lastFrame = now;
-    }
-
     template <class TResponse>
     static void Await(const std::shared_ptr<Outcome<TResponse>>& outcome, AccountTest& test) {
-        test.RunUntil([&] { return outcome->Calls() > 0; });
+        EXPECT_TRUE(test.frames.Until("the call's answer", [&] { return outcome->Calls() > 0; }));
     }
 
     std::shared_ptr<Outcome<API::LoginResponse>> Login() {
@@ -257,7 +233,8 @@ protected:
     // Runs until the automatic login has answered and the status is LOGIN.
     std::shared_ptr<Account> LaunchLoggedIn() {
         auto account = Launch();
-        RunUntil([&] { return account->HasLogin() && LoginFinishProbe::Calls() == 1; });
+        EXPECT_TRUE(frames.Until("the automatic login and its finish step",
+                                 [&] { return account->HasLogin() && LoginFinishProbe::Calls() == 1; }));
         return account;
     }
 
@@ -314,8 +291,6 @@ private:
         RecordPreparer::Prepare() = nullptr;
         Engine::Time::SetTimeScale(1.0f);
     }
-
-    std::chrono::steady_clock::time_point _lastFrame = std::chrono::steady_clock::now();
 };
 
 }  // namespace AccountTesting

@@ -49,7 +49,8 @@ TEST_F(AdLaunchWithTrackingTest, InitialisedCallbackReportsThroughTheTrackingSer
     PlayerRecord();
 
     const auto ads = Core::SDK::Of<DadodeZOZ::Ad::IAdProvider>::Instance();
-    StepUntil([&] { return ads->IsInterstitialReady() && ads->IsRewardVideoReady(); });
+    ASSERT_TRUE(
+        frames.Until("both full-screen ads", [&] { return ads->IsInterstitialReady() && ads->IsRewardVideoReady(); }));
     Step(0.0f, 2);  // the queue's appends
     std::vector<std::string> adEvents;
     for (const auto& item : Queued(Core::SDK::Get<Tracking::TrackingModule>()->Tracking()->Engine()))

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "Engine/Core/Type.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Ad/AdModule.h"
@@ -82,10 +81,7 @@ TEST_F(AdModuleTest, LaunchStepInstallsOneProviderAndTheSdkAnswersAfterTheLaterM
     EXPECT_EQ(MediationSdk::Shared().Log().Count("InitializeSdk"), 1u);
     EXPECT_EQ(MediationSdk::Shared().Log().Calls("SetSdkKey").at(0).Argument("sdkKey"), "module-key");
 
-    for (int i = 0; i < 5000 && !provider->IsInterstitialReady(); ++i) {
-        Engine::Application::StepFrame(0.0f);
-        std::this_thread::sleep_for(200us);
-    }
+    EXPECT_TRUE(frames.Until("the first interstitial", [&] { return provider->IsInterstitialReady(); }));
     EXPECT_TRUE(provider->InitializedFinish());
     EXPECT_TRUE(provider->IsInterstitialReady());
     EXPECT_FALSE(provider->IsBannerReady());  // no banner unit configured

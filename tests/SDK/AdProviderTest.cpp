@@ -298,7 +298,7 @@ TEST_F(AdFormatTest, AppOpenShowWhileOneIsShowingAnswersFalseAndKeepsTheFirstCal
     Heard first;
     ASSERT_TRUE(provider->TryShowAppOpenAd("a", first.Callback()));
     provider->LoadAppOpenAd();
-    Settle(1);  // displayed; the view still runs
+    Settle();  // displayed; the view still runs
     Heard second;
     EXPECT_FALSE(provider->TryShowAppOpenAd("b", second.Callback()));
     EXPECT_TRUE(first.answers.empty());

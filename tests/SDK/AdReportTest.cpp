@@ -165,9 +165,9 @@ TEST_F(AdReportTest, ClicksBecomeAppEventsWithTheirAdTypeOnlyWhileTheSocialSdkIs
     const size_t before = social->Log().Count("LogAppEvent");
     sdk->Scripted().Queue("View", Outcome::Answer().After(60s));
     ASSERT_TRUE(provider->TryShowInterstitial("p", nullptr));
-    Settle(1);
+    Settle();
     sdk->Click(Mediation::AdFormat::Interstitial);
-    Settle(1);
+    Settle();
     const auto click = tracking->Named("ad_inter_click");
     ASSERT_EQ(click.size(), 1u);
     EXPECT_EQ(click[0].Text("ad_network"), "StandInNetwork");

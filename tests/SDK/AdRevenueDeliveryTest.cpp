@@ -60,10 +60,7 @@ protected:
         TrackingTest::TearDown();
         attribution.reset();  // after the registry, whose adapter uses it
     }
-    // Frames of no time until every ad SDK answer has been handled.
-    void Settle() {
-        StepUntil([&] { return ads->PendingAnswers() == 0 && Core::SDKUtil::MainThreadTask::PendingCount() == 0; });
-    }
+    void Settle() { ASSERT_TRUE(frames.Settle()); }
     size_t InboxCount(const std::string& name) {
         const nlohmann::json inbox = Inbox();
         size_t count = 0;
@@ -100,7 +97,8 @@ TEST_F(AdRevenueDeliveryTest, EachRevenueCallbackGivesOneInboxRevenueEventAndOne
     }
 
     // The next flush takes the queued events to the backend.
-    StepUntil([&] { return InboxCount("rev_ad_banner") > 0; }, 1.0f);
+    ASSERT_TRUE(
+        FramesOf(1.0f).Until("the banner revenue at the host", [&] { return InboxCount("rev_ad_banner") > 0; }));
     for (const char* name : {"rev_ad_inter", "rev_ad_reward", "rev_ad_banner"}) EXPECT_EQ(InboxCount(name), 1u) << name;
     const nlohmann::json inbox = Inbox();
     for (const auto& event : inbox["events"]) {

@@ -5,9 +5,9 @@
 // the MAX configuration record, and a tracking service that records what
 // the provider sends.
 //
-// Settle() runs frames of no time until every SDK answer asked for has
-// been delivered and handled, so timers on frame time stand still while it
-// waits.
+// Settle() runs frames of no time until every SDK answer due has been
+// delivered and handled, so timers on frame time stand still while it waits;
+// an answer scripted to come later waits for the frames that reach its time.
 #include <gtest/gtest.h>
 
 #include <any>
@@ -102,16 +102,8 @@ protected:
         provider->Init();
         Settle();
     }
-    // `stillDue`: answers scripted to come much later, not waited for.
-    void Settle(size_t stillDue = 0) {
-        for (int i = 0; i < 5000; ++i) {
-            Engine::Application::StepFrame(0.0f);
-            if (sdk->PendingAnswers() <= stillDue && Core::SDKUtil::MainThreadTask::PendingCount() == 0) return;
-            std::this_thread::sleep_for(200us);
-        }
-        FAIL() << "the ad SDK's answers did not settle";
-    }
-    // Frames of unscaled time, then what that time set going.
+    void Settle() { ASSERT_TRUE(frames.Settle()); }
+    // A frame of `seconds` of unscaled time, then what that time set going.
     void Advance(float seconds) {
         Engine::Application::StepFrame(seconds);
         Settle();
@@ -119,10 +111,7 @@ protected:
     // The social SDK initialised, so app events are taken.
     void StartAppEvents() {
         social->Init([] {}, [](bool) {});
-        for (int i = 0; i < 5000 && !social->IsInitialized(); ++i) {
-            Engine::Application::StepFrame(0.0f);
-            std::this_thread::sleep_for(200us);
-        }
+        ASSERT_TRUE(frames.Until("the social SDK's initialisation", [&] { return social->IsInitialized(); }));
         Settle();
     }
     std::shared_ptr<DadodeZOZ::Save::StorageCommon> Common() {

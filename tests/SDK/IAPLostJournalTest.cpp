@@ -42,17 +42,17 @@ TEST_P(IAPLostJournalTest, TheRedeliveredPurchaseIsGrantedAndConfirmedOnceWithou
     auto iap = StartOnFrames();
     KillAt(GetParam().killedAt);
     Purchase(iap, GameGems);
-    StepUntil([&] { return killed; });
+    ASSERT_TRUE(framesOfNoTime.Until("the kill at its step", [&] { return killed; }));
     RelaunchWithout(GetParam().loss);
 
     iap = StartOnFrames();
-    StepUntil([&] {
+    ASSERT_TRUE(framesOfNoTime.Until("the redelivered purchase's pending entry", [&] {
         const auto entry = iap->Journal().Find(Gems);
         return entry && entry->pending && !entry->Receipt.empty();
-    });
+    }));
     auto recovered = Recover(iap);
     AwaitOnFrames(recovered);
-    StepUntil([&] { return !iap->IsPurchaseInProgress(); });
+    ASSERT_TRUE(framesOfNoTime.Until("the purchase's end", [&] { return !iap->IsPurchaseInProgress(); }));
 
     EXPECT_TRUE(recovered->success);
     EXPECT_EQ(Posts("check"), 1u);

@@ -90,7 +90,7 @@ TEST_P(IAPStopAfterStepTest, TheNextProcessCompletesThePurchaseOnce) {
         Await(recovered);
         EXPECT_TRUE(recovered->success);
     }
-    RunFor(std::chrono::milliseconds(50));
+    frames.For(0.05);
 
     ExpectSettled(iap, 1);
     EXPECT_EQ(Posts("fulfill"), 1u);
@@ -114,7 +114,7 @@ TEST_F(IAPPurchaseDurabilityTest, AVerifiedPurchaseWhoseProductWentOffSaleIsGran
         atStep[PurchaseStep::VerifyAnswered] = [&] { Store().SetCatalog(OffSale(Gems)); };
         if (afterRestart) KillAt(PurchaseStep::VerifyAnswered);
         auto answer = Purchase(iap, GameGems);
-        StepUntil([&] { return killed || answer->calls > 0; });
+        ASSERT_TRUE(framesOfNoTime.Until("the kill or the answer", [&] { return killed || answer->calls > 0; }));
         if (afterRestart) {
             Relaunch();
             Store().SetCatalog(OffSale(Gems));
@@ -122,7 +122,7 @@ TEST_F(IAPPurchaseDurabilityTest, AVerifiedPurchaseWhoseProductWentOffSaleIsGran
             answer = Recover(iap, GameGems);
             AwaitOnFrames(answer);
         }
-        StepUntil([&] { return !iap->IsPurchaseInProgress(); });
+        ASSERT_TRUE(framesOfNoTime.Until("the purchase's end", [&] { return !iap->IsPurchaseInProgress(); }));
 
         EXPECT_TRUE(answer->success);
         EXPECT_EQ(Grants().size(), grantsBefore + 1);
@@ -218,7 +218,7 @@ TEST_F(IAPPurchaseDurabilityTest, AnOrphanOfAProductWithAnOpenEntryWaitsUntilTha
         [&](const IAP::UnfulfilledPaymentPending& e) { announced.push_back(e.data->TransactionId); });
 
     iap = Start();
-    RunUntil([&] { return !announced.empty(); });
+    ASSERT_TRUE(frames.Until("the announcement", [&] { return !announced.empty(); }));
     ASSERT_FALSE(announced.empty());
 
     const auto transactions = Transactions();
@@ -253,16 +253,16 @@ TEST_F(IAPPurchaseDurabilityTest, AnOpenTransactionTheJournalDoesNotOwnIsRecover
     ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/prepare"}, {"answerDelayMs", 2000}, {"times", 1}}}}}), 200);
     auto iap = LaunchService();
     iap->Init({Gems, Coins}, {NoAds}, {Vip}, {{GameGems, Gems}}, {});
-    RunUntil([&] { return iap->IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
     // The host has taken the orphan's prepare; its answer is held back.
-    RunUntil([&] { return Orders().size() == 1; });
+    ASSERT_TRUE(frames.Until("the order at the host", [&] { return Orders().size() == 1; }));
 
     auto again = Purchase(iap, GameGems);  // the orphan's prepare has not answered yet
     Await(again);
-    RunUntil([&] {
+    ASSERT_TRUE(frames.Until("the pending entry", [&] {
         const auto entry = iap->Journal().Find(Gems);
         return entry && entry->pending;
-    });
+    }));
 
     EXPECT_EQ(again->reason, FailureReason::DuplicateTransaction);
     EXPECT_EQ(Transactions()[0].confirms, 0);

@@ -138,7 +138,7 @@ TEST_F(IAPPurchaseFlowTest, EachRefusalAnswersWithItsReason) {
     EXPECT_EQ(unknown->reason, FailureReason::ProductUnavailable);
 
     auto first = Purchase(iap, Coins);
-    RunUntil([&] { return iap->IsPurchaseInProgress(); });
+    ASSERT_TRUE(frames.Until("the purchase under way", [&] { return iap->IsPurchaseInProgress(); }));
     auto second = Purchase(iap, GameGems);
     EXPECT_EQ(second->calls, 1);
     EXPECT_EQ(second->reason, FailureReason::DuplicateTransaction);
@@ -212,15 +212,15 @@ TEST_F(IAPPurchaseFlowTest, APurchaseWhosePrepareAnswersDuringAnotherFlowIsRefus
     auto gems = Purchase(iap, GameGems, "gems-data");
     auto coins = Purchase(iap, Coins, "coins-data");
     // One is refused; the other is held at its verify.
-    StepUntil([&] {
+    ASSERT_TRUE(framesOfNoTime.Until("one answer and a verified order", [&] {
         const auto orders = Orders();
         return gems->calls + coins->calls == 1 &&
                std::any_of(orders.begin(), orders.end(), [](const auto& o) { return o["status"] == "Verified"; });
-    });
+    }));
     ASSERT_EQ(Control({{"releaseHeldAnswers", true}}), 200);
     AwaitOnFrames(gems);
     AwaitOnFrames(coins);
-    StepUntil([&] { return !iap->IsPurchaseInProgress(); });
+    ASSERT_TRUE(framesOfNoTime.Until("the purchase's end", [&] { return !iap->IsPurchaseInProgress(); }));
 
     ASSERT_NE(gems->success, coins->success);
     const auto& refused = gems->success ? coins : gems;
@@ -278,7 +278,7 @@ TEST_F(IAPPurchaseFlowTest, AVerifyFailureThatMayPassMakesFourAttemptsAndKeepsTh
 TEST_F(IAPPurchaseFlowTest, ASubscriptionOfTheGroupIsBoughtThroughItAndSyncedOnceConfirmed) {
     auto iap = LaunchService();
     iap->Init({Gems}, {}, {Vip}, {}, {Vip});
-    RunUntil([&] { return iap->IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
     int subscribed = 0;
     auto listener = Core::EventBus::Subscribe<IAP::EventSubscriptionSubscribed>(
         [&](const IAP::EventSubscriptionSubscribed&) { ++subscribed; });

@@ -38,7 +38,7 @@ TEST_F(IAPRecoveryTest, EachRefusalAnswersAtOnceWithItsReason) {
 
     Store().Scripted().Queue("Purchase", Vendors::Outcome::Answer().After(std::chrono::milliseconds(300)));
     auto running = Purchase(iap, Coins);
-    RunUntil([&] { return iap->IsPurchaseInProgress(); });
+    ASSERT_TRUE(frames.Until("the purchase under way", [&] { return iap->IsPurchaseInProgress(); }));
     auto busy = Recover(iap);
     EXPECT_EQ(busy->calls, 1);
     EXPECT_EQ(busy->reason, FailureReason::DuplicateTransaction);
@@ -74,8 +74,8 @@ TEST_F(IAPRecoveryTest, AnOrphanWhosePrepareFailsIsKeptAndAnnouncedAtTheNextTick
     Engine::Console::Capture capture;
 
     auto iap = Start();
-    RunUntil([&] { return iap->Journal().Count() == 1; });
-    RunFor(std::chrono::milliseconds(30));
+    ASSERT_TRUE(frames.Until("the journal entry", [&] { return iap->Journal().Count() == 1; }));
+    frames.For(0.03);
 
     const auto entry = iap->Journal().Find(Gems);
     ASSERT_TRUE(entry);
@@ -136,7 +136,7 @@ TEST_F(IAPRecoveryTest, AReceiptThatIsNotUtf8IsJournalledWithItsBadBytesReplaced
         std::string(R"({"Store":"GooglePlay","TransactionID":"GPA.outside-1","Payload":"caf)") + "\xe9" + R"("})";
 
     iap->ProcessPurchase(delivered);  // as the store delivers a purchase made elsewhere
-    StepUntil([&] { return !announced.empty(); });
+    ASSERT_TRUE(framesOfNoTime.Until("the announcement", [&] { return !announced.empty(); }));
 
     const std::string replaced =
         std::string(R"({"Store":"GooglePlay","TransactionID":"GPA.outside-1","Payload":"caf)") + "\xef\xbf\xbd" +

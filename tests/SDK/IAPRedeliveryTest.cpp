@@ -27,7 +27,7 @@ protected:
             restored = ids;
             answered = true;
         });
-        StepUntil([&] { return answered; });
+        EXPECT_TRUE(framesOfNoTime.Until("the restore's answer", [&] { return answered; }));
         return restored;
     }
 
@@ -39,7 +39,8 @@ TEST_F(IAPRedeliveryTest, ADeliveryDuringVerifyStartsNoSecondVerifyAndEndsNoOthe
     ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/verify"}, {"answerDelayMs", 600000}, {"times", 1}}}}}), 200);
     auto noAds = Purchase(iap, NoAds);
     // The host has verified the purchase; its answer is held.
-    StepUntil([&] { return !Orders().empty() && Orders()[0]["status"] == "Verified"; });
+    ASSERT_TRUE(framesOfNoTime.Until("the verified order",
+                                     [&] { return !Orders().empty() && Orders()[0]["status"] == "Verified"; }));
 
     EXPECT_EQ(Restore(iap), Strings{NoAds});
     StepFrames(2000);  // what the delivery may have set going
@@ -47,7 +48,7 @@ TEST_F(IAPRedeliveryTest, ADeliveryDuringVerifyStartsNoSecondVerifyAndEndsNoOthe
     ASSERT_EQ(Control({{"releaseHeldAnswers", true}}), 200);
     AwaitOnFrames(noAds);
     AwaitOnFrames(gems);
-    StepUntil([&] { return !iap->IsPurchaseInProgress(); });
+    ASSERT_TRUE(framesOfNoTime.Until("the purchase's end", [&] { return !iap->IsPurchaseInProgress(); }));
 
     EXPECT_EQ(Posts("verify"), 1u) << "one verify per transaction at a time";
     EXPECT_EQ(noAds->calls, 1);

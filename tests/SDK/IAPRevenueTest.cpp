@@ -48,7 +48,7 @@ TEST_P(IAPRevenueRecordTest, ThePurchaseGoesOnAndItsRevenueWaitsInTheJournalUnti
 
     auto answer = Purchase(iap, GameGems);
     AwaitOnFrames(answer);
-    StepUntil([&] { return !iap->IsPurchaseInProgress(); });
+    ASSERT_TRUE(framesOfNoTime.Until("the purchase's end", [&] { return !iap->IsPurchaseInProgress(); }));
 
     EXPECT_TRUE(answer->success);
     EXPECT_EQ(Posts("verify"), 1u);
@@ -62,7 +62,7 @@ TEST_P(IAPRevenueRecordTest, ThePurchaseGoesOnAndItsRevenueWaitsInTheJournalUnti
     EXPECT_EQ(kept->revenue->cents, 499u);
 
     iap = RestartOnFrames();  // the launch's record, from the disk
-    StepUntil([&] { return iap->Journal().Count() == 0; });
+    ASSERT_TRUE(framesOfNoTime.Until("the emptied journal", [&] { return iap->Journal().Count() == 0; }));
 
     EXPECT_EQ(Record()->RevenueCount(), 1u);
     EXPECT_EQ(Record()->RevenueUSDCents(), 499u);
@@ -82,13 +82,13 @@ TEST_F(IAPRevenueTest, RevenueTheRecordCouldNotTakeSurvivesAKillAfterTheVerifyAn
     atStep[PurchaseStep::VerifySent] = [] { Install(NotFullyInitialised()); };
     KillAt(PurchaseStep::VerifyAnswered);
     Purchase(iap, GameGems);
-    StepUntil([&] { return killed; });
+    ASSERT_TRUE(framesOfNoTime.Until("the kill at its step", [&] { return killed; }));
 
     iap = RestartOnFrames();
-    StepUntil([&] { return Record()->RevenueCount() == 1u; });
+    ASSERT_TRUE(framesOfNoTime.Until("the revenue in the record", [&] { return Record()->RevenueCount() == 1u; }));
     auto recovered = Recover(iap);
     AwaitOnFrames(recovered);
-    StepUntil([&] { return !iap->IsPurchaseInProgress(); });
+    ASSERT_TRUE(framesOfNoTime.Until("the purchase's end", [&] { return !iap->IsPurchaseInProgress(); }));
 
     EXPECT_TRUE(recovered->success);
     EXPECT_EQ(Posts("verify"), 1u);

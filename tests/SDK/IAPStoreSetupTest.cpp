@@ -21,7 +21,7 @@ TEST_F(IAPStoreSetupTest, InitWithoutListsStartsTheStoreWithNoProducts) {
     EXPECT_FALSE(iap->IsInitialized());
 
     iap->Init({}, {}, {}, {}, {});
-    RunUntil([&] { return iap->IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
 
     const auto calls = Store().Log().Calls("Initialize");
     ASSERT_EQ(calls.size(), 1u);
@@ -36,7 +36,7 @@ TEST_F(IAPStoreSetupTest, ASecondInitWhileTheFirstRunsIsIgnored) {
 
     iap->Init({Gems}, {}, {}, {}, {});
     iap->Init({Gems, Coins}, {}, {}, {}, {});
-    RunUntil([&] { return iap->IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
     iap->Init({Coins}, {}, {}, {}, {});
 
     EXPECT_EQ(Store().Log().Count("Initialize"), 1u);
@@ -70,7 +70,7 @@ TEST_F(IAPStoreSetupTest, AFailedSetUpIsAnnouncedAndRetriedEveryFiveSecondsOnceT
 
     Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     Leap(1.0f, 6);
-    RunUntil([&] { return iap->IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
     EXPECT_TRUE(capture.Contains("RetryInitialize......Init"));
     EXPECT_EQ(Store().Log().Count("Initialize"), 2u);
     Core::EventBus::Unsubscribe(listener);
@@ -85,13 +85,13 @@ TEST_F(IAPStoreSetupTest, AFailureTheStoreGivesNoMessageIsLoggedByReasonAnnounce
     Engine::Console::Capture capture;
 
     iap->Init({Gems}, {NoAds}, {}, {}, {});
-    StepUntil([&] { return failures == 1; });
+    ASSERT_TRUE(framesOfNoTime.Until("the failure", [&] { return failures == 1; }));
 
     EXPECT_TRUE(capture.Contains("IAPManager: Is your App correctly uploaded on the relevant publisher console?",
                                  Engine::LogType::Error));
     EXPECT_FALSE(capture.Contains("IAPManager: OnInitializeFailed. Reason:"));
     Leap(1.0f, 6);  // the retry's wait
-    StepUntil([&] { return iap->IsInitialized(); });
+    ASSERT_TRUE(framesOfNoTime.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
     EXPECT_EQ(Store().Log().Count("Initialize"), 2u);
     Core::EventBus::Unsubscribe(listener);
 }
@@ -171,7 +171,7 @@ TEST_F(IAPStoreSetupTest, AProductInTwoListsIsLoggedTwiceAndOwnedAsItsLastKind) 
     Engine::Console::Capture capture;
 
     iap->Init({}, {NoAds}, {NoAds}, {}, {});
-    RunUntil([&] { return iap->IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
 
     int lines = 0;
     for (const auto& message : capture.Messages(Engine::LogType::Log))

@@ -13,7 +13,7 @@ TEST_F(SubscriptionTest, TheGroupBuysItsProductsWithThePaymentIdAndAnswersFromRe
     EXPECT_FALSE(group.IsSubscriptionGroupProductId("vip_old"));
 
     group.BuySubscription(*store->WithId("vip_month"), "payment-7");
-    ASSERT_TRUE(StepUntil([this] { return listener.delivered == 1; }));
+    ASSERT_TRUE(frames.Until("the first delivery", [this] { return listener.delivered == 1; }));
     const auto purchases = store->Log().Calls("InitiatePurchase");
     ASSERT_EQ(purchases.size(), 1u);
     EXPECT_EQ(purchases[0].Argument("productId"), "vip_month");

@@ -31,7 +31,7 @@ TEST_F(SubscriptionTest, ARestoreListsTheOwnedNonConsumablesAndActiveSubscriptio
     keeper->RestorePurchases(answers.Callback());
     EXPECT_TRUE(answers.lists.empty()) << "answered inside the call";
     EXPECT_TRUE(keeper->IsRestoring());
-    ASSERT_TRUE(StepUntil([&] { return !answers.lists.empty(); }));
+    ASSERT_TRUE(frames.Until("the restore's answer", [&] { return !answers.lists.empty(); }));
     EXPECT_EQ(answers.lists, std::vector<Strings>{(Strings{"vip_month", "no_ads"})});
     EXPECT_FALSE(keeper->IsRestoring());
     EXPECT_EQ(TakeEvents(), (Strings{"Subscribed:vip_month", "Subscribed:vip_old"})) << "the restore syncs";
@@ -42,14 +42,14 @@ TEST_F(SubscriptionTest, ASecondRestoreWhileOneRunsAnswersBothCallers) {
     Answers first, second;
     keeper->RestorePurchases(first.Callback());
     keeper->RestorePurchases(second.Callback());
-    ASSERT_TRUE(StepUntil([&] { return !first.lists.empty() && !second.lists.empty(); }));
+    ASSERT_TRUE(frames.Until("both restores' answers", [&] { return !first.lists.empty() && !second.lists.empty(); }));
     EXPECT_EQ(first.lists, std::vector<Strings>{Strings{"no_ads"}});
     EXPECT_EQ(second.lists, std::vector<Strings>{Strings{"no_ads"}});
     EXPECT_EQ(store->Log().Count("RestoreTransactions"), 1u) << "the second caller joins the running restore";
 
     Answers third;  // a restore after it ended asks the store again
     keeper->RestorePurchases(third.Callback());
-    ASSERT_TRUE(StepUntil([&] { return !third.lists.empty(); }));
+    ASSERT_TRUE(frames.Until("the third restore's answer", [&] { return !third.lists.empty(); }));
     EXPECT_EQ(store->Log().Count("RestoreTransactions"), 2u);
     EXPECT_EQ(first.lists.size(), 1u);
 }
@@ -87,14 +87,14 @@ TEST_F(SubscriptionTest, AFailedRestoreOrOneWithoutNetworkAnswersAnEmptyList) {
     Engine::Console::Capture capture;
     Answers failed;
     keeper->RestorePurchases(failed.Callback());
-    ASSERT_TRUE(StepUntil([&] { return !failed.lists.empty(); }));
+    ASSERT_TRUE(frames.Until("the failed restore's answer", [&] { return !failed.lists.empty(); }));
     EXPECT_EQ(failed.lists, std::vector<Strings>{Strings{}});
     EXPECT_TRUE(capture.Contains("IAPManager: OnRestoreClick调用时机触发了--1，失败了 message:billing service gone"));
 
     Engine::Network::SetReachability(Engine::NetworkReachability::NotReachable);
     Answers offline;
     keeper->RestorePurchases(offline.Callback());
-    const bool answered = StepUntil([&] { return !offline.lists.empty(); });
+    const bool answered = static_cast<bool>(frames.Until("the offline answer", [&] { return !offline.lists.empty(); }));
     Engine::Network::Reset();
     ASSERT_TRUE(answered);
     EXPECT_EQ(offline.lists, std::vector<Strings>{Strings{}});
@@ -105,11 +105,7 @@ TEST_F(SubscriptionTest, AStoreAnswerAfterTheKeeperIsGoneIsDropped) {
     Answers answers;
     keeper->RestorePurchases(answers.Callback());
     keeper.reset();
-    const auto until = std::chrono::steady_clock::now() + 100ms;  // the store answers meanwhile
-    while (std::chrono::steady_clock::now() < until) {
-        Frames(1);
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(frames.Settle());  // the store answers meanwhile
     EXPECT_TRUE(answers.lists.empty());
 }
 

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
@@ -66,7 +65,7 @@ protected:
                                       {"vip_old", Store::ProductType::Subscription},
                                       {"no_ads", Store::ProductType::NonConsumable},
                                       {"gems", Store::ProductType::Consumable}});
-        ASSERT_TRUE(StepUntil([this] { return listener.initialized; }));
+        ASSERT_TRUE(frames.Until("the store's initialisation", [this] { return listener.initialized; }));
         listeners = {
             DadodeZOZ::Core::EventBus::Subscribe<IAP::EventSubscriptionSubscribed>([this](const auto& e) {
                 events.push_back("Subscribed:" + e.productId);
@@ -114,23 +113,13 @@ protected:
     void Buy(const std::string& productId) {
         const int before = listener.delivered;
         store->InitiatePurchase(productId, "pay-" + productId);
-        ASSERT_TRUE(StepUntil([&] { return listener.delivered > before; })) << productId;
+        ASSERT_TRUE(frames.Until("the purchase's delivery", [&] { return listener.delivered > before; })) << productId;
     }
 
     static Records& Stored() {
         return SaveTesting::InstalledStorage()->Get<DadodeZOZ::Save::StorageCommon>()->Subscriptions().Details();
     }
     std::vector<std::string> TakeEvents() { return std::exchange(events, {}); }
-
-    static bool StepUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            Frames(1);
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
 
     std::chrono::system_clock::time_point storeNow = std::chrono::sys_days{std::chrono::year{2026} / 3 / 1} + 9h;
     Listener listener;

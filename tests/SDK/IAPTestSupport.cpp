@@ -96,8 +96,8 @@ std::shared_ptr<IAP::IAPImpl> IAPTest::LaunchService() {
 
 void IAPTest::InitStore(const std::shared_ptr<IAP::IAPImpl>& iap) {
     iap->Init({Gems, Coins}, {NoAds}, {Vip}, {{GameGems, Gems}}, {});
-    RunUntil([&] { return iap->IsInitialized(); });
-    RunFor(std::chrono::milliseconds(20));  // the store's redeliveries and what they start
+    ASSERT_TRUE(frames.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
+    ASSERT_TRUE(frames.Settle());  // the store's redeliveries and what they start
 }
 
 std::shared_ptr<IAP::IAPImpl> IAPTest::Start() {
@@ -133,9 +133,9 @@ void IAPTest::PurchaseElsewhere(const std::string& storeId, Vendors::Store::Prod
     StoreClient outside(StoreOptions());
     outside.Scripted().SetDelay(std::chrono::milliseconds(0));
     outside.Initialize(&elsewhere, {{storeId, type}});
-    RunUntil([&] { return outside.IsInitialized(); });
+    ASSERT_TRUE(frames.Until("the other process's store", [&] { return outside.IsInitialized(); }));
     outside.InitiatePurchase(storeId, "elsewhere");
-    RunUntil([&] { return elsewhere.delivered > 0; });
+    ASSERT_TRUE(frames.Until("the other process's purchase", [&] { return elsewhere.delivered > 0; }));
 }
 
 IAP::PurchaseResult IAPTest::Into(const std::shared_ptr<Answer>& answer) {
@@ -162,17 +162,6 @@ std::shared_ptr<Answer> IAPTest::Recover(const std::shared_ptr<IAP::IAPImpl>& ia
     return answer;
 }
 
-bool IAPTest::StepUntil(const std::function<bool()>& done, int frames) {
-    for (int frame = 0; frame < frames; ++frame) {
-        if (done()) return true;
-        Engine::Application::StepFrame(0.0f);
-        std::this_thread::yield();
-    }
-    if (done()) return true;
-    ADD_FAILURE() << "not reached within " << frames << " frames";
-    return false;
-}
-
 void IAPTest::StepFrames(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
         Engine::Application::StepFrame(0.0f);
@@ -183,7 +172,7 @@ void IAPTest::StepFrames(int frames) {
 std::shared_ptr<IAP::IAPImpl> IAPTest::StartOnFrames() {
     auto iap = LaunchService();
     iap->Init({Gems, Coins}, {NoAds}, {Vip}, {{GameGems, Gems}}, {});
-    StepUntil([&] { return iap->IsInitialized(); });
+    EXPECT_TRUE(framesOfNoTime.Until("the store's initialisation", [&] { return iap->IsInitialized(); }));
     return iap;
 }
 

@@ -11,10 +11,9 @@
 // rest of the running callback never happens, and the test then restarts:
 // what was committed by then is all the next process sees.
 //
-// On the frame clock: StepUntil runs frames of no time until a condition
-// holds, so timers on frame time stand still while the host and the store
-// answer, and fails after a number of frames; the ...OnFrames helpers wait
-// with it.
+// `framesOfNoTime` waits with frames of no time, so timers on frame time
+// stand still while the host and the store answer; the ...OnFrames helpers
+// wait with it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -110,22 +109,19 @@ protected:
     std::shared_ptr<Answer> Recover(const std::shared_ptr<IAP::IAPImpl>& iap, const std::string& productId = "");
     IAP::PurchaseResult Into(const std::shared_ptr<Answer>& answer);
     void Await(const std::shared_ptr<Answer>& answer) {
-        RunUntil([&] { return answer->calls > 0; });
+        EXPECT_TRUE(frames.Until("the purchase service's answer", [&] { return answer->calls > 0; }));
     }
 
     // The observer throws at `step` (once); killed turns true.
     void KillAt(PurchaseStep step);
     void RunUntilKilled() {
-        RunUntil([&] { return killed; });
+        EXPECT_TRUE(frames.Until("the kill at its step", [&] { return killed; }));
     }
 
-    // --- on the frame clock
-    // Frames of no time until `done` holds; false, with a failure, after
-    // `frames` frames.
-    bool StepUntil(const std::function<bool()>& done, int frames = 2'000'000);
+    // --- on frames of no time, so no timer of the service runs meanwhile
     void StepFrames(int frames);
     void AwaitOnFrames(const std::shared_ptr<Answer>& answer) {
-        StepUntil([&] { return answer->calls > 0; });
+        EXPECT_TRUE(framesOfNoTime.Until("the purchase service's answer", [&] { return answer->calls > 0; }));
     }
     // Launch and login, IAP::Init with the test catalogue; frames until the
     // store is ready (its redeliveries are handled in that frame).
@@ -157,6 +153,7 @@ protected:
     // Runs when the flow reaches a step (before a kill there).
     std::map<PurchaseStep, std::function<void()>> atStep;
     std::shared_ptr<TrackingRecorder> tracking;
+    TestSupport::FrameLoop framesOfNoTime = SDKTestSupport::Frames(0.0f);
 };
 
 }  // namespace IAPTesting

@@ -3,23 +3,22 @@
 // random moments, during writes. The journal read back after the restart is
 // whole and is the state of the last step the process reported committed, or
 // of the step it was committing; the revenue staged with the VERIFIED mark
-// always matches the journal.
+// always matches the journal. The sixteen random kills are four slices of
+// four that ctest runs side by side.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "PurchaseJournalTestSupport.h"
 #include "tests/Support/KillHarness.h"
 
 namespace PurchaseTesting {
 namespace {
-
-using namespace std::chrono_literals;
 
 const std::string RevenueKey = "test_revenue_cents";
 
@@ -63,19 +62,6 @@ Snapshot Expected(long long k) {
     return state;
 }
 
-// The value of the last complete "<label> <n>" line of `output`, or -1.
-long long LastValue(const std::string& output, const std::string& label) {
-    long long last = -1;
-    const std::string prefix = label + " ";
-    for (std::size_t at = 0; (at = output.find(prefix, at)) != std::string::npos;) {
-        const std::size_t end = output.find('\n', at);
-        if (end == std::string::npos) break;  // cut by the kill
-        last = std::stoll(output.substr(at + prefix.size(), end - at - prefix.size()));
-        at = end;
-    }
-    return last;
-}
-
 class PurchaseJournalKillProof : public PurchaseJournalTest {
 protected:
     // Each child opens the store itself; the parent holds no connection
@@ -83,10 +69,14 @@ protected:
     void SetUp() override { Reset(); }
 };
 
-TEST_F(PurchaseJournalKillProof, TheJournalReadsBackWholeAtTheLastCommittedStepAfterRandomKills) {
-    std::mt19937 random(20261227);
+constexpr int Slices = 4, RunsPerSlice = 4;
+
+class PurchaseJournalKillSlice : public PurchaseJournalKillProof, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PurchaseJournalKillSlice, TheJournalReadsBackWholeAtTheLastCommittedStepAfterRandomKills) {
+    std::mt19937 random(20261227 + GetParam());
     std::uniform_int_distribution<int> delayMs(5, 400);
-    for (int run = 0; run < 16; ++run) {
+    for (int run = 0; run < RunsPerSlice; ++run) {
         const std::filesystem::path file = folder / ("prefs-" + std::to_string(run) + ".db");
         const TestSupport::KillHarness harness([&] {
             Engine::Console::SetEcho(false);
@@ -102,7 +92,7 @@ TEST_F(PurchaseJournalKillProof, TheJournalReadsBackWholeAtTheLastCommittedStepA
         std::string output;
         const auto exit = harness.KillAfter(std::chrono::milliseconds(delayMs(random)), &output);
         ASSERT_TRUE(exit.Killed()) << output;
-        const long long last = LastValue(output, "committed");
+        const long long last = TestSupport::LastValue(output, "committed");
 
         // The restart.
         Engine::Prefs::Open(file);
@@ -129,12 +119,12 @@ TEST_F(PurchaseJournalKillProof, AKillWhileTheRevenueIsStagedLosesBothTheMarkAnd
             if (Step(journal, k, [] {
                     std::printf("staging\n");
                     std::fflush(stdout);
-                    for (;;) std::this_thread::sleep_for(1s);  // killed here
+                    for (;;) ::pause();  // killed here
                 }) != JournalCommit::Committed)
                 return 3;
     });
     std::string output;
-    ASSERT_TRUE(harness.KillAtOutput("staging\n", 10s, &output).Killed()) << output;
+    ASSERT_TRUE(harness.KillAtOutput("staging\n", &output).Killed()) << output;
 
     Engine::Prefs::Open(file);
     UnfulfilledPayments journal;
@@ -144,6 +134,8 @@ TEST_F(PurchaseJournalKillProof, AKillWhileTheRevenueIsStagedLosesBothTheMarkAnd
     EXPECT_EQ(journal.Find("lane0.p0")->Status, PaymentStatus::BEFORE_VERIFIED);
     EXPECT_EQ(found, Expected(3));  // lane 0's verified mark is step 4
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, PurchaseJournalKillSlice, ::testing::Range(0, Slices));
 
 }  // namespace
 }  // namespace PurchaseTesting

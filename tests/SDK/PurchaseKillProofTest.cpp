@@ -238,8 +238,7 @@ TEST_P(PurchaseKillBeforeAnswer, TheRestartAsksAgainAndNothingIsGrantedOrCounted
     ASSERT_EQ(Control({{"faults", {{{"path", lost.path}, {"answerDelayMs", 60000}, {"times", 1}}}}}), 200);
     std::string output;
     const TestSupport::ChildExit killed =
-        Child({"buy", "end"})
-            .KillWhen([&] { return lost.done(State()["payments"]); }, std::chrono::seconds(20), &output);
+        Child({"buy", "end"}).KillWhen([&] { return lost.done(State()["payments"]); }, &output);
     ASSERT_TRUE(killed.Killed()) << output;
 
     RunClean({"recover"});
@@ -439,7 +438,9 @@ class PurchaseKillRedeliveryDuringVerify : public PurchaseKillProof,
 TEST_P(PurchaseKillRedeliveryDuringVerify, OneVerifyOneGrantAndOneConfirm) {
     ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/verify"}, {"answerDelayMs", 600000}, {"times", 1}}}}}), 200);
     TestSupport::Child child = Child({"buy-restore", GetParam()}).Start();
-    ASSERT_TRUE(child.WaitForOutput("restored", std::chrono::seconds(20))) << child.Output();
+    ASSERT_TRUE(child.WaitForOutput("restored")) << child.Output();
+    // A release before the verify reached the host would let nothing go.
+    ASSERT_TRUE(child.WaitUntil([&] { return !host.PostTimes("/v1/payment/verify").empty(); })) << child.Output();
     ASSERT_EQ(Control({{"releaseHeldAnswers", true}}), 200);
     const TestSupport::ChildExit exit = child.Wait();
     const std::string output = child.Output();
@@ -451,7 +452,7 @@ TEST_P(PurchaseKillRedeliveryDuringVerify, OneVerifyOneGrantAndOneConfirm) {
         ASSERT_TRUE(exit.Killed()) << output;
         RunClean({"recover"});
     }
-    EXPECT_EQ(host.PostTimes("/v1/payment/verify").size(), 1u);
+    EXPECT_EQ(host.PostTimes("/v1/payment/verify").size(), 1u) << output;
     ExpectSettled(1);
 }
 
@@ -531,31 +532,31 @@ INSTANTIATE_TEST_SUITE_P(EachPair, PurchaseKillTwoInFlight,
 
 // A kill inside each commit of the journal, its rows written and its COMMIT
 // not yet run, for the purchase and then for its recovery: the commit is
-// whole or absent, and the restart completes the purchase once.
-TEST_F(PurchaseKillProof, AKillInsideEachJournalCommitLosesNothing) {
-    std::size_t charged = 0;
-    for (const char* mode : {"buy", "recover"}) {
-        int kills = 0;
-        for (int n = 1; n <= 30; ++n) {
-            SCOPED_TRACE(std::string(mode) + " commit#" + std::to_string(n));
-            std::string output;
-            const std::vector<std::string> run =
-                mode == std::string("buy") ? std::vector<std::string>{"buy", "commit#" + std::to_string(n)}
-                                           : std::vector<std::string>{"recover", "commit#" + std::to_string(n)};
-            if (mode == std::string("recover")) {  // something open to recover, killed after its verify
-                ASSERT_TRUE(Run({"buy", "VerifyAnswered"}, &output).Killed()) << output;
-                ++charged;
-            }
-            const TestSupport::ChildExit exit = Run(run, &output);
-            ASSERT_TRUE(exit.Killed() || exit.Exited() || exit.Exited(3)) << "code " << exit.code << ":\n" << output;
-            charged = StoreFile()["transactions"].size();
-            RunClean({"recover"});
-            ExpectSettled(charged);
-            if (!exit.Killed()) break;
-            ++kills;
+// whole or absent, and the restart completes the purchase once. The two
+// flows are slices that ctest runs side by side.
+class PurchaseKillInsideEachCommit : public PurchaseKillProof, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PurchaseKillInsideEachCommit, LosesNothing) {
+    const std::string mode = GetParam();
+    int kills = 0;
+    for (int n = 1; n <= 30; ++n) {
+        SCOPED_TRACE(mode + " commit#" + std::to_string(n));
+        std::string output;
+        if (mode == "recover") {  // something open to recover, killed after its verify
+            ASSERT_TRUE(Run({"buy", "VerifyAnswered"}, &output).Killed()) << output;
         }
-        EXPECT_GT(kills, 2) << mode << ": too few commits were killed to prove anything";
+        const TestSupport::ChildExit exit = Run({mode, "commit#" + std::to_string(n)}, &output);
+        ASSERT_TRUE(exit.Killed() || exit.Exited() || exit.Exited(3)) << "code " << exit.code << ":\n" << output;
+        const std::size_t charged = StoreFile()["transactions"].size();
+        RunClean({"recover"});
+        ExpectSettled(charged);
+        if (!exit.Killed()) break;
+        ++kills;
     }
+    EXPECT_GT(kills, 2) << mode << ": too few commits were killed to prove anything";
 }
+
+INSTANTIATE_TEST_SUITE_P(OfEachFlow, PurchaseKillInsideEachCommit, ::testing::Values("buy", "recover"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the SDK core tests: a fresh registry, event bus, main-thread
-// queue, module system and frame loop for every test, and the framework log lines it wrote.
+// queue, module system and frame loop for every test, and the framework log
+// lines it wrote. `frames` waits on the one test clock; it settles once the
+// SDK's main-thread queue is drained too.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +17,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDK.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/MainThreadTask.h"
+#include "tests/Support/FrameLoop.h"
 
 namespace SDKTestSupport {
 
@@ -27,6 +30,13 @@ public:
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
 };
+
+// Frames for the SDK tests: a Settle also waits for the main-thread queue.
+inline TestSupport::FrameLoop Frames(float frameSeconds = 1.0f / 60, TestSupport::FrameLoop::Step step = {}) {
+    TestSupport::FrameLoop frames(frameSeconds, std::move(step));
+    frames.SettledWhen([] { return DadodeZOZ::Core::SDKUtil::MainThreadTask::PendingCount() == 0; });
+    return frames;
+}
 
 class SDKCoreTest : public ::testing::Test {
 protected:
@@ -52,6 +62,7 @@ protected:
     const std::vector<std::string>& Errors() const { return log->errors; }
 
     std::shared_ptr<LogLines> log = std::make_shared<LogLines>();
+    TestSupport::FrameLoop frames = Frames();
 };
 
 }  // namespace SDKTestSupport

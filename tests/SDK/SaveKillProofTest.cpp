@@ -1,15 +1,18 @@
 // Kill proofs of the player save: the process is killed with SIGKILL at
-// chosen or random moments and started again on the same store file.
+// chosen or random moments and started again on the same store file. The
+// proofs of a hundred kills are four slices of 25 that ctest runs side by
+// side, each on a store of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "Engine/Core/File.h"
 #include "SaveTestSupport.h"
@@ -17,8 +20,6 @@
 
 namespace SaveTesting {
 namespace {
-
-using namespace std::chrono_literals;
 
 class SaveKillProof : public SaveTest {
 protected:
@@ -36,20 +37,6 @@ protected:
     }
 };
 
-// The value of the last complete "<label> <n>" line of `output`, or -1.
-long long LastValue(const std::string& output, const std::string& label) {
-    long long last = -1;
-    std::size_t at = 0;
-    const std::string prefix = label + " ";
-    while ((at = output.find(prefix, at)) != std::string::npos) {
-        const std::size_t end = output.find('\n', at);
-        if (end == std::string::npos) break;  // cut by the kill
-        last = std::stoll(output.substr(at + prefix.size(), end - at - prefix.size()));
-        at = end;
-    }
-    return last;
-}
-
 TEST_F(SaveKillProof, RunOnceNeverRunsAgainOnceItAnswered) {
     const std::filesystem::path runs = folder / "runs";
     const TestSupport::KillHarness harness([&] {
@@ -62,12 +49,12 @@ TEST_F(SaveKillProof, RunOnceNeverRunsAgainOnceItAnswered) {
         });
         std::printf("answered %d\n", answered ? 1 : 0);
         std::fflush(stdout);
-        for (;;) std::this_thread::sleep_for(1s);  // killed here
+        for (;;) ::pause();  // killed here
         return 0;
     });
     std::string output;
-    EXPECT_TRUE(harness.KillAtOutput("answered 1\n", 10s, &output).Killed()) << output;
-    EXPECT_TRUE(harness.KillAtOutput("answered 0\n", 10s, &output).Killed()) << output;
+    EXPECT_TRUE(harness.KillAtOutput("answered 1\n", &output).Killed()) << output;
+    EXPECT_TRUE(harness.KillAtOutput("answered 0\n", &output).Killed()) << output;
 
     EXPECT_EQ(Engine::File::ReadFile(runs).value_or(""), "ran\n");
 }
@@ -87,10 +74,14 @@ void AppendRan(const std::filesystem::path& runs) {
     ::close(file);
 }
 
+constexpr int Slices = 4, RunsPerSlice = 25;
+
+class SaveKillProofSlice : public SaveKillProof, public ::testing::WithParamInterface<int> {};
+
 // On the shell's schedule: the full initialisation, RunOnce with a section
 // change, the profile's per-frame check with forced and interval saves, and
-// a normal quit in some runs; killed at random moments from the start.
-TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReportedSave) {
+// a normal quit in every fifth run; killed at random moments from the start.
+TEST_P(SaveKillProofSlice, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReportedSave) {
     int quitAt = -1;  // the frame at which the next run quits; set before each fork
     const TestSupport::KillHarness harness([&] {
         StartProcess(PrefsFile());
@@ -123,22 +114,22 @@ TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReporte
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMs(0, 80), quitFrame(0, 15), oneIn(0, 4);
+    std::uniform_int_distribution<int> delayMs(0, 80), quitFrame(0, 15);
     long long lastSaved = 0;  // the highest value whose save reported success
     int killedAfterSaving = 0, quits = 0;
-    for (int run = 0; run < 100; ++run) {
+    for (int run = 0; run < RunsPerSlice; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        quitAt = oneIn(random) == 0 ? quitFrame(random) : -1;
+        quitAt = run % 5 == 4 ? quitFrame(random) : -1;
         std::string output;
         const TestSupport::ChildExit exit = harness.KillAfter(std::chrono::milliseconds(delayMs(random)), &output);
         ASSERT_TRUE(exit.Killed() || (quitAt >= 0 && exit.Exited())) << "the child ended on its own:\n" << output;
         quits += exit.Exited();
 
-        const long long loaded = LastValue(output, "loaded");
+        const long long loaded = TestSupport::LastValue(output, "loaded");
         if (loaded >= 0) {
             EXPECT_GE(loaded, lastSaved) << "the restart loaded less than the last reported save";
         }
-        const long long saved = LastValue(output, "saved");
+        const long long saved = TestSupport::LastValue(output, "saved");
         if (saved >= 0) {
             lastSaved = saved;
             killedAfterSaving += exit.Killed();
@@ -161,15 +152,29 @@ TEST_F(SaveKillProof, ACounterSurvivesAHundredRandomKillsAtLeastAtItsLastReporte
         Engine::Prefs::ResetForTests();
         if (HasFatalFailure()) return;
     }
-    EXPECT_GT(killedAfterSaving, 10) << "too few runs reached a save; the kills came too early";
+    EXPECT_GT(killedAfterSaving, 10 / Slices) << "too few runs reached a save; the kills came too early";
     EXPECT_GT(quits, 0) << "no run reached its quit";
 }
 
-// The size of the store's write-ahead log, where every commit goes first.
-std::uintmax_t LogSize(const std::filesystem::path& store) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(store.string() + "-wal", error);
-    return error ? 0 : size;
+// The number of commits wholly written to the store's write-ahead log: each
+// ends with a frame whose header holds the database's size after it. A kill
+// once the frame is written leaves the commit in place; the next start
+// recovers it from the log.
+int LogCommits(const std::filesystem::path& store) {
+    std::ifstream log(store.string() + "-wal", std::ios::binary);
+    unsigned char header[32];
+    if (!log.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+    const auto word = [](const unsigned char* at) {
+        return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+    };
+    std::vector<char> page(word(header + 8));
+    int commits = 0;
+    for (unsigned char frame[24]; log.read(reinterpret_cast<char*>(frame), sizeof frame) &&
+                                  log.read(page.data(), static_cast<std::streamsize>(page.size()));) {
+        const bool current = word(frame + 8) == word(header + 16) && word(frame + 12) == word(header + 20);
+        commits += current && word(frame + 4) != 0;
+    }
+    return commits;
 }
 
 // RunOnce of a full storage, on a fresh installation each time, killed right
@@ -177,7 +182,7 @@ std::uintmax_t LogSize(const std::filesystem::path& store) {
 // start: its flag never stands without the action's change, a start that
 // finds the flag never runs the action again, and one that does not find it
 // runs it again.
-TEST_F(SaveKillProof, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChange) {
+TEST_P(SaveKillProofSlice, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChange) {
     const std::filesystem::path runs = folder / "runs";
     const TestSupport::KillHarness harness([&] {
         StartProcess(PrefsFile());
@@ -191,27 +196,31 @@ TEST_F(SaveKillProof, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChang
         });
         std::printf("answered %d\nready\n", answered ? 1 : 0);
         std::fflush(stdout);
-        for (;;) std::this_thread::sleep_for(1s);  // killed here
+        for (;;) ::pause();  // killed here
         return 0;
     });
 
-    std::mt19937 random(20260131);
+    std::mt19937 random(20260131 + GetParam());
     std::uniform_int_distribution<int> delayMs(0, 12);
     int flagged = 0;
-    for (int run = 0; run < 100; ++run) {
+    for (int run = 0; run < RunsPerSlice; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(PrefsFile().string() + suffix);
         std::filesystem::remove(runs);
         std::string output;
         if (run % 2 == 0) {
             TestSupport::Child child = harness.Start();
-            ASSERT_TRUE(child.WaitForOutput("running\n", 10s)) << child.Output();
-            const std::uintmax_t before = LogSize(PrefsFile());
-            child.WaitUntil([&] { return LogSize(PrefsFile()) > before; }, 10s);
+            ASSERT_TRUE(child.WaitForOutput("running\n")) << child.Output();
+            // The commit may have come before the log was read: then the
+            // kill comes once the child is ready.
+            const int before = LogCommits(PrefsFile());
+            child.WaitUntil([&] {
+                return LogCommits(PrefsFile()) > before || child.Output().find("ready\n") != std::string::npos;
+            });
             child.Kill();
             child.Wait();
         } else {
-            harness.KillAfterOutput("running\n", std::chrono::milliseconds(delayMs(random)), 10s, &output);
+            harness.KillAfterOutput("running\n", std::chrono::milliseconds(delayMs(random)), &output);
         }
 
         OpenStoreAsParent();
@@ -224,8 +233,8 @@ TEST_F(SaveKillProof, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChang
         Engine::Prefs::ResetForTests();
 
         const int ranBefore = Runs(runs);
-        harness.KillAtOutput("ready\n", 10s, &output);  // the next start
-        EXPECT_EQ(LastValue(output, "answered"), flag ? 0 : 1)
+        harness.KillAtOutput("ready\n", &output);  // the next start
+        EXPECT_EQ(TestSupport::LastValue(output, "answered"), flag ? 0 : 1)
             << "the next start, with the flag " << (flag ? "stored" : "not stored");
         if (flag) {
             EXPECT_EQ(Runs(runs), ranBefore) << "the action ran again";
@@ -234,6 +243,8 @@ TEST_F(SaveKillProof, RunOnceWithASectionChangeNeverLeavesItsFlagWithoutTheChang
     }
     EXPECT_GT(flagged, 0) << "no run committed its flag before the kill";
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, SaveKillProofSlice, ::testing::Range(0, Slices));
 
 }  // namespace
 }  // namespace SaveTesting

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/Event/EventBus.h"
+#include "RovuzoVurozarur/Runtime/SDK/Runtime/Core/SDKUtil/TimeDate.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/SaveSecurity.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
@@ -82,6 +82,11 @@ std::vector<std::string> MemberOrder(const std::string& objectText) {
 }
 
 using SaveProfile = SaveTest;
+
+// The device clock a second ahead, for a save stamped later than the last.
+std::chrono::system_clock::time_point ASecondAhead() {
+    return std::chrono::system_clock::now() + std::chrono::seconds(1);
+}
 
 TEST_F(SaveProfile, AFreshCommonRecordHasEveryMemberInOrder) {
     Save::StorageCommon common;
@@ -200,9 +205,10 @@ TEST_F(SaveProfile, SavesOnItsScheduleOnlyOnceFullyInitialised) {
     EXPECT_EQ(savesDuring(30, 1.0f), 0) << "the clock starts again";
 
     const std::int64_t version = profile->LocalVersion();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a later server time than the last save's
+    Core::SDKUtil::TimeDate::SetNowForTests(&ASecondAhead);  // a later server time than the last save's
     profile->ForceSaveToDisk();
     EXPECT_EQ(savesDuring(1, 0.0f), 1) << "a forced save within a frame";
+    Core::SDKUtil::TimeDate::SetNowForTests(nullptr);
     EXPECT_EQ(profile->LocalVersion(), version + 1) << "each save stamps updatedAt";
 
     std::string before = Record();

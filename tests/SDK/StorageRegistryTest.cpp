@@ -209,9 +209,8 @@ TEST_F(StorageRegistry, AnUpdateTaskMayWaitForAThreadThatAddsATask) {
     const auto storage = InstalledStorage();
     bool lateRan = false;
     storage->AddStorageUpdateTask([&] {
-        auto adding = std::async(std::launch::async, [&] { storage->AddStorageUpdateTask([&] { lateRan = true; }); });
-        ASSERT_EQ(adding.wait_for(std::chrono::seconds(5)), std::future_status::ready)
-            << "the queue stayed locked while the task ran";
+        // A queue that stayed locked while the task runs would hang here.
+        std::async(std::launch::async, [&] { storage->AddStorageUpdateTask([&] { lateRan = true; }); }).get();
     });
     storage->StoragesToJson(false);
     EXPECT_TRUE(lateRan);

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Engine/Core/Exception.h"
@@ -57,11 +56,7 @@ protected:
     // Starts the SDK and runs frames until its callback was applied.
     void StartAndSettle() {
         api->Initialize();
-        for (int i = 0; i < 200 && !api->AttributionCallbackCompleted(); ++i) {
-            std::this_thread::sleep_for(5ms);
-            Frames(1);
-        }
-        ASSERT_TRUE(api->AttributionCallbackCompleted());
+        ASSERT_TRUE(frames.Until("the attribution callback", [&] { return api->AttributionCallbackCompleted(); }));
     }
 
     std::unique_ptr<Vendors::Attribution::AttributionSdk> sdk;

@@ -39,8 +39,11 @@ protected:
     }
     void Fetch() {
         std::shared_future<void> done = config->FetchDataAsync(true);
-        ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
+        ASSERT_TRUE(Fetched(done));
         done.get();
+    }
+    ::testing::AssertionResult Fetched(const std::shared_future<void>& done) {
+        return frames.Until("the fetch", [&] { return done.wait_for(0s) == std::future_status::ready; });
     }
     void SetCountry(const std::string& country) {
         SaveTesting::InstalledStorage()->Get<DadodeZOZ::Save::StorageCommon>()->SetCountry(country);
@@ -87,7 +90,7 @@ TEST_F(TrackingChangeableConfigTest, BadTableTextLeavesTheTableAsItWas) {
     sdk->SetServerValues(
         {{"ruvudi_configs", R"({"US": {"android": {"thresholds": [0.1]}}, "FR": {"android": {"thresholds": "x"}}})"}});
     std::shared_future<void> done = config->FetchDataAsync(true);
-    ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
+    ASSERT_TRUE(Fetched(done));
     EXPECT_ANY_THROW(done.get());
     SetCountry("US");
     EXPECT_EQ(config->GetRuvudiAc25Config().thresholds, (std::vector<float>{0.9f, 0.5f}));

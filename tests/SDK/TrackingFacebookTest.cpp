@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/FacebookAPI.h"
 #include "SDKTestSupport.h"
@@ -19,7 +18,7 @@ protected:
     void InitializeSdk() {
         sdk.Scripted().Set("Init", Vendors::Outcome::Answer().After(0ms).On(Vendors::Delivery::SdkThread));
         sdk.Init(nullptr, nullptr);
-        for (int i = 0; i < 400 && !sdk.IsInitialized(); ++i) std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(frames.Settle());
         ASSERT_TRUE(sdk.IsInitialized());
     }
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Engine/Console/Console.h"
@@ -39,17 +38,9 @@ protected:
         api.reset();
         SaveTest::TearDown();
     }
-    // Runs frames until `done` or about two seconds passed.
-    template <class Predicate>
-    static void FramesUntil(Predicate done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            std::this_thread::sleep_for(5ms);
-            Frames(1);
-        }
-    }
     void Initialize() {
         api->Initialize([this](bool success, const std::string& reason) { results.emplace_back(success, reason); });
-        FramesUntil([this] { return !results.empty(); });
+        ASSERT_TRUE(frames.Until("the initialisation's answer", [this] { return !results.empty(); }));
         ASSERT_EQ(results.size(), 1u);
     }
 
@@ -86,7 +77,8 @@ TEST_F(TrackingFirebaseTest, TokenIsAnnouncedOnTheMainThreadAndStored) {
     });
     Initialize();
     EXPECT_TRUE(results[0].first);
-    FramesUntil([&] { return !eventOnMain.empty() && Engine::Prefs::HasKey(FirebaseAPI::TokenKey); });
+    ASSERT_TRUE(frames.Until("the token's event and its stored copy",
+                             [&] { return !eventOnMain.empty() && Engine::Prefs::HasKey(FirebaseAPI::TokenKey); }));
 
     EXPECT_EQ(eventOnMain, std::vector<bool>{true});
     EXPECT_EQ(handlerCalls, 1);

@@ -7,6 +7,9 @@
 // that reached the store before its kill, each once by event id, and every
 // quit's "app_close"; no sequence number names two events; and every launch
 // count the store held has exactly one "app_launch" at the host.
+//
+// The hundred runs are ten slices of ten that ctest runs side by side, each
+// with its own store, host, inbox and lost answer, and its own moments.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,7 +62,9 @@ std::filesystem::file_time_type LogWritten(const std::string& store) {
     return error ? std::filesystem::file_time_type() : time;
 }
 
-class TrackingKillProof : public TrackingTest {
+constexpr int Slices = 10, RunsPerSlice = 10;
+
+class TrackingKillProof : public TrackingTest, public ::testing::WithParamInterface<int> {
 protected:
     // The launch count the child's store file holds now (0 when none).
     int StoredLaunchCount(const std::string& store) {
@@ -72,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAndNoSequenceNumberIsGivenTwice) {
+TEST_P(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAndNoSequenceNumberIsGivenTwice) {
     StartBackend();
     // One lost answer on the way: the host stores a batch the process never hears of.
     Faults({{{"path", "/v1/gm/events"}, {"dropAfterHandler", true}, {"times", 1}}});
@@ -84,13 +89,13 @@ TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAn
         return TestSupport::KillHarness(argv);
     };
 
-    std::mt19937 random(20261227);
+    std::mt19937 random(20261227 + GetParam());
     std::uniform_int_distribution<int> fromStart(0, 400), afterFirstEvent(20, 500), quitFrame(1, 40);
     std::map<std::uint64_t, std::string> everyRecorded;
     std::set<std::string> mustArrive;
     std::set<int> storedLaunches;
     int quits = 0;
-    for (int run = 0; run < 100; ++run) {
+    for (int run = 0; run < RunsPerSlice; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         std::string output;
         switch (run % 10 == 9 ? 5 : run % 5) {
@@ -99,7 +104,7 @@ TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAn
                 break;
             case 1: {  // right after the process's first commit: in the launch step
                 const auto before = LogWritten(store);
-                child({"record"}).KillWhen([&] { return LogWritten(store) != before; }, 60s, &output);
+                child({"record"}).KillWhen([&] { return LogWritten(store) != before; }, &output);
                 break;
             }
             case 4:  // a normal quit
@@ -110,8 +115,7 @@ TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAn
                     .KillAfter(std::chrono::milliseconds(afterFirstEvent(random)), &output);
                 break;
             default:
-                child({"record"})
-                    .KillAfterOutput("rec ", std::chrono::milliseconds(afterFirstEvent(random)), 60s, &output);
+                child({"record"}).KillAfterOutput("rec ", std::chrono::milliseconds(afterFirstEvent(random)), &output);
         }
         const RunOutput parsed = Parse(output);
         quits += parsed.quit;
@@ -122,7 +126,7 @@ TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAn
         }
         if (const int launches = StoredLaunchCount(store); launches > 0) storedLaunches.insert(launches);
     }
-    ASSERT_GT(mustArrive.size(), 100u) << "the runs stored too little to prove anything";
+    ASSERT_GT(mustArrive.size(), std::size_t{RunsPerSlice}) << "the runs stored too little to prove anything";
 
     std::string output;
     ASSERT_TRUE(child({"drain"}).RunToEnd(&output).Exited()) << output;
@@ -148,6 +152,8 @@ TEST_F(TrackingKillProof, EveryStoredEventAndEveryStoredLaunchReachTheHostOnceAn
     EXPECT_GE(closes, quits) << "every quit's app_close";
     EXPECT_GT(inbox["duplicates"].get<int>(), 0) << "the lost answer's batch came twice";
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, TrackingKillProof, ::testing::Range(0, Slices));
 
 }  // namespace
 }  // namespace TrackingTesting

@@ -28,7 +28,7 @@ protected:
     void Launch(bool attribution = true) {
         LaunchStep(attribution);
         PlayerRecord();
-        StepUntil([&] { return Module().RemoteConfig() != nullptr; });
+        ASSERT_TRUE(frames.Until("the remote configuration", [&] { return Module().RemoteConfig() != nullptr; }));
         Step(0.0f, 2);
     }
 
@@ -200,13 +200,15 @@ TEST_F(TrackingModuleTest, QuitEventsAreInTheStoredQueue) {
 TEST_F(TrackingModuleTest, ConversionDataRecordsOneAttributionEventPerLaunch) {
     Attribution().SetConversionData(R"({"af_status":"Non-organic","media_source":"ads_net","af_channel":"video"})");
     Launch();
-    StepUntil([] { return Module().AppsFlyer()->AttributionCallbackCompleted(); });
+    ASSERT_TRUE(
+        frames.Until("the attribution callback", [] { return Module().AppsFlyer()->AttributionCallbackCompleted(); }));
     Step(0.0f);
     EXPECT_EQ(CountQueued(Analytics(), "attribution"), 1);
     EXPECT_EQ(PlayerRecord()->Marketing().Network(), "ads_net");
 
     Relaunch();
-    StepUntil([] { return Module().AppsFlyer()->AttributionCallbackCompleted(); });
+    ASSERT_TRUE(
+        frames.Until("the attribution callback", [] { return Module().AppsFlyer()->AttributionCallbackCompleted(); }));
     Step(0.0f);
     EXPECT_EQ(CountQueued(Analytics(), "attribution"), 2);
     for (const auto& item : Queued(Analytics())) {

@@ -49,7 +49,8 @@ protected:
         service = std::make_shared<TrackingImpl>();
         service->Initialize();
         sdk.InstallDependency(service);
-        StepUntil([&] { return firebase->IsInitialized() && Social().IsInitialized(); });
+        ASSERT_TRUE(frames.Until("the adapters' initialisation",
+                                 [&] { return firebase->IsInitialized() && Social().IsInitialized(); }));
     }
     void TearDown() override {
         service.reset();

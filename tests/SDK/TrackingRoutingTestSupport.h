@@ -110,12 +110,12 @@ protected:
     // The experiment service's events once `count` have arrived.
     nlohmann::json ExperimentEvents(std::size_t count) {
         nlohmann::json events;
-        StepUntil([&] {
+        EXPECT_TRUE(frames.Until("the experiment events", [&] {
             auto result = client->Get("/__state");
             if (!result || result->status != 200) return false;
             events = nlohmann::json::parse(result->body)["experiment"]["events"];
             return events.size() >= count;
-        });
+        }));
         return events;
     }
 

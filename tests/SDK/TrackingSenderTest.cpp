@@ -25,16 +25,11 @@ protected:
 
     // Frames of one second until the flush starts a batch.
     void Flush() {
-        StepUntil([&] { return tracking->IsSending(); }, 1.0f);
+        ASSERT_TRUE(FramesOf(1.0f).Until("the flush", [&] { return tracking->IsSending(); }));
     }
-    // Frames of `seconds` (none while a request is on the wire) until the batch is done.
-    void SendToEnd(float seconds = 0.5f) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tracking->IsSending() && std::chrono::steady_clock::now() < deadline) {
-            Step(tracking->PendingRetry() ? seconds : 0.0f);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        EXPECT_FALSE(tracking->IsSending());
+    // Frames of half a second (none while a request is on the wire) until the batch is done.
+    void SendToEnd() {
+        EXPECT_TRUE(FramesOf(0.5f).Until("the batch's end", [&] { return !tracking->IsSending(); }));
     }
     // The recorded events in the inbox and in the queue (the session check
     // adds "session_start" on the way).
@@ -57,7 +52,7 @@ TEST_F(TrackingSenderTest, TheQueueIsFlushedAfterMoreThanSixteenSecondsInBatches
     EXPECT_FALSE(tracking->IsSending()) << "16 s is not yet more than 16 s";
     Step(1.0f);
     ASSERT_TRUE(tracking->IsSending());
-    StepUntil([&] { return !tracking->IsSending(); });
+    ASSERT_TRUE(frames.Until("the batch's end", [&] { return !tracking->IsSending(); }));
 
     auto inbox = Inbox();
     ASSERT_EQ(inbox["batches"].size(), 1u);
@@ -73,7 +68,7 @@ TEST_F(TrackingSenderTest, TheQueueIsFlushedAfterMoreThanSixteenSecondsInBatches
     Step(1.0f, 16);
     EXPECT_FALSE(tracking->IsSending());
     Step(1.0f);
-    StepUntil([&] { return !tracking->IsSending(); });
+    ASSERT_TRUE(frames.Until("the batch's end", [&] { return !tracking->IsSending(); }));
     EXPECT_EQ(InboxEvents(), 130u);
     EXPECT_EQ(Queued(), 0);
     EXPECT_FALSE(Engine::Prefs::HasKey("local_bi"));
@@ -87,27 +82,23 @@ TEST_F(TrackingSenderTest, FailedTriesWaitTwoFourEightSixteenAndThirtyTwoSeconds
     std::optional<int> waiting;
     double waited = 0;
     bool pausedOnce = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (tracking->IsSending() && std::chrono::steady_clock::now() < deadline) {
+    // Before each frame of 50 ms: a retry that waits has no try on the wire,
+    // so the coming frame is of its full length.
+    ASSERT_TRUE(FramesOf(0.05f).Until("the sixth try's answer", [&] {
         const std::optional<int> pending = tracking->PendingRetry();
         if (pending != waiting) {
             if (waiting) waits.push_back(waited);
             waiting = pending, waited = 0;
         }
-        if (!pending) {
-            Step(0.0f);  // a try on the wire
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            continue;
-        }
-        if (!pausedOnce) {  // the game's time scale at 0: the wait does not run
+        if (pending && !pausedOnce) {  // the game's time scale at 0: the wait does not run
             pausedOnce = true;
             Engine::Time::SetTimeScale(0.0f);
             Step(10.0f, 3);
             Engine::Time::SetTimeScale(1.0f);
         }
-        Step(0.05f);
-        waited += 50;
-    }
+        if (pending) waited += 50;
+        return !tracking->IsSending();
+    }));
     ASSERT_EQ(waits.size(), 5u);
     for (int n = 1; n <= 5; ++n) {
         const double base = 2000.0 * (1 << (n - 1));
@@ -122,21 +113,19 @@ TEST_F(TrackingSenderTest, AfterSixFailedTriesTheBatchGoesAgainWithNewerEventsAt
     Record(1);
     Flush();
     std::vector<int> retries;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (InboxEvents() == 0 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(FramesOf(1.0f).Until("the kept batch at the host", [&] {
         const std::optional<int> pending = tracking->PendingRetry();
         if (pending && (retries.empty() || retries.back() != *pending)) {
             retries.push_back(*pending);
             if (*pending == 5) Record(1, "later_event");
         }
-        Step(pending ? 1.0f : 0.0f);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+        return InboxEvents() > 0;
+    }));
     EXPECT_EQ(retries, (std::vector<int>{1, 2, 3, 4, 5})) << "tries 0 to 5, then no sixth retry";
     const auto inbox = Inbox();
     ASSERT_EQ(inbox["batches"].size(), 1u);
     EXPECT_EQ(inbox["batches"][0]["eventCount"], 3) << "the kept batch, the session start and the newer event";
-    StepUntil([&] { return !tracking->IsSending(); });
+    ASSERT_TRUE(frames.Until("the batch's end", [&] { return !tracking->IsSending(); }));
     EXPECT_EQ(Queued(), 0);
 }
 
@@ -144,7 +133,8 @@ TEST_F(TrackingSenderTest, APoisonPillDropsTheBatchAtOnce) {
     Faults({{{"path", "/v1/gm/events"}, {"errCode", 5}, {"times", 1}}});
     Record(2);
     Flush();
-    StepUntil([&] { return !tracking->IsSending() || tracking->PendingRetry(); });
+    ASSERT_TRUE(frames.Until("the batch's end or its retry",
+                             [&] { return !tracking->IsSending() || tracking->PendingRetry(); }));
     EXPECT_FALSE(tracking->IsSending());
     EXPECT_FALSE(tracking->PendingRetry());
     EXPECT_EQ(Queued(), 0);
@@ -162,12 +152,12 @@ TEST_F(TrackingSenderTest, WithoutNetworkNothingIsFlushedAndAWaitingTryWaitsAgai
     Faults({{{"path", "/v1/gm/events"}, {"errCode", 14}, {"times", 2}}});
     Step(1.0f);
     ASSERT_TRUE(tracking->IsSending());
-    StepUntil([&] { return tracking->PendingRetry().has_value(); });
+    ASSERT_TRUE(frames.Until("the first retry", [&] { return tracking->PendingRetry().has_value(); }));
     Engine::Network::SetReachability(Engine::NetworkReachability::NotReachable);
     Step(0.5f, 30);
     EXPECT_EQ(tracking->PendingRetry(), 1) << "15 s later the first retry still waits";
     Engine::Network::SetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    StepUntil([&] { return tracking->PendingRetry() == 2; }, 0.5f);
+    ASSERT_TRUE(FramesOf(0.5f).Until("the second retry", [&] { return tracking->PendingRetry() == 2; }));
     SendToEnd();
     EXPECT_EQ(InboxEvents(), 1u);
 }
@@ -201,7 +191,7 @@ TEST_F(TrackingSenderTest, TheBatchCarriesThePlayerTheDeviceAndTheGameLogicsExtr
     BITracking::ExtraContextProvider() = [] { return BiProperties{{"build", std::string("qa")}, {"cohort", 3}}; };
     Record(1);
     Flush();
-    StepUntil([&] { return !tracking->IsSending(); });
+    ASSERT_TRUE(frames.Until("the batch's end", [&] { return !tracking->IsSending(); }));
     const auto inbox = Inbox();
     ASSERT_EQ(inbox["batches"].size(), 1u);
     const auto& user = inbox["batches"][0]["user"];

@@ -5,7 +5,8 @@
 // loopback with the storage and network modules launched against it.
 //
 // Step(dt) is one frame of dt scaled seconds followed by the engine's
-// per-frame step, as the tracking module will register it.
+// per-frame step, as the tracking module will register it; `frames` waits
+// with such frames, of no time.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -13,11 +14,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
@@ -67,6 +66,8 @@ inline API::GameEventItem Event(const std::string& id, std::int64_t timeMs = 0, 
 
 class TrackingTest : public SDKTestSupport::SDKCoreTest {
 protected:
+    TrackingTest() { frames = FramesOf(0.0f); }
+
     void SetUp() override {
         SDKCoreTest::SetUp();
         Engine::Console::SetEcho(false);
@@ -138,17 +139,10 @@ protected:
         }
     }
 
-    // Frames of `seconds` until `done` holds; fails after ten seconds of wall time.
-    void StepUntil(const std::function<bool()>& done, float seconds = 0.0f) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "not reached within ten seconds";
-                return;
-            }
-            Step(seconds);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    // Frames of `seconds` (of no time while a request is on the wire) that
+    // run the engine's per-frame step too. `frames` are of no time.
+    TestSupport::FrameLoop FramesOf(float seconds) {
+        return SDKTestSupport::Frames(seconds, [this](float dt) { Step(dt); });
     }
 
     // Records `count` events through the engine and lets their appends drain.

@@ -6,7 +6,6 @@
 
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Network/NetworkCompressionUtil.h"
 #include "TransportTestSupport.h"
-#include "tests/Support/FrameSteps.h"
 
 using namespace TransportTesting;
 
@@ -67,7 +66,7 @@ TEST_F(TransportAnswers, AnAnswerPastTheLimitOrARedirectFailsTheRequest) {
           Case{"redirect", Answer::Redirect, "Redirect to " + _backend.Url("/elsewhere") + " not followed"}}) {
         _answer = c.answer;
         auto outcome = Send<API::LoginRequest, API::LoginResponse>(API::LoginRequest());
-        ASSERT_TRUE(TestSupport::StepFramesUntil([&] { return outcome->Calls() > 0; })) << c.name;
+        ASSERT_TRUE(frames.Until("the request's callback", [&] { return outcome->Calls() > 0; })) << c.name;
         EXPECT_EQ(outcome->errors, 1) << c.name;
         EXPECT_EQ(outcome->code, API::Error::UNKNOWN) << c.name;
         EXPECT_EQ(outcome->message, c.message) << c.name;

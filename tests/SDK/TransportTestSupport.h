@@ -19,7 +19,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Engine/Console/Console.h"
@@ -199,21 +198,9 @@ protected:
         return outcome;
     }
 
-    // Steps frames until `done` holds; fails after ten seconds of wall time.
-    static void RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "no callback within ten seconds";
-                return;
-            }
-            Engine::Application::StepFrame(0.02f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
     template <class TReceive>
-    static void Await(const std::shared_ptr<Outcome<TReceive>>& outcome) {
-        RunUntil([&] { return outcome->Calls() > 0; });
+    void Await(const std::shared_ptr<Outcome<TReceive>>& outcome) {
+        EXPECT_TRUE(frames.Until("the request's callback", [&] { return outcome->Calls() > 0; }));
     }
 
     std::vector<Received> Requests() {

@@ -358,7 +358,9 @@ TEST_F(Transport, EveryRequestEndsInExactlyOneCallback) {
         calls.push_back([batch] { return batch->Calls(); });
     }
 
-    RunUntil([&] { return std::all_of(calls.begin(), calls.end(), [](const auto& c) { return c() > 0; }); });
+    ASSERT_TRUE(frames.Until("every callback", [&] {
+        return std::all_of(calls.begin(), calls.end(), [](const auto& c) { return c() > 0; });
+    }));
     for (int i = 0; i < 10; ++i) Engine::Application::StepFrame(0.02f);
 
     for (const auto& c : calls) EXPECT_EQ(c(), 1);

@@ -5,6 +5,11 @@
 // same launch again to see what survived. The child's standard output and
 // error are captured into Output().
 //
+// Waits for a marker or a condition end when it comes or when the child
+// ends, never at a wall-clock bound: a child that hangs is a fault the test
+// run's own time limit reports. Only the random moments of a kill are spans
+// of wall-clock time.
+//
 // fork() copies only the calling thread, so a child that runs a function must
 // not need a lock another thread of the parent might hold: fork before the
 // test starts threads of its own (servers, transfers), or exec a program.
@@ -28,6 +33,20 @@
 #include <vector>
 
 namespace TestSupport {
+
+// The value of the last complete "<label> <n>" line of `output` (a
+// child's report of its progress; a line the kill cut is not complete), or -1.
+inline long long LastValue(const std::string& output, const std::string& label) {
+    long long last = -1;
+    const std::string prefix = label + " ";
+    for (std::size_t at = 0; (at = output.find(prefix, at)) != std::string::npos;) {
+        const std::size_t end = output.find('\n', at);
+        if (end == std::string::npos) break;  // cut by the kill
+        last = std::stoll(output.substr(at + prefix.size(), end - at - prefix.size()));
+        at = end;
+    }
+    return last;
+}
 
 // How a child ended.
 struct ChildExit {
@@ -90,20 +109,26 @@ public:
     const std::string& Output() const { return _captured; }
 
     // Reads the child's output until it holds `marker`; false when the child
-    // ended or `limit` passed first.
-    bool WaitForOutput(std::string_view marker, std::chrono::milliseconds limit) {
-        return WaitUntil([&] { return _captured.find(marker) != std::string::npos; }, limit);
+    // ended first.
+    bool WaitForOutput(std::string_view marker) {
+        return WaitUntil([&] { return _captured.find(marker) != std::string::npos; });
     }
     // Polls `condition` (reading the output meanwhile) every millisecond
-    // until it holds; false when the child ended or `limit` passed first.
-    // The kill moments it chooses are as fine as that.
-    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+    // until it holds; false when the child ended first. The kill moments it
+    // chooses are as fine as that.
+    bool WaitUntil(const std::function<bool()>& condition) {
         while (!condition()) {
-            if (_ended || std::chrono::steady_clock::now() >= deadline) return condition();
+            if (_ended) return condition();
             Pump(std::chrono::milliseconds(1));
         }
         return true;
+    }
+    // Reads the child's output for `span` of wall-clock time, or until it
+    // ended: the random moments of a kill proof.
+    void WaitFor(std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        for (auto now = std::chrono::steady_clock::now(); !_ended && now < end; now = std::chrono::steady_clock::now())
+            Pump(std::chrono::duration_cast<std::chrono::milliseconds>(end - now) + std::chrono::milliseconds(1));
     }
 
     // SIGKILL now, unless the child already ended.
@@ -181,25 +206,23 @@ public:
     Child Start() const { return _body ? Child::Fork(_body) : Child::Exec(_argv); }
 
     // Kills the run once its output shows `marker`; the child's output is
-    // kept in `output` when given. Throws if the marker never came.
-    ChildExit KillAtOutput(std::string_view marker, std::chrono::milliseconds limit,
-                           std::string* output = nullptr) const {
-        return KillRun([&](Child& child) { return child.WaitForOutput(marker, limit); }, output);
+    // kept in `output` when given. Throws if the child ended before it.
+    ChildExit KillAtOutput(std::string_view marker, std::string* output = nullptr) const {
+        return KillRun([&](Child& child) { return child.WaitForOutput(marker); }, output);
     }
-    // Kills the run once `condition` holds. Throws if it never did.
-    ChildExit KillWhen(const std::function<bool()>& condition, std::chrono::milliseconds limit,
-                       std::string* output = nullptr) const {
-        return KillRun([&](Child& child) { return child.WaitUntil(condition, limit); }, output);
+    // Kills the run once `condition` holds. Throws if the child ended first.
+    ChildExit KillWhen(const std::function<bool()>& condition, std::string* output = nullptr) const {
+        return KillRun([&](Child& child) { return child.WaitUntil(condition); }, output);
     }
     // Kills the run `delay` after its output first showed `marker`, so the
     // moment does not depend on how long the child takes to start (a
     // sanitizer build starts much slower). Throws if the marker never came.
-    ChildExit KillAfterOutput(std::string_view marker, std::chrono::milliseconds delay, std::chrono::milliseconds limit,
+    ChildExit KillAfterOutput(std::string_view marker, std::chrono::milliseconds delay,
                               std::string* output = nullptr) const {
         return KillRun(
             [&](Child& child) {
-                if (!child.WaitForOutput(marker, limit)) return false;
-                child.WaitUntil([] { return false; }, delay);
+                if (!child.WaitForOutput(marker)) return false;
+                child.WaitFor(delay);
                 return true;
             },
             output);
@@ -208,7 +231,7 @@ public:
     ChildExit KillAfter(std::chrono::milliseconds delay, std::string* output = nullptr) const {
         return KillRun(
             [&](Child& child) {
-                child.WaitUntil([] { return false; }, delay);
+                child.WaitFor(delay);
                 return true;
             },
             output);

@@ -73,7 +73,7 @@ TEST_F(VendorDispatcher, MainThreadAnswersRunAtALaterFrameNeverInsideTheCall) {
         ++ran;
     });
     EXPECT_EQ(ran, 0);
-    ASSERT_TRUE(StepUntil([&] { return ran == 1; }));
+    ASSERT_TRUE(frames.Until("the answer", [&] { return ran == 1; }));
     EXPECT_EQ(where, std::this_thread::get_id());
 }
 
@@ -82,16 +82,16 @@ TEST_F(VendorDispatcher, SdkThreadAnswersRunOnTheWorkerAfterTheirDelayInOrder) {
     std::mutex mutex;
     std::vector<int> order;
     std::thread::id where;
-    const auto asked = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration waited{};
+    const auto asked = Engine::RealTime::Now();
+    Engine::RealTime::Clock::duration waited{};
     for (int i = 0; i < 5; ++i)
         dispatcher.Deliver(40ms, Delivery::SdkThread, [&, i] {
             std::lock_guard lock(mutex);
             order.push_back(i);
             where = std::this_thread::get_id();
-            waited = std::chrono::steady_clock::now() - asked;
+            waited = Engine::RealTime::Now() - asked;
         });
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(frames.Until("the five answers", [&] {
         std::lock_guard lock(mutex);
         return order.size() == 5;
     }));
@@ -101,16 +101,30 @@ TEST_F(VendorDispatcher, SdkThreadAnswersRunOnTheWorkerAfterTheirDelayInOrder) {
     EXPECT_GE(waited, 40ms);
 }
 
+// On the tests' clock an answer is neither early nor late: the frame that
+// reaches its delay returns once the worker ran it, and a main-thread answer
+// runs at that frame's Update.
+TEST_F(VendorDispatcher, AnAnswerRunsInTheFrameThatReachesItsDelay) {
+    Vendors::Dispatcher dispatcher("test");
+    std::atomic<int> ran{0};
+    dispatcher.Deliver(40ms, Delivery::SdkThread, [&] { ++ran; });
+    dispatcher.Deliver(40ms, Delivery::MainThread, [&] { ++ran; });
+    Engine::Application::StepFrame(0.03f);
+    EXPECT_EQ(ran, 0);
+    Engine::Application::StepFrame(0.02f);
+    EXPECT_EQ(ran, 2);
+}
+
 TEST_F(VendorDispatcher, DroppedAnswersNeverRunEvenWhenAlreadyPosted) {
     Vendors::Dispatcher dispatcher("test");
     std::atomic<int> ran{0};
     dispatcher.Deliver(0ms, Delivery::MainThread, [&] { ++ran; });  // posted already
     dispatcher.Deliver(20ms, Delivery::SdkThread, [&] { ++ran; });
     dispatcher.Drop();
-    StepFor(80ms);
+    frames.For(0.08);
     EXPECT_EQ(ran, 0);
     dispatcher.Deliver(0ms, Delivery::MainThread, [&] { ++ran; });
-    EXPECT_TRUE(StepUntil([&] { return ran == 1; }));
+    EXPECT_TRUE(frames.Until("the answer", [&] { return ran == 1; }));
 }
 
 TEST_F(VendorDispatcher, AnEscapingExceptionIsLoggedAndTheNextAnswerRuns) {
@@ -118,7 +132,7 @@ TEST_F(VendorDispatcher, AnEscapingExceptionIsLoggedAndTheNextAnswerRuns) {
     std::atomic<bool> next{false};
     dispatcher.Deliver(0ms, Delivery::SdkThread, [] { throw std::runtime_error("boom"); });
     dispatcher.Deliver(0ms, Delivery::SdkThread, [&] { next = true; });
-    EXPECT_TRUE(StepUntil([&] { return next.load(); }));
+    EXPECT_TRUE(frames.Until("the next answer", [&] { return next.load(); }));
 }
 
 }  // namespace

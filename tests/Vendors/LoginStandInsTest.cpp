@@ -17,13 +17,13 @@ protected:
         bool done = false;
         _sdk.Init([&] { done = true; }, [&](bool shown) { _shown.push_back(shown); });
         EXPECT_FALSE(done);
-        ASSERT_TRUE(StepUntil([&] { return done; }));
+        ASSERT_TRUE(frames.Until("the initialisation", [&] { return done; }));
         EXPECT_TRUE(_sdk.IsInitialized());
     }
     std::optional<LoginResult> LogIn(const std::vector<std::string>& permissions) {
         std::optional<LoginResult> result;
         _sdk.LogInWithReadPermissions(permissions, [&](const LoginResult& answer) { result = answer; });
-        EXPECT_TRUE(StepUntil([&] { return result.has_value(); }, 2000ms));
+        EXPECT_TRUE(frames.Until("the log-in's answer", [&] { return result.has_value(); }));
         return result;
     }
     SocialSdk _sdk;
@@ -62,7 +62,7 @@ TEST_F(VendorSocial, CancelsErrorsAndSilenceAsScripted) {
     EXPECT_FALSE(error->accessToken || _sdk.CurrentAccessToken());
     bool answered = false;
     _sdk.LogInWithReadPermissions({}, [&](const LoginResult&) { answered = true; });
-    StepFor(50ms);
+    frames.For(0.05);
     EXPECT_FALSE(answered);
     EXPECT_EQ(_shown.back(), false);  // the interface stays up
 }
@@ -91,10 +91,10 @@ TEST_F(VendorSignIn, UnsupportedOnAndroidAnswersNotHandled) {
     std::optional<AuthorizationError> error;
     manager.LoginWithPlatformId(
         {}, [](const Credential&) {}, [&](const AuthorizationError& e) { error = e; });
-    StepUntil([&] {
+    ASSERT_TRUE(frames.Until("the refusal", [&] {
         manager.Update();
         return error.has_value();
-    });
+    }));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, AuthorizationErrorCode::NotHandled);
 }
@@ -112,7 +112,7 @@ TEST_F(VendorSignIn, AnswersArriveOnlyThroughUpdateOnTheMainThread) {
             where = std::this_thread::get_id();
         },
         nullptr);
-    StepFor(60ms);  // frames alone deliver nothing: the plugin's Update does
+    frames.For(0.06);  // frames alone deliver nothing: the plugin's Update does
     EXPECT_FALSE(credential);
     manager.Update();
     ASSERT_TRUE(credential);
@@ -124,7 +124,7 @@ TEST_F(VendorSignIn, AnswersArriveOnlyThroughUpdateOnTheMainThread) {
     std::optional<CredentialState> state;
     manager.GetCredentialState(
         credential->user, [&](CredentialState s) { state = s; }, nullptr);
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(frames.Until("the credential state", [&] {
         manager.Update();
         return state.has_value();
     }));
@@ -133,7 +133,7 @@ TEST_F(VendorSignIn, AnswersArriveOnlyThroughUpdateOnTheMainThread) {
     manager.Scripted().Queue("LoginWithPlatformId", Outcome::Fail(1001, "The user canceled."));
     std::optional<AuthorizationError> error;
     manager.LoginWithPlatformId({}, nullptr, [&](const AuthorizationError& e) { error = e; });
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(frames.Until("the cancel", [&] {
         manager.Update();
         return error.has_value();
     }));

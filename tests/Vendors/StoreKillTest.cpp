@@ -56,7 +56,6 @@ int Shopper(const std::string& dataPath) {
                 }
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
 }
 
@@ -74,10 +73,7 @@ int Confirmer(const std::string& dataPath) {
         return ProcessingResult::Pending;
     };
     store.Initialize(&listener, Products);
-    for (int frame = 0; frame < 30 || !listener.ready; ++frame) {
-        Engine::Application::StepFrame(1.0f / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    for (int frame = 0; frame < 30 || !listener.ready; ++frame) Engine::Application::StepFrame(1.0f / 60);
     std::printf("done\n");
     return 0;
 }

@@ -39,11 +39,11 @@ TEST_F(VendorStoreSubscriptions, DatesAreUtcReadingsAndAnUntoldExpiryIsUnsupport
     store.SetCatalog({monthly, untold});
     Confirming listener;
     store.Initialize(&listener, {{"vip_month", ProductType::Subscription}, {"vip_old", ProductType::Subscription}});
-    ASSERT_TRUE(StepUntil([&] { return listener.initialized; }));
+    ASSERT_TRUE(frames.Until("the initialisation", [&] { return listener.initialized; }));
     store.InitiatePurchase("vip_month", "p1");
-    ASSERT_TRUE(StepUntil([&] { return listener.delivered == 1; }));
+    ASSERT_TRUE(frames.Until("the first delivery", [&] { return listener.delivered == 1; }));
     store.InitiatePurchase("vip_old", "p2");
-    ASSERT_TRUE(StepUntil([&] { return listener.delivered == 2; }));
+    ASSERT_TRUE(frames.Until("the second delivery", [&] { return listener.delivered == 2; }));
 
     const auto info = store.GetSubscriptionInfo("vip_month");
     ASSERT_TRUE(info);

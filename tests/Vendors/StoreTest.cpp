@@ -52,13 +52,15 @@ protected:
         auto store = std::make_unique<StoreClient>(StoreOptions{{}, "TestStore"});
         store->Scripted().SetDelay(0ms);
         store->Initialize(&listener, Catalogue);
-        EXPECT_TRUE(StepUntil([&] { return listener.initialized + listener.initFailures.size() > 0; }));
+        EXPECT_TRUE(frames.Until("the initialisation's answer",
+                                 [&] { return listener.initialized + listener.initFailures.size() > 0; }));
         return store;
     }
     void Buy(StoreClient& store, Recorder& listener, const std::string& productId) {
         const size_t before = listener.delivered.size() + listener.failures.size();
         store.InitiatePurchase(productId, "payment-" + productId);
-        ASSERT_TRUE(StepUntil([&] { return listener.delivered.size() + listener.failures.size() > before; }));
+        ASSERT_TRUE(frames.Until("the purchase's answer",
+                                 [&] { return listener.delivered.size() + listener.failures.size() > before; }));
     }
 };
 
@@ -105,13 +107,13 @@ TEST_F(VendorStore, AnUnconfirmedTransactionIsDeliveredAgainAtEveryLaunchUntilCo
     for (int launch = 0; launch < 2; ++launch) {
         Recorder again;
         auto store = Launch(again);
-        ASSERT_TRUE(StepUntil([&] { return !again.delivered.empty(); }));
+        ASSERT_TRUE(frames.Until("the redelivery", [&] { return !again.delivered.empty(); }));
         EXPECT_EQ(again.delivered[0].transactionId, transactionId);
         if (launch == 1) store->ConfirmPendingPurchase(again.delivered[0]);
     }
     Recorder after;
     auto store = Launch(after);
-    StepFor(50ms);
+    frames.For(0.05);
     EXPECT_TRUE(after.delivered.empty());
     ASSERT_EQ(store->Transactions().size(), 1u);
     EXPECT_TRUE(store->Transactions()[0].confirmed);
@@ -206,7 +208,7 @@ TEST_F(VendorStore, EveryFailureReachesTheOlderListenerFormsAsThePackageGivesIt)
         other.Scripted().SetDelay(0ms);
         other.Scripted().Queue("Initialize", Outcome::Fail(2, message));
         other.Initialize(&failing, Catalogue);
-        ASSERT_TRUE(StepUntil([&] { return !failing.calls.empty(); }));
+        ASSERT_TRUE(frames.Until("the failure", [&] { return !failing.calls.empty(); }));
         EXPECT_EQ(failing.calls, std::vector<std::string>{expected}) << "one form, by whether a message came";
     }
 }
@@ -218,11 +220,11 @@ TEST_F(VendorStore, InitialisationFailsAsScriptedOrWhenNothingIsOnSale) {
         store.Scripted().SetDelay(0ms);
         store.Scripted().Queue("Initialize", Outcome::Fail(0, "billing disabled"));
         store.Initialize(&listener, Catalogue);
-        ASSERT_TRUE(StepUntil([&] { return !listener.initFailures.empty(); }));
+        ASSERT_TRUE(frames.Until("the initialisation failure", [&] { return !listener.initFailures.empty(); }));
         EXPECT_EQ(listener.initFailures[0], InitializationFailureReason::PurchasingUnavailable);
         EXPECT_FALSE(store.IsInitialized());
         store.InitiatePurchase("gems_small", "p");
-        ASSERT_TRUE(StepUntil([&] { return !listener.failures.empty(); }));
+        ASSERT_TRUE(frames.Until("the purchase failure", [&] { return !listener.failures.empty(); }));
         EXPECT_EQ(listener.failures[0].reason, PurchaseFailureReason::PurchasingUnavailable);
     }
     Recorder listener;
@@ -233,7 +235,7 @@ TEST_F(VendorStore, InitialisationFailsAsScriptedOrWhenNothingIsOnSale) {
     off.available = false;
     store.SetCatalog({off});
     store.Initialize(&listener, Catalogue);
-    ASSERT_TRUE(StepUntil([&] { return !listener.initFailures.empty(); }));
+    ASSERT_TRUE(frames.Until("the initialisation failure", [&] { return !listener.initFailures.empty(); }));
     EXPECT_EQ(listener.initFailures[0], InitializationFailureReason::NoProductsAvailable);
 }
 
@@ -249,7 +251,7 @@ TEST_F(VendorStore, ProductsCarryTheCatalogueMetadata) {
     gems.priceText = "€4.99";
     store.SetCatalog({gems});
     store.Initialize(&listener, Catalogue);
-    ASSERT_TRUE(StepUntil([&] { return listener.initialized == 1; }));
+    ASSERT_TRUE(frames.Until("the initialisation", [&] { return listener.initialized == 1; }));
     const auto product = store.WithId("gems_small");
     ASSERT_TRUE(product && product->metadata);
     EXPECT_TRUE(product->availableToPurchase);
@@ -279,7 +281,7 @@ TEST_F(VendorStore, RestoreDeliversOwnedProductsButNotConsumables) {
     listener.delivered.clear();
     std::optional<bool> restored;
     store->RestoreTransactions([&](bool success, const std::string&) { restored = success; });
-    ASSERT_TRUE(StepUntil([&] { return restored.has_value(); }));
+    ASSERT_TRUE(frames.Until("the restore's answer", [&] { return restored.has_value(); }));
     EXPECT_TRUE(*restored);
     ASSERT_EQ(listener.delivered.size(), 1u);
     EXPECT_EQ(listener.delivered[0].id, "no_ads");
@@ -287,7 +289,7 @@ TEST_F(VendorStore, RestoreDeliversOwnedProductsButNotConsumables) {
     store->Scripted().Queue("Restore", Outcome::Fail(1, "not signed in"));
     restored.reset();
     store->RestoreTransactions([&](bool success, const std::string&) { restored = success; });
-    ASSERT_TRUE(StepUntil([&] { return restored.has_value(); }));
+    ASSERT_TRUE(frames.Until("the restore's answer", [&] { return restored.has_value(); }));
     EXPECT_FALSE(*restored);
 }
 
@@ -303,7 +305,7 @@ TEST_F(VendorStore, SubscriptionsRenewOnTheStoreClockUntilCancelled) {
     vip.subscriptionPeriod = std::chrono::hours(24 * 30);
     store.SetCatalog({vip});
     store.Initialize(&listener, Catalogue);
-    ASSERT_TRUE(StepUntil([&] { return listener.initialized == 1; }));
+    ASSERT_TRUE(frames.Until("the initialisation", [&] { return listener.initialized == 1; }));
     listener.answer = ProcessingResult::Complete;
     Buy(store, listener, "vip_month");
 

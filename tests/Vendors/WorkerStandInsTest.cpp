@@ -44,8 +44,9 @@ TEST_F(VendorWorkers, ConversionDataArrivesOnTheWorkerOncePerLaunch) {
         sdk.InitSdk("key", "app", &receiver);
         sdk.StartSdk();
         sdk.StartSdk();  // a second start in one launch sends nothing
-        ASSERT_TRUE(StepUntil([&] { return receiver.Answers() == static_cast<size_t>(launch + 1); }));
-        StepFor(40ms);
+        ASSERT_TRUE(frames.Until("the launch's conversion data",
+                                 [&] { return receiver.Answers() == static_cast<size_t>(launch + 1); }));
+        frames.For(0.04);
         EXPECT_EQ(receiver.Answers(), static_cast<size_t>(launch + 1));
         EXPECT_NE(receiver.thread, std::this_thread::get_id());
     }
@@ -53,7 +54,7 @@ TEST_F(VendorWorkers, ConversionDataArrivesOnTheWorkerOncePerLaunch) {
     failing.Scripted().Queue("ConversionData", Outcome::Fail(400, "network unreachable").After(0ms));
     failing.InitSdk("key", "app", &receiver);
     failing.StartSdk();
-    ASSERT_TRUE(StepUntil([&] { return receiver.Answers() == 3; }));
+    ASSERT_TRUE(frames.Until("the failing launch's answer", [&] { return receiver.Answers() == 3; }));
     EXPECT_EQ(receiver.failures, std::vector<std::string>{"network unreachable"});
 
     const auto map = Vendors::Attribution::AttributionSdk::ConversionDataToMap(receiver.successes[0]);
@@ -73,7 +74,7 @@ TEST_F(VendorWorkers, ConversionDataForAReleasedReceiverIsDropped) {
     sdk.InitSdk("key", "app", &receiver);
     sdk.StartSdk();
     sdk.ReleaseReceiver(&receiver);
-    StepFor(60ms);
+    frames.For(0.06);
     EXPECT_EQ(receiver.Answers(), 0u);
 }
 
@@ -83,12 +84,12 @@ TEST_F(VendorWorkers, RemoteValuesAreReadOnlyAfterActivationAndAFreshFetchComesF
     sdk.SetServerValues({{"group", "b"}, {"flag", "Yes"}});
     std::atomic<bool> fetched{false};
     sdk.FetchAsync(std::chrono::seconds(0), [&] { fetched = true; });
-    ASSERT_TRUE(StepUntil([&] { return fetched.load(); }));
+    ASSERT_TRUE(frames.Until("the fetch", [&] { return fetched.load(); }));
     EXPECT_EQ(sdk.LastFetchStatus(), Vendors::AnalyticsFamily::FetchStatus::Success);
     EXPECT_EQ(sdk.GetString("group"), "");  // fetched, not active yet
     std::atomic<int> activated{-1};
     sdk.ActivateAsync([&](bool changed) { activated = changed; });
-    ASSERT_TRUE(StepUntil([&] { return activated >= 0; }));
+    ASSERT_TRUE(frames.Until("the activation", [&] { return activated >= 0; }));
     EXPECT_EQ(activated, 1);
     EXPECT_EQ(sdk.GetString("group"), "b");
     EXPECT_TRUE(sdk.GetBool("flag"));
@@ -97,12 +98,12 @@ TEST_F(VendorWorkers, RemoteValuesAreReadOnlyAfterActivationAndAFreshFetchComesF
     sdk.SetServerValues({{"group", "c"}});
     fetched = false;
     sdk.FetchAsync(std::chrono::hours(12), [&] { fetched = true; });
-    ASSERT_TRUE(StepUntil([&] { return fetched.load(); }));
+    ASSERT_TRUE(frames.Until("the fetch", [&] { return fetched.load(); }));
     EXPECT_EQ(sdk.Log().Calls("FetchAsync")[1].Argument("fromCache"), "true");
     sdk.Scripted().Queue("Fetch", Outcome::Fail(1, "throttled"));
     fetched = false;
     sdk.FetchAsync(std::chrono::seconds(0), [&] { fetched = true; });
-    ASSERT_TRUE(StepUntil([&] { return fetched.load(); }));
+    ASSERT_TRUE(frames.Until("the fetch", [&] { return fetched.load(); }));
     EXPECT_EQ(sdk.LastFetchStatus(), Vendors::AnalyticsFamily::FetchStatus::Failure);
     EXPECT_EQ(sdk.GetString("group"), "b");
 }
@@ -115,7 +116,7 @@ TEST_F(VendorWorkers, DependencyStatusAndPushTokensOnTheSdkThread) {
                          Outcome::Fail(static_cast<int>(DependencyStatus::UnavailableUpdating), ""));
     std::atomic<int> status{-1};
     sdk.CheckAndFixDependencies([&](DependencyStatus s) { status = static_cast<int>(s); });
-    ASSERT_TRUE(StepUntil([&] { return status >= 0; }));
+    ASSERT_TRUE(frames.Until("the dependency status", [&] { return status >= 0; }));
     EXPECT_STREQ(DependencyStatusName(static_cast<DependencyStatus>(status.load())), "UnavailableUpdating");
     EXPECT_THROW(sdk.DefaultApp(), std::logic_error);
 
@@ -128,7 +129,7 @@ TEST_F(VendorWorkers, DependencyStatusAndPushTokensOnTheSdkThread) {
         where = std::this_thread::get_id();
     });
     sdk.SetMessagingToken("second-token");
-    ASSERT_TRUE(StepUntil([&] {
+    ASSERT_TRUE(frames.Until("the second token", [&] {
         std::lock_guard lock(mutex);
         return tokens.size() == 2;
     }));
@@ -185,26 +186,26 @@ TEST_F(VendorWorkers, AdsLoadFailRetryAndShowOnTheSdkThread) {
     sdk.SetCountryCode("DE");
     sdk.SetHasUserConsent(true);  // kept from before the start
     sdk.LoadRewardedAd("rv");     // before initialisation: fails
-    ASSERT_TRUE(StepUntil([&] { return events.Size() == 1; }));
+    ASSERT_TRUE(frames.Until("the first event", [&] { return events.Size() == 1; }));
     sdk.InitializeSdk();
-    ASSERT_TRUE(StepUntil([&] { return ready.load(); }));
+    ASSERT_TRUE(frames.Until("the initialisation", [&] { return ready.load(); }));
     EXPECT_TRUE(sdk.HasUserConsent());
 
     sdk.Scripted().Queue("LoadRewarded", Outcome::Fail(NoFill, "No Fill"));
     sdk.LoadRewardedAd("rv");
-    ASSERT_TRUE(StepUntil([&] { return events.Size() == 2; }));
+    ASSERT_TRUE(frames.Until("the second event", [&] { return events.Size() == 2; }));
     EXPECT_FALSE(sdk.IsRewardedAdReady("rv"));
     sdk.LoadRewardedAd("rv");  // the retry is the caller's
-    ASSERT_TRUE(StepUntil([&] { return sdk.IsRewardedAdReady("rv"); }));
+    ASSERT_TRUE(frames.Until("the rewarded ad", [&] { return sdk.IsRewardedAdReady("rv"); }));
     sdk.SetFill("NetA", 0.01);
     sdk.ShowRewardedAd("rv", "level_end");
-    ASSERT_TRUE(StepUntil([&] { return events.Size() == 7; }));
+    ASSERT_TRUE(frames.Until("the seventh event", [&] { return events.Size() == 7; }));
     sdk.ShowRewardedAd("rv");  // spent: nothing ready
     sdk.LoadRewardedAd("rv");
-    ASSERT_TRUE(StepUntil([&] { return sdk.IsRewardedAdReady("rv"); }));
+    ASSERT_TRUE(frames.Until("the rewarded ad", [&] { return sdk.IsRewardedAdReady("rv"); }));
     sdk.Scripted().Queue("Reward", Outcome::Fail(0, "left early"));
     sdk.ShowRewardedAd("rv");
-    ASSERT_TRUE(StepUntil([&] { return events.Size() == 12; }));
+    ASSERT_TRUE(frames.Until("the twelfth event", [&] { return events.Size() == 12; }));
     EXPECT_EQ(events.events,
               (std::vector<std::string>{"load failed " + std::to_string(SdkNotInitialized), "load failed 204", "loaded",
                                         "displayed", "revenue NetA REWARDED level_end", "reward", "hidden",
@@ -223,12 +224,12 @@ TEST_F(VendorWorkers, ABannerLoadsWhenCreatedAndPaysWhenShown) {
     std::atomic<bool> ready{false};
     sdk.SetInitializedCallback([&](const SdkConfiguration&) { ready = true; });
     sdk.InitializeSdk();
-    ASSERT_TRUE(StepUntil([&] { return ready.load(); }));
+    ASSERT_TRUE(frames.Until("the initialisation", [&] { return ready.load(); }));
     sdk.CreateBanner("banner", BannerPosition::BottomCenter);
     sdk.SetBannerWidth("banner", 320);
-    ASSERT_TRUE(StepUntil([&] { return events.Size() == 1; }));
+    ASSERT_TRUE(frames.Until("the first event", [&] { return events.Size() == 1; }));
     sdk.ShowBanner("banner");
-    ASSERT_TRUE(StepUntil([&] { return events.Size() == 2; }));
+    ASSERT_TRUE(frames.Until("the second event", [&] { return events.Size() == 2; }));
     EXPECT_EQ(events.events[1].rfind("revenue", 0), 0u);
     const Rect layout = sdk.GetBannerLayout("banner");
     EXPECT_FLOAT_EQ(layout.width, 320);

@@ -14,7 +14,6 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/AesGcmCipher.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/Util/KeyFromSecret.h"
 #include "VizaZizizuTestSupport.h"
-#include "tests/Support/FrameSteps.h"
 #include "tests/Support/LocalHttpServer.h"
 
 using namespace VizaZizizuTesting;
@@ -104,7 +103,7 @@ TEST_F(HostileInput, AnAnswerOutOfBoundsReachesOnErrorAndChangesNothing) {
                 ++errors;
                 message = text;
             });
-        ASSERT_TRUE(TestSupport::StepFramesUntil([&] { return successes + errors > 0; })) << c.name;
+        ASSERT_TRUE(frames.Until("the call's answer", [&] { return successes + errors > 0; })) << c.name;
         EXPECT_EQ(errors, 1) << c.name;
         EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
         EXPECT_TRUE(console.Contains("VizaZizizu RefreshFromServer process response error: ", Engine::LogType::Error))
@@ -127,7 +126,7 @@ TEST_F(HostileInput, ARedirectOfTheServiceIsNotFollowed) {
             ++errors;
             message = text;
         });
-    ASSERT_TRUE(TestSupport::StepFramesUntil([&] { return errors > 0; }));
+    ASSERT_TRUE(frames.Until("the call's error", [&] { return errors > 0; }));
     EXPECT_NE(message.find("not followed"), std::string::npos) << message;
     EXPECT_EQ(_redirected.load(), 0);
 }

@@ -1,7 +1,6 @@
 // A server update killed part-way leaves a sound database holding the whole
 // update or none of it.
 #include <random>
-#include <thread>
 
 #include "VizaZizizuTestSupport.h"
 #include "tests/Support/KillHarness.h"
@@ -50,9 +49,8 @@ TEST_F(StoreTest, AServerUpdateKilledMidwayLeavesAllRowsOldOrAllNew) {
     for (int round = 1; round <= 10; ++round) {
         const int first = round * 1000;
         TestSupport::Child child = TestSupport::Child::Fork([&] { return ApplyUpdatesForever(data.Path(), first); });
-        ASSERT_TRUE(child.WaitForOutput("committed " + std::to_string(first + 1) + "\n", std::chrono::seconds(20)))
-            << child.Output();
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30'000));
+        ASSERT_TRUE(child.WaitForOutput("committed " + std::to_string(first + 1) + "\n")) << child.Output();
+        child.WaitFor(std::chrono::milliseconds(random() % 30));  // a random moment of its next update
         child.Kill();
         ASSERT_TRUE(child.Wait().Killed());
 

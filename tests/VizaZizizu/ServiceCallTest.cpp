@@ -69,14 +69,15 @@ protected:
     std::shared_ptr<Outcome> RefreshAndWait(VZ::VizaZizizu& store, const std::string& player = "p1",
                                             const std::map<std::string, nlohmann::json>& properties = {}) {
         auto outcome = Refresh(store, player, properties);
-        RunUntil([&] { return outcome->Calls() > 0; });
+        EXPECT_TRUE(frames.Until("the call's answer", [&] { return outcome->Calls() > 0; }));
         return outcome;
     }
     // Logs one event and steps until its report has finished.
     void LogAndWait(VZ::VizaZizizu& store, const std::string& name) {
         console.Clear();
         store.LogEvent(name, 1.5, VZ::DMUserContext{});
-        RunUntil([&] { return console.Contains("VizaZizizu LogEvent DM [" + name + "]"); });
+        ASSERT_TRUE(frames.Until("the event's report",
+                                 [&] { return console.Contains("VizaZizizu LogEvent DM [" + name + "]"); }));
     }
     void Fault(const nlohmann::json& rule) { host.Faults().Replace({DevHostTool::FaultRule::FromJson(rule)}); }
 
@@ -310,21 +311,18 @@ TEST_F(ServiceCallTest, AServiceThatNeverAnswersFailsTheCallAfterTheTimeOut) {
     silent.Start();
     VZ::VizaZizizu::SetServiceUrlsForTests(silent.BaseUrl() + ParamsPath, silent.BaseUrl() + EventsPath);
 
+    VZ::VizaZizizu::SetRequestTimeoutForTests(1);
+
     VZ::VizaZizizu& store = Initialized();
-    const auto started = std::chrono::steady_clock::now();
     const auto outcome = Refresh(store);
-    const auto limit = std::chrono::seconds(VZ::VizaZizizu::RequestTimeoutSeconds + 10);
-    while (outcome->Calls() == 0 && std::chrono::steady_clock::now() - started < limit) {
-        Engine::Application::StepFrame(0.02f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    EXPECT_TRUE(frames.Until("the call's end", [&] { return outcome->Calls() > 0; }));
     {
         std::lock_guard guard(lock);
         release = true;
     }
     released.notify_all();
     EXPECT_EQ(outcome->errors, 1);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(VZ::VizaZizizu::RequestTimeoutSeconds));
+    EXPECT_NE(outcome->message.find("Request timeout"), std::string::npos) << outcome->message;
 }
 
 TEST_F(ServiceCallTest, AnEmptyAnswerCallsNoCallbackAndAClockOutOfRangeIsNotLearnt) {
@@ -345,10 +343,10 @@ TEST_F(ServiceCallTest, AnEmptyAnswerCallsNoCallbackAndAClockOutOfRangeIsNotLear
     // The empty answer first, then a full one: once the second has been
     // answered, the first (sent before it) has long completed.
     const auto empty = Refresh(store);
-    RunUntil([&] {
+    ASSERT_TRUE(frames.Until("the first request at the server", [&] {
         std::lock_guard guard(lock);
         return served == 1;
-    });
+    }));
 
     {
         const std::string json = ServerShop(80).dump();

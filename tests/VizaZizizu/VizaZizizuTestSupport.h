@@ -2,23 +2,23 @@
 // Shared by the experiment store tests: a fresh engine whose persistent data
 // folder is a scratch folder, a console capture, helpers to build
 // configurations and read the raw database, and (for the service calls) the
-// development host's experiment service on loopback.
+// development host's experiment service on loopback; `frames` waits for
+// their answers.
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 
 #include "Engine/App/Application.h"
 #include "Engine/Console/Console.h"
 #include "Engine/Net/Network.h"
 #include "Engine/Prefs/Prefs.h"
 #include "VizaZizizu/VizaZizizu.h"
+#include "tests/Support/FrameLoop.h"
 #include "tests/Support/ScratchDir.h"
 
 namespace VizaZizizuTesting {
@@ -48,6 +48,7 @@ protected:
     }
     void TearDown() override {
         VZ::VizaZizizu::SetServiceUrlsForTests({}, {});
+        VZ::VizaZizizu::SetRequestTimeoutForTests(0);
         Engine::Application::ResetForTests();
         Engine::Prefs::ResetForTests();
         Engine::Network::Reset();
@@ -81,21 +82,9 @@ protected:
         return query.getColumn(0).getString();
     }
 
-    // Steps frames until `done` holds, failing after ten seconds.
-    static void RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "timed out";
-                return;
-            }
-            Engine::Application::StepFrame(0.02f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
     TestSupport::ScratchDir data{"vizazizizu"};
     Engine::Console::Capture console;
+    TestSupport::FrameLoop frames{0.02f};
 };
 
 }  // namespace VizaZizizuTesting

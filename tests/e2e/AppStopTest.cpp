@@ -12,8 +12,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 class AppStop : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,9 +41,9 @@ TEST_F(AppStop, AStopSignalQuitsThroughTheNormalQuitPath) {
     for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"}}) {
         std::filesystem::remove_all(_dataDir);
         ShellProcess shell(Headless());
-        ASSERT_TRUE(shell.WaitFor("boot scene started", 20s)) << shell.Output();
+        ASSERT_TRUE(shell.WaitFor("boot scene started")) << shell.Output();
         shell.Signal(signal);
-        EXPECT_EQ(shell.Wait(20s), 0) << name << "\n" << shell.Output();
+        EXPECT_EQ(shell.Wait(), 0) << name << "\n" << shell.Output();
         EXPECT_NE(shell.Output().find(std::string("tileshell: ") + name + ", quitting"), std::string::npos)
             << shell.Output();
         EXPECT_NE(shell.Output().find("tileshell: quit after"), std::string::npos) << "OnApplicationQuit ran";
@@ -55,23 +53,23 @@ TEST_F(AppStop, AStopSignalQuitsThroughTheNormalQuitPath) {
 
 TEST_F(AppStop, HelpPrintsTheUsageAndAnEmptyFrameCountIsRefused) {
     ShellProcess help({"--help"});
-    EXPECT_EQ(help.Wait(10s), 0) << help.Output();
+    EXPECT_EQ(help.Wait(), 0) << help.Output();
     for (const char* text : {"usage: tileshell", "--frames N", "--data-dir DIR", "--development"})
         EXPECT_NE(help.Output().find(text), std::string::npos) << text << "\n" << help.Output();
 
     for (const char* frames : {"", "0", " 5", "-3", "+4"}) {
         ShellProcess shell(Headless({"--frames", frames}));
-        EXPECT_EQ(shell.Wait(10s), 2) << "'" << frames << "'\n" << shell.Output();
+        EXPECT_EQ(shell.Wait(), 2) << "'" << frames << "'\n" << shell.Output();
         EXPECT_NE(shell.Output().find("--frames needs a number"), std::string::npos) << shell.Output();
     }
 }
 
 TEST_F(AppStop, TheDevelopmentSwitchTurnsOnTheDevelopmentOnlyStrictChecks) {
     ShellProcess development(Headless({"--development", "--frames", "3"}));
-    EXPECT_EQ(development.Wait(20s), 0) << development.Output();
+    EXPECT_EQ(development.Wait(), 0) << development.Output();
     EXPECT_NE(development.Output().find("memory pool strict checks on"), std::string::npos) << development.Output();
 
     ShellProcess release(Headless({"--frames", "3"}));
-    EXPECT_EQ(release.Wait(20s), 0) << release.Output();
+    EXPECT_EQ(release.Wait(), 0) << release.Output();
     EXPECT_NE(release.Output().find("memory pool strict checks off"), std::string::npos) << release.Output();
 }

@@ -21,7 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 class BootChain : public ::testing::Test {
 protected:
@@ -75,9 +74,9 @@ TEST_F(BootChain, DownloadsTheNewerContentAndHandsOverToTheGameLogic) {
     fs::create_directories(screenshot.parent_path());
     ShellProcess shell(
         Arguments({"--frames", "3000", "--screenshot", screenshot.string(), "--screenshot-frame", "20"}));
-    ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame", 60s)) << shell.Output();
+    ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame")) << shell.Output();
     shell.Signal(SIGTERM);
-    EXPECT_EQ(shell.Wait(20s), 0) << shell.Output();
+    EXPECT_EQ(shell.Wait(), 0) << shell.Output();
 
     EXPECT_EQ(States(shell.Output()),
               (std::vector<std::string>{"ProcedureLaunch", "ProcedureSplash", "ProcedureCheckVersion",
@@ -92,9 +91,9 @@ TEST_F(BootChain, DownloadsTheNewerContentAndHandsOverToTheGameLogic) {
 
     // The next start finds v14 complete in the cache: nothing to download.
     ShellProcess again(Arguments());
-    ASSERT_TRUE(again.WaitFor("enter ProcedureStartGame", 60s)) << again.Output();
+    ASSERT_TRUE(again.WaitFor("enter ProcedureStartGame")) << again.Output();
     again.Signal(SIGTERM);
-    again.Wait(20s);
+    again.Wait();
     EXPECT_EQ(again.Output().find("enter ProcedureDownloadFile"), std::string::npos) << again.Output();
 }
 
@@ -102,14 +101,14 @@ TEST_F(BootChain, NoNetworkOffersTheNetworkDialogAndRetryGoesOnOnceItIsBack) {
     StartHost(R"({"AndroidVersion": {"rv": 13, "v": 13}})");
     const fs::path profile = _scratch.Write("profile.json", R"({"network": {"reachability": "NotReachable"}})");
     ShellProcess shell(Arguments({"--device-profile", profile.string()}));
-    ASSERT_TRUE(shell.WaitFor("dialog: The network is unavailable", 30s)) << shell.Output();
+    ASSERT_TRUE(shell.WaitFor("dialog: The network is unavailable")) << shell.Output();
     Control("press ok");  // still offline: the check runs again and asks again
-    ASSERT_TRUE(shell.WaitFor("press ok", 10s));
+    ASSERT_TRUE(shell.WaitFor("press ok"));
     Control("reachability ReachableViaLocalAreaNetwork");
     Control("press ok");
-    ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame", 60s)) << shell.Output();
+    ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame")) << shell.Output();
     shell.Signal(SIGTERM);
-    shell.Wait(20s);
+    shell.Wait();
     const std::vector<std::string> states = States(shell.Output());
     EXPECT_EQ(std::count(states.begin(), states.end(), "ProcedureCheckVersion"), 3) << shell.Output();
 }
@@ -117,17 +116,17 @@ TEST_F(BootChain, NoNetworkOffersTheNetworkDialogAndRetryGoesOnOnceItIsBack) {
 TEST_F(BootChain, AVersionFileThatDoesNotReadIsLoggedAndOffersTheNetworkDialog) {
     StartHost("this is not JSON");
     ShellProcess shell(Arguments());
-    ASSERT_TRUE(shell.WaitFor("dialog: The network is unavailable", 30s)) << shell.Output();
+    ASSERT_TRUE(shell.WaitFor("dialog: The network is unavailable")) << shell.Output();
     EXPECT_NE(shell.Output().find("[VersionCheck]"), std::string::npos);
     Control("press cancel");
-    EXPECT_EQ(shell.Wait(20s), 0) << "Quit ends the app";
+    EXPECT_EQ(shell.Wait(), 0) << "Quit ends the app";
     EXPECT_EQ(shell.Output().find("enter ProcedureInitPackage"), std::string::npos);
 }
 
 TEST_F(BootChain, ANewerRootVersionForcesTheAppUpdate) {
     StartHost(R"({"AndroidVersion": {"rv": 14, "v": 30}})");
     ShellProcess shell(Arguments({"--frames", "240"}));
-    EXPECT_EQ(shell.Wait(60s), 0) << shell.Output();
+    EXPECT_EQ(shell.Wait(), 0) << shell.Output();
     EXPECT_NE(shell.Output().find("forced update"), std::string::npos) << shell.Output();
     EXPECT_EQ(States(shell.Output()).back(), "ProcedureCheckVersion");
 }
@@ -138,14 +137,14 @@ TEST_F(BootChain, AManifestThatFailsThreeTimesCountsItsAttemptsThenOffersRetry) 
     _host.Faults().Replace({DevHostTool::FaultRule::FromJson(
         nlohmann::json{{"path", "/content/android/rv13/v14/Mirrowen_v14.manifest"}, {"status", 503}, {"times", 6}})});
     ShellProcess shell(Arguments());
-    ASSERT_TRUE(shell.WaitFor("dialog: The network is unavailable", 60s)) << shell.Output();
+    ASSERT_TRUE(shell.WaitFor("dialog: The network is unavailable")) << shell.Output();
     const std::string& out = shell.Output();
     for (const char* counter : {"(1/3)", "(2/3)", "(3/3)"}) EXPECT_NE(out.find(counter), std::string::npos) << counter;
     EXPECT_NE(out.find("[InitResources]"), std::string::npos);
     Control("press ok");  // the host answers again: three fresh attempts, the first succeeds
-    ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame", 60s)) << shell.Output();
+    ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame")) << shell.Output();
     shell.Signal(SIGTERM);
-    shell.Wait(20s);
+    shell.Wait();
     EXPECT_NE(shell.Output().find("Updating: 1/1 (100%)"), std::string::npos) << "the v14 manifest was used";
 }
 

@@ -27,7 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 class BootFaults : public ::testing::Test {
 protected:
@@ -67,13 +66,13 @@ TEST_F(BootFaults, ABundleThatFailsIsDownloadedOnRetry) {
     _host.Faults().Replace({DevHostTool::FaultRule::FromJson(
         nlohmann::json{{"path", "/content/android/rv13/v14/texts.bundle"}, {"status", 503}, {"times", 1000}})});
     ShellProcess shell(Arguments());
-    ASSERT_TRUE(shell.WaitFor("[Launcher] dialog: ", 60s)) << shell.Output();
+    ASSERT_TRUE(shell.WaitFor("[Launcher] dialog: ")) << shell.Output();
     EXPECT_EQ(shell.Output().find("enter ProcedureDownloadOver"), std::string::npos) << shell.Output();
     _host.Faults().Replace({});
     Control("press ok");  // Retry makes new downloaders
-    ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame", 60s)) << shell.Output();
+    ASSERT_TRUE(shell.WaitFor("enter ProcedureStartGame")) << shell.Output();
     shell.Signal(SIGTERM);
-    EXPECT_EQ(shell.Wait(20s), 0) << shell.Output();
+    EXPECT_EQ(shell.Wait(), 0) << shell.Output();
     const std::string& out = shell.Output();
     const std::size_t retried = out.find("tileshell: control: press ok");
     EXPECT_NE(out.find("enter ProcedureCreateDownloader", retried), std::string::npos) << out;
@@ -87,9 +86,9 @@ TEST_F(BootFaults, ASaveRecordAlteredByOneCharacterQuitsWithoutTheNetworkDialog)
     StartHost(R"({"AndroidVersion": {"rv": 13, "v": 13}})");
     {
         ShellProcess shell(Arguments());
-        ASSERT_TRUE(shell.WaitFor("[GameLogic] save read back", 60s)) << shell.Output();
+        ASSERT_TRUE(shell.WaitFor("[GameLogic] save read back")) << shell.Output();
         shell.Signal(SIGTERM);
-        ASSERT_EQ(shell.Wait(20s), 0) << shell.Output();
+        ASSERT_EQ(shell.Wait(), 0) << shell.Output();
     }
     Engine::Prefs::Open(_scratch / "data" / "prefs.db");
     std::string record = Engine::Prefs::GetString("StorageData");
@@ -101,7 +100,7 @@ TEST_F(BootFaults, ASaveRecordAlteredByOneCharacterQuitsWithoutTheNetworkDialog)
     Engine::Prefs::ResetForTests();
 
     ShellProcess shell(Arguments());
-    EXPECT_EQ(shell.Wait(60s), 0) << "the reset path quits the app:\n" << shell.Output();
+    EXPECT_EQ(shell.Wait(), 0) << "the reset path quits the app:\n" << shell.Output();
     const std::string& out = shell.Output();
     EXPECT_NE(out.find("LoadLocalProfile decrypt failed"), std::string::npos) << out;
     EXPECT_EQ(out.find("dialog: "), std::string::npos) << out;
@@ -126,11 +125,11 @@ TEST_F(BootFaults, AGameLogicModuleWhoseSignatureDoesNotMatchIsRefusedWithTheFat
 
     StartHost(R"({"AndroidVersion": {"rv": 13, "v": 15}})", {{"/content/android/rv13/v15/", package}});
     ShellProcess shell(Arguments());
-    ASSERT_TRUE(shell.WaitFor("[Launcher] dialog: ", 60s)) << shell.Output();
+    ASSERT_TRUE(shell.WaitFor("[Launcher] dialog: ")) << shell.Output();
     EXPECT_NE(shell.Output().find("enter ProcedureLoadAssembly"), std::string::npos) << shell.Output();
     EXPECT_NE(shell.Output().find("Assembly.Load failed for"), std::string::npos) << shell.Output();
     Control("press ok");  // the fatal dialog's one button quits
-    EXPECT_EQ(shell.Wait(20s), 0) << shell.Output();
+    EXPECT_EQ(shell.Wait(), 0) << shell.Output();
     const std::string& out = shell.Output();
     EXPECT_EQ(out.find("module loaded: GameLogic"), std::string::npos) << out;
     EXPECT_EQ(out.find("GameApp.Entrance"), std::string::npos) << out;

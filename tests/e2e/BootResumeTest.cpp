@@ -17,7 +17,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Engine/Bundles/Build/PackageBuilder.h"
@@ -30,7 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 constexpr std::size_t LargeBytes = 4u << 20;
 
@@ -100,7 +98,7 @@ TEST(BootResume, AKillDuringTheDownloadIsResumedFromThePartialFileOnRestart) {
 
     {
         ShellProcess first(arguments);
-        ASSERT_TRUE(first.WaitFor("enter ProcedureDownloadFile", 60s)) << first.Output();
+        ASSERT_TRUE(first.WaitFor("enter ProcedureDownloadFile")) << first.Output();
         // Killed once half of the large bundle is on disk.
         auto partialOnDisk = [&] {
             std::error_code error;
@@ -108,20 +106,18 @@ TEST(BootResume, AKillDuringTheDownloadIsResumedFromThePartialFileOnRestart) {
                 if (entry.is_regular_file(error) && entry.file_size(error) == half) return true;
             return false;
         };
-        const auto limit = std::chrono::steady_clock::now() + 30s;
-        while (!partialOnDisk() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(partialOnDisk()) << first.Output();
+        ASSERT_TRUE(first.WaitUntil(partialOnDisk)) << first.Output();
         first.Signal(SIGKILL);
-        first.Wait(20s);
+        first.Wait();
         EXPECT_EQ(first.Output().find("enter ProcedureDownloadOver"), std::string::npos);
     }
     holdAtHalf = false;
     server.Release();
 
     ShellProcess second(arguments);
-    ASSERT_TRUE(second.WaitFor("enter ProcedureStartGame", 60s)) << second.Output();
+    ASSERT_TRUE(second.WaitFor("enter ProcedureStartGame")) << second.Output();
     second.Signal(SIGTERM);
-    second.Wait(20s);
+    second.Wait();
     std::lock_guard lock(mutex);
     ASSERT_GE(rangesAsked.size(), 2u);
     EXPECT_EQ(rangesAsked.front(), "") << "the first run asks for the whole file";

@@ -1,95 +1,44 @@
 #pragma once
-// The shell executable as a child process whose output (stdout and stderr
-// together) the test reads while it runs, so that it can wait for a line,
-// signal the process and see how it ends.
-#include <fcntl.h>
-#include <poll.h>
+// The shell executable as a child process (TestSupport::Child) whose output,
+// stdout and stderr together, the test reads while it runs, so that it can
+// wait for a line, signal the process and see how it ends. The shell runs in
+// real time, as on a device; the waits end when what they wait for comes or
+// the process ends, never at a wall-clock bound (a hang is the test run's
+// time limit to report).
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/Support/KillHarness.h"
+
 class ShellProcess {
 public:
-    explicit ShellProcess(const std::vector<std::string>& arguments) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        _pid = fork();
-        if (_pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            dup2(fds[1], STDERR_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            std::vector<char*> argv{const_cast<char*>(SHELL_APP)};
-            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(SHELL_APP, argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        _out = fds[0];
-    }
-    ~ShellProcess() {
-        if (_pid > 0 && !_ended) {
-            kill(_pid, SIGKILL);
-            waitpid(_pid, nullptr, 0);
-        }
-        if (_out >= 0) close(_out);
-    }
-    ShellProcess(const ShellProcess&) = delete;
-    ShellProcess& operator=(const ShellProcess&) = delete;
+    explicit ShellProcess(const std::vector<std::string>& arguments) : _child(Start(arguments)) {}
 
-    // Reads until the output contains `text`; false at the end of the output
-    // or after `timeout`.
-    bool WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (_output.find(text) == std::string::npos)
-            if (!ReadSome(deadline)) return false;
-        return true;
-    }
+    // Reads until the output contains `text`; false when the process ended first.
+    bool WaitFor(const std::string& text) { return _child.WaitForOutput(text); }
+    // Reads the output meanwhile until `condition` holds; false when the process ended first.
+    bool WaitUntil(const std::function<bool()>& condition) { return _child.WaitUntil(condition); }
 
-    void Signal(int signal) { kill(_pid, signal); }
+    void Signal(int signal) { ::kill(_child.Pid(), signal); }
 
     // Reads to the end of the output and answers the exit code; -1 when the
-    // process ended by a signal, or did not end within `timeout` (it is then
-    // killed).
-    int Wait(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (ReadSome(deadline)) {
-        }
-        if (!_eof) kill(_pid, SIGKILL);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-        _ended = true;
-        return _eof && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // process ended by a signal.
+    int Wait() {
+        const TestSupport::ChildExit exit = _child.Wait();
+        return exit.signal == 0 ? exit.code : -1;
     }
 
-    const std::string& Output() const { return _output; }
+    const std::string& Output() const { return _child.Output(); }
 
 private:
-    // False at the end of the output or at the deadline.
-    bool ReadSome(std::chrono::steady_clock::time_point deadline) {
-        using std::chrono::milliseconds;
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (_out < 0 || _eof || left.count() <= 0) return false;
-        pollfd fd{_out, POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = read(_out, buffer, sizeof buffer);
-        if (n <= 0) {
-            _eof = true;
-            return false;
-        }
-        _output.append(buffer, static_cast<size_t>(n));
-        return true;
+    static TestSupport::Child Start(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{SHELL_APP};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return TestSupport::Child::Exec(argv);
     }
 
-    pid_t _pid = -1;
-    int _out = -1;
-    bool _ended = false;
-    bool _eof = false;
-    std::string _output;
+    TestSupport::Child _child;
 };

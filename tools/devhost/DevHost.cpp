@@ -90,12 +90,14 @@ struct DevHost::Impl {
 
     void HandlePost(const httplib::Request& request, httplib::Response& response) {
         if (request.path == ControlPath) return HandleControl(request, response);
+        // Read before the post shows in the state, so a release sent once a
+        // client saw it there lets its held answer go.
+        const unsigned releases = faults.ReleaseCount();
         {
             std::lock_guard guard(postsLock);
             posts.emplace_back(request.path, std::chrono::steady_clock::now());
         }
         const auto rule = faults.Take(request.path);
-        const unsigned releases = faults.ReleaseCount();
         if (rule && Disrupt(*rule, request, response)) return;
         const auto endpoint = endpoints.find(request.path);
         if (endpoint == endpoints.end()) return AnswerText(response, 404, "no handler for " + request.path);

@@ -56,7 +56,7 @@ void BundleDownload::Send() {
         return;
     }
     _lastBytes = 0;
-    _lastProgress = std::chrono::steady_clock::now();
+    _lastProgress = RealTime::Now();
 }
 
 void BundleDownload::Watch() {
@@ -71,7 +71,7 @@ void BundleDownload::Watch() {
         _request->Abort();
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = RealTime::Now();
     if (_request->DownloadedBytes() != _lastBytes) {
         _lastBytes = _request->DownloadedBytes();
         _lastProgress = now;

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "Engine/Bundles/PackageManifest.h"
+#include "Engine/Loop/RealTime.h"
 #include "Engine/Net/WebRequest.h"
 
 namespace Engine::Bundles {
@@ -32,7 +33,8 @@ public:
     using Finished = std::function<void(BundleDownload&, const std::string& error)>;
     // The transfer is over and the check begins; the network is free for another file.
     using Received = std::function<void()>;
-    // A transfer that receives nothing for this long fails its attempt.
+    // A transfer that receives nothing for this long (on the real-time clock)
+    // fails its attempt.
     static constexpr std::chrono::seconds StallLimit{60};
 
     BundleDownload(ManifestBundle bundle, std::filesystem::path tempFile, std::filesystem::path finalFile,
@@ -77,7 +79,7 @@ private:
     bool _stalled = false;
     std::string _refusal;  // the answer was stopped for not matching the manifest
     std::uint64_t _lastBytes = 0;
-    std::chrono::steady_clock::time_point _lastProgress;
+    RealTime::TimePoint _lastProgress;
     std::future<void> _check;
 };
 

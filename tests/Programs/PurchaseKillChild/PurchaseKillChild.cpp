@@ -7,6 +7,10 @@
 // The kill is the process's own: the purchase service reports each step once
 // its state is durable, and the child raises SIGKILL right there, so every
 // run stops at exactly the step it was asked to.
+//
+// It runs on the tests' clock, held and moved by its frames (frames of no
+// time while a request is on the wire), and never sleeps: the time before a
+// kill is spent working.
 #include "tests/Programs/PurchaseKillChild/PurchaseKillChild.h"
 
 #include <signal.h>
@@ -21,11 +25,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Engine/App/Application.h"
+#include "Engine/Loop/RealTime.h"
 #include "Engine/Prefs/Prefs.h"
 #include "Engine/Resources/Resources.h"
 #include "RovuzoVurozarur/Runtime/Core/IUpdateDriver.h"
@@ -41,6 +45,7 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageCommon.h"
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Save/StorageModule.h"
 #include "Vendors/Store/StoreClient.h"
+#include "tests/Support/FrameLoop.h"
 
 namespace {
 
@@ -48,8 +53,6 @@ namespace Core = DadodeZOZ::Core;
 namespace IAPNs = DadodeZOZ::InAppPurchasing;
 using IAPNs::FailureReason;
 using IAPNs::PurchaseStep;
-using Clock = std::chrono::steady_clock;
-
 template <class... Args>
 void Say(const char* format, Args... args) {
     std::printf(format, args...);
@@ -57,22 +60,14 @@ void Say(const char* format, Args... args) {
     std::fflush(stdout);
 }
 
-// Frames on the wall clock until `done` holds; false when `limit` passed first.
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    auto last = Clock::now();
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const auto now = Clock::now();
-        Engine::Application::StepFrame(std::chrono::duration<float>(now - last).count());
-        last = now;
-    }
-    return true;
-}
-void RunFor(std::chrono::milliseconds span) {
-    const auto end = Clock::now() + span;
-    RunUntil([&] { return Clock::now() >= end; }, span + std::chrono::seconds(1));
+TestSupport::FrameLoop frames;
+
+// Frames until `done` holds; false, with what it waited for said, when the
+// frame limit passed first.
+bool RunUntil(const char* what, const std::function<bool()>& done) {
+    const ::testing::AssertionResult reached = frames.Until(what, done);
+    if (!reached) Say("%s", reached.message());
+    return static_cast<bool>(reached);
 }
 
 // The SDK configuration asset, pointing every service at the host.
@@ -107,13 +102,14 @@ std::vector<Vendors::Store::Listing> Catalog(bool productOnSale) {
     return {coins, noAds};
 }
 
-// The store as a device has it: its own file, answers soon (the proof runs
-// many purchases).
+// The store as a device has it: its own file, answers at once (the proof
+// runs many purchases, and a restore answers while a verify is held at the
+// host, when no frame moves the clock).
 void SetUpStore(const std::filesystem::path& data, bool productOnSale) {
     auto& store = Vendors::Store::StoreClient::Shared();
     store.ResetForTests({.file = data / PurchaseKill::StoreFile, .storeName = "GooglePlay"});
     store.SetCatalog(Catalog(productOnSale));
-    store.Scripted().SetDelay(std::chrono::milliseconds(30));
+    store.Scripted().SetDelay(std::chrono::milliseconds(0));
 }
 
 // The launch: storage, network, account (which logs in by itself) and the
@@ -193,12 +189,12 @@ bool Recover(IAPNs::IAPImpl& service) {
     for (int round = 0; round < 20; ++round) {
         // What the store delivers at its initialisation (and an orphan's
         // prepare) lands first; a settled journal must stay settled.
-        RunFor(std::chrono::milliseconds(400));
+        frames.For(0.4);
         if (settled()) return true;
         if (service.IsPurchaseInProgress()) continue;
         Answer answer;
         service.VerifyUnfulfilledPayment(Into(answer), "");
-        if (!RunUntil([&] { return answer.arrived; }, std::chrono::seconds(10))) return false;
+        if (!RunUntil("the recovery's answer", [&] { return answer.arrived; })) return false;
         Say("recovered %d %d", answer.success, static_cast<int>(answer.reason));
     }
     return settled();
@@ -243,6 +239,7 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
     const auto has = [&](const char* option) {
         return std::find(options.begin(), options.end(), option) != options.end();
     };
+    Engine::RealTime::Hold();
     Engine::ApplicationInfo info;
     info.PersistentDataPath = data.string();
     info.IsBatchMode = true;
@@ -283,24 +280,16 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
         });
 
     Launch(true);
-    if (!RunUntil([] { return Core::SDK::Of<IAPNs::IAP>::CanGet(); }, std::chrono::seconds(10))) {
-        Say("the purchase service was never installed (no login?)");
+    if (!RunUntil("the purchase service (the login's finish step)", [] { return Core::SDK::Of<IAPNs::IAP>::CanGet(); }))
         return 1;
-    }
     service = Service();
     service->Init({PurchaseKill::ProductId}, {PurchaseKill::OtherProductId}, {}, {}, {});
-    if (!RunUntil([&] { return service->IsInitialized(); }, std::chrono::seconds(10))) {
-        Say("the store was never initialised");
-        return 1;
-    }
+    if (!RunUntil("the store's initialisation", [&] { return service->IsInitialized(); })) return 1;
 
     if (mode == "restore") {
         bool restored = false;
         Restore(*service, &restored);
-        if (!RunUntil([&] { return restored; }, std::chrono::seconds(10))) {
-            Say("the restore never answered");
-            return 1;
-        }
+        if (!RunUntil("the restore's answer", [&] { return restored; })) return 1;
     } else if (mode != "recover") {
         const std::string& product =
             mode == "buy-other" || mode == "buy-restore" ? PurchaseKill::OtherProductId : PurchaseKill::ProductId;
@@ -310,10 +299,7 @@ int Run(const std::filesystem::path& data, const std::string& host, const std::s
         const auto allArrived = [&] {
             return std::all_of(bought.begin(), bought.end(), [](const Answer& answer) { return answer.arrived; });
         };
-        if (!RunUntil(allArrived, std::chrono::seconds(20))) {
-            Say("the purchase never answered");
-            return 1;
-        }
+        if (!RunUntil("the purchase's answer", allArrived)) return 1;
         for (const Answer& answer : bought) Say("bought %d %d", answer.success, static_cast<int>(answer.reason));
     }
     const bool settled = Recover(*service);

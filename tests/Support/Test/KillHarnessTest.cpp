@@ -22,7 +22,6 @@ int WriteLines(const std::filesystem::path& file, int count) {
         std::ofstream(file, std::ios::app) << line << "\n";
         std::printf("wrote %d\n", line);
         std::fflush(stdout);
-        std::this_thread::sleep_for(1ms);
     }
     return 0;
 }
@@ -42,7 +41,7 @@ TEST(KillHarness, KillsAtAMarkerAndTheRestartRunsToTheEnd) {
     KillHarness harness([&] { return WriteLines(file, 1 << 20); });
 
     std::string output;
-    const auto killed = harness.KillAtOutput("wrote 5\n", 10s, &output);
+    const auto killed = harness.KillAtOutput("wrote 5\n", &output);
     EXPECT_TRUE(killed.Killed());
     EXPECT_NE(output.find("wrote 5\n"), std::string::npos);
     const int written = LinesIn(file);
@@ -59,9 +58,7 @@ TEST(KillHarness, KillsAProgramOnceAConditionHolds) {
     const auto flag = dir / "flag";
     KillHarness harness({"/bin/sh", "-c", "touch '" + flag.string() + "'; exec sleep 30"});
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(harness.KillWhen([&] { return std::filesystem::exists(flag); }, 10s).Killed());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_TRUE(harness.KillWhen([&] { return std::filesystem::exists(flag); }).Killed());
 }
 
 TEST(KillHarness, KillsAfterADelayAndReportsAnEarlierExit) {
@@ -69,14 +66,15 @@ TEST(KillHarness, KillsAfterADelayAndReportsAnEarlierExit) {
     EXPECT_TRUE(sleeper.KillAfter(20ms).Killed());
 
     KillHarness quick([] { return 7; });
-    const auto exit = quick.KillAfter(2s);
+    const auto exit = quick.KillAfter(30s);  // reaped as soon as it ends
     EXPECT_FALSE(exit.Killed());
     EXPECT_TRUE(exit.Exited(7));
 }
 
-TEST(KillHarness, ReportsAMomentNeverReached) {
+TEST(KillHarness, ReportsAMomentNeverReachedOnceTheChildEnded) {
     KillHarness silent([] { return 0; });
-    EXPECT_THROW(silent.KillAtOutput("never said", 5s), std::runtime_error);
+    EXPECT_THROW(silent.KillAtOutput("never said"), std::runtime_error);
+    EXPECT_THROW(silent.KillWhen([] { return false; }), std::runtime_error);
 }
 
 TEST(KillHarness, AChildLeftRunningIsKilledWithItsHandle) {

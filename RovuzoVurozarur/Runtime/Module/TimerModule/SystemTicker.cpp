@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Exception.h"
 #include "Engine/Core/InvokeLogged.h"
+#include "Engine/Loop/RealTime.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
 
 namespace RovuzoVurozarur {
@@ -13,8 +14,12 @@ struct SystemTicker::State {
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
-    std::thread::id workerId;  // set by the worker when it starts
+    bool firing = false;
+    Engine::RealTime::TimePoint next;  // when the next tick falls due
+    std::thread::id workerId;          // set by the worker when it starts
     ElapsedHandler elapsed;
+    Engine::RealTime::Sleeper sleeper{mutex, wake,
+                                      [this] { return !stopping && (firing || next <= Engine::RealTime::Now()); }};
 };
 
 namespace {
@@ -36,17 +41,24 @@ SystemTicker::SystemTicker(std::chrono::milliseconds interval, ElapsedHandler el
     if (interval <= std::chrono::milliseconds::zero())
         throw Engine::ArgumentOutOfRangeException("The interval of a ticker must be positive.");
     _state->elapsed = std::move(elapsed);
+    _state->next = Engine::RealTime::Now() + interval;
     _worker = std::thread([state = _state, interval, self = this] {
-        auto next = std::chrono::steady_clock::now() + interval;
         std::unique_lock lock(state->mutex);
         state->workerId = std::this_thread::get_id();
-        while (!state->wake.wait_until(lock, next, [&] { return state->stopping; })) {
+        while (!state->stopping) {
+            if (state->next > Engine::RealTime::Now()) {
+                state->sleeper.SleepUntil(lock, state->next);
+                continue;
+            }
+            state->firing = true;
             lock.unlock();
             if (state->elapsed) Fire(state->elapsed, *self);
             lock.lock();
-            const auto now = std::chrono::steady_clock::now();
-            do next += interval;
-            while (next <= now);
+            state->firing = false;
+            const auto now = Engine::RealTime::Now();
+            do state->next += interval;
+            while (state->next <= now);
+            state->wake.notify_all();  // a frame may be waiting for this tick
         }
     });
 }

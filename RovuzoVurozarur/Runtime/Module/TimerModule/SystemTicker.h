@@ -1,6 +1,7 @@
 #pragma once
 // SystemTicker: the platform's interval timer. It calls its handler every
-// interval on a worker thread of its own, from construction until Stop.
+// interval of Engine::RealTime on a worker thread of its own, from
+// construction until Stop.
 //
 // Stop waits for a handler call in progress, so once it returns the handler
 // never runs again; called from inside the handler it only ends the ticking.
