@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Device/DeviceProfile.h"
 
 namespace Engine {
@@ -65,7 +66,7 @@ std::string SystemInfo::RegionName() {
     std::string region = culture.substr(dash + 1);
     for (char& c : region) {
         if (!std::isalpha(static_cast<unsigned char>(c))) return {};
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = Ascii::Upper(c);
     }
     return region;
 }

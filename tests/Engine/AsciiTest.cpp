@@ -28,6 +28,7 @@ TEST(Ascii, TrimsTheGivenCharactersOnly) {
 
 TEST(Ascii, FoldsTheAsciiLettersOnly) {
     EXPECT_EQ(Lower("HTTPS://Example.COM/\xC3\x89t\xC3\xA9"), "https://example.com/\xC3\x89t\xC3\xA9");
+    EXPECT_EQ(Upper("en-us \xC3\xA9t\xC3\xA9 @`{"), "EN-US \xC3\xA9T\xC3\xA9 @`{");
     const struct {
         std::string_view a, b;
         bool equal;

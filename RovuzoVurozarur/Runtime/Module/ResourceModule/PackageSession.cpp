@@ -2,7 +2,6 @@
 // the decryption services, and authenticated bundle downloads.
 #include "RovuzoVurozarur/Runtime/Module/ResourceModule/PackageSession.h"
 
-#include <cctype>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -27,15 +26,8 @@ namespace RovuzoVurozarur {
 using namespace Engine::Bundles;
 namespace fs = std::filesystem;
 
-namespace {
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-}  // namespace
-
 const std::string PackageSession::UnpackCacheMigrationKeyPrefix =
-    Upper(BundleSystem::ShortName) + "_UNPACK_CACHE_MIGRATED_";
+    Engine::Ascii::Upper(BundleSystem::ShortName) + "_UNPACK_CACHE_MIGRATED_";
 
 void PackageSession::Initialize() {
     BundleSystem::Initialize(std::make_shared<ResourceLogger>());

@@ -1,10 +1,9 @@
 #include "RovuzoVurozarur/Runtime/SDK/Runtime/Tracking/ChangeableConfig.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 #include <sstream>
 
+#include "Engine/Core/Ascii.h"
 #include "Engine/Core/Type.h"
 #include "Engine/Prefs/Prefs.h"
 #include "RovuzoVurozarur/Runtime/Core/Log/Log.h"
@@ -32,10 +31,7 @@ std::string StoredCountry() {
     if (!sdk.CanResolve<Save::IStorage>()) return "";
     std::shared_ptr<Save::StorageCommon> common = sdk.Resolve<Save::IStorage>()->Get<Save::StorageCommon>();
     if (!common || !common->Country()) return "";
-    std::string country = *common->Country();
-    std::transform(country.begin(), country.end(), country.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return country;
+    return Engine::Ascii::Upper(*common->Country());
 }
 
 }  // namespace
