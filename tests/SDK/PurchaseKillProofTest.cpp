@@ -311,8 +311,12 @@ TEST_F(PurchaseKillProof, KillsAtRandomMomentsLeaveEveryPurchaseGrantedConfirmed
     auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
     std::mt19937 random(20261227);
     const TestSupport::KillHarness buyer = Child({"buy", "end"});
+    // Kills before the store's charge prove little, and a machine that grew
+    // slower since the span was taken puts every moment early: the runs go
+    // on until enough purchases reached the store, too.
+    const auto charges = [&] { return StoreFile()["transactions"].size(); };
     int killed = 0;
-    for (int run = 0; run < 60 && killed < 12; ++run) {
+    for (int run = 0; run < 60 && (killed < 12 || charges() <= 3u); ++run) {
         const auto moment = std::uniform_int_distribution<std::int64_t>(span.count() / 8, span.count())(random);
         if (buyer.KillAfter(std::chrono::milliseconds(moment)).Killed())
             ++killed;
@@ -322,7 +326,7 @@ TEST_F(PurchaseKillProof, KillsAtRandomMomentsLeaveEveryPurchaseGrantedConfirmed
     EXPECT_GE(killed, 12);
 
     RunClean({"recover"});
-    const std::size_t charged = StoreFile()["transactions"].size();
+    const std::size_t charged = charges();
     EXPECT_GT(charged, 3u) << "too few purchases reached the store to prove anything";
     ExpectSettled(charged);
 }
