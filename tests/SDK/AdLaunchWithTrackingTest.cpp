@@ -51,12 +51,16 @@ TEST_F(AdLaunchWithTrackingTest, InitialisedCallbackReportsThroughTheTrackingSer
     const auto ads = Core::SDK::Of<DadodeZOZ::Ad::IAdProvider>::Instance();
     ASSERT_TRUE(
         frames.Until("both full-screen ads", [&] { return ads->IsInterstitialReady() && ads->IsRewardVideoReady(); }));
-    Step(0.0f, 2);  // the queue's appends
-    std::vector<std::string> adEvents;
-    for (const auto& item : Queued(Core::SDK::Get<Tracking::TrackingModule>()->Tracking()->Engine()))
-        if (item.event_name().rfind("ad_", 0) == 0) adEvents.push_back(item.event_name());
-    EXPECT_EQ(adEvents, (std::vector<std::string>{"ad_inter_request", "ad_reward_request", "ad_inter_loaded",
-                                                  "ad_reward_loaded"}));
+    // The last load's report reaches the queue after the ad itself is ready.
+    auto adEvents = [] {
+        std::vector<std::string> names;
+        for (const auto& item : Queued(Core::SDK::Get<Tracking::TrackingModule>()->Tracking()->Engine()))
+            if (item.event_name().rfind("ad_", 0) == 0) names.push_back(item.event_name());
+        return names;
+    };
+    EXPECT_TRUE(frames.Until("the four ad reports queued", [&] { return adEvents().size() >= 4; }));
+    EXPECT_EQ(adEvents(), (std::vector<std::string>{"ad_inter_request", "ad_reward_request", "ad_inter_loaded",
+                                                    "ad_reward_loaded"}));
     EXPECT_FALSE(Logged("an ad report"));
 }
 

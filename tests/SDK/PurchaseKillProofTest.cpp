@@ -303,25 +303,29 @@ TEST_F(PurchaseKillProof, BuyingTheProductAgainWhileItsPurchaseIsOpenIsRefusedAn
 TEST_F(PurchaseKillProof, KillsAtRandomMomentsLeaveEveryPurchaseGrantedConfirmedAndCountedOnce) {
     // The moments spread over an uninterrupted purchase's whole run, start-up
     // included, however slow this build is (a sanitizer build is many times
-    // slower than a release build). A run that ends before its moment shows
-    // the machine quicker than when the span was taken: the span narrows to
-    // it, so the kills keep coming whatever the load does meanwhile.
+    // slower than a release build), and follow the load as it changes: a run
+    // that ends before its moment shows the machine quicker than the span,
+    // which narrows to it; a kill that came before the store's charge may
+    // show it slower, and the span widens again, up to four times the first.
     const auto begun = std::chrono::steady_clock::now();
     RunClean({"buy", "end"});
     auto span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+    const auto widest = span * 4;
     std::mt19937 random(20261227);
     const TestSupport::KillHarness buyer = Child({"buy", "end"});
-    // Kills before the store's charge prove little, and a machine that grew
-    // slower since the span was taken puts every moment early: the runs go
-    // on until enough purchases reached the store, too.
+    // Kills before the store's charge prove little: the runs go on until
+    // enough purchases reached the store, too.
     const auto charges = [&] { return StoreFile()["transactions"].size(); };
     int killed = 0;
     for (int run = 0; run < 60 && (killed < 12 || charges() <= 3u); ++run) {
+        const std::size_t chargedBefore = charges();
         const auto moment = std::uniform_int_distribution<std::int64_t>(span.count() / 8, span.count())(random);
-        if (buyer.KillAfter(std::chrono::milliseconds(moment)).Killed())
+        if (buyer.KillAfter(std::chrono::milliseconds(moment)).Killed()) {
             ++killed;
-        else
+            if (charges() == chargedBefore) span = std::min(span * 3 / 2, widest);
+        } else {
             span = std::chrono::milliseconds(moment);
+        }
     }
     EXPECT_GE(killed, 12);
 
