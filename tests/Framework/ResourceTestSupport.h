@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -62,8 +63,10 @@ protected:
         BundleSystem::Destroy();
         AssetsReference::ResetForTests();
         DadodeZOZ::Core::GlobalSetting::ResetForTests();
-        root = fs::temp_directory_path() / ("resource-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a "/", which a folder's name may not.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        root = fs::temp_directory_path() / ("resource-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(root);
         fs::create_directories(root / "data");
         Engine::Prefs::Open(root / "data" / "prefs.db");
