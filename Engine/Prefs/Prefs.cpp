@@ -133,6 +133,12 @@ void Prefs::SetBeforeCommitForTests(std::function<void(const std::vector<std::st
     s.beforeCommit = std::move(hook);
 }
 
+void Prefs::SetBusyTimeoutForTests(std::chrono::milliseconds timeout) {
+    PrefsState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) s.file->SetBusyTimeout(timeout);
+}
+
 void Prefs::ResetForTests() {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);

@@ -27,6 +27,7 @@
 //
 // Thread safety: every operation may be called from any thread (one lock;
 // Save holds it while writing).
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -67,6 +68,10 @@ public:
     // there stops a commit in the middle. None by default; ResetForTests
     // keeps it.
     static void SetBeforeCommitForTests(std::function<void(const std::vector<std::string>& keys)> hook);
+    // Tests only: how long a write waits for another connection's lock before
+    // it fails (2 s by default), for the file open now; the next Open starts
+    // from the default again.
+    static void SetBusyTimeoutForTests(std::chrono::milliseconds timeout);
 };
 
 }  // namespace Engine

@@ -156,6 +156,10 @@ std::unique_ptr<PrefsFile> PrefsFile::Open(const fs::path& file, PrefValues& val
     }
 }
 
+void PrefsFile::SetBusyTimeout(std::chrono::milliseconds timeout) {
+    _db->setBusyTimeout(static_cast<int>(timeout.count()));
+}
+
 void PrefsFile::Write(bool deleteAll, const std::vector<Change>& changes, const std::function<void()>& beforeCommit) {
     SQLite::Transaction transaction(*_db);
     if (deleteAll) _db->exec("DELETE FROM prefs");

@@ -4,6 +4,7 @@
 // holds its lock around every call.
 #include <SQLiteCpp/Database.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ public:
     // rows are written. Throws SQLite::Exception on failure, with nothing
     // written.
     void Write(bool deleteAll, const std::vector<Change>& changes, const std::function<void()>& beforeCommit = {});
+
+    // How long a write waits for another connection's lock before it fails.
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
 
     explicit PrefsFile(std::unique_ptr<SQLite::Database> db) : _db(std::move(db)) {}
 

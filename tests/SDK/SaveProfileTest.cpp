@@ -245,7 +245,9 @@ TEST_F(SaveProfile, AStoreThatDoesNotCommitMakesTheSaveReportFailureAndKeepsTheP
     progress->SetCounter(1);
     ASSERT_TRUE(InstalledProfile()->SaveToLocal());
     {
-        // Another connection holds the write lock: the store's commit fails.
+        // Another connection holds the write lock: the store's commit fails
+        // once it has waited for it.
+        Engine::Prefs::SetBusyTimeoutForTests(std::chrono::milliseconds(50));
         SQLite::Database other(PrefsFile().string(), SQLite::OPEN_READWRITE);
         other.exec("BEGIN EXCLUSIVE");
         progress->SetCounter(2);

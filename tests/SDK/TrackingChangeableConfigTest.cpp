@@ -111,6 +111,7 @@ TEST_F(TrackingChangeableConfigTest, ReadDuringAWriteTimesOutToTheDefault) {
     sdk->SetServerValues({{"ruvudi_configs", Table}});
     Fetch();
     SetCountry("US");
+    config->SetLockTimeoutsForTests(10ms, ChangeableConfig::WriteLockTimeout);  // 100 ms in the shell
     std::unique_lock writer(config->TableLockForTests());
     auto read = std::async(std::launch::async, [this] { return config->GetRuvudiAc25Config(); });
     EXPECT_EQ(read.get(), RuvudiAc25Config::Default());
@@ -118,6 +119,7 @@ TEST_F(TrackingChangeableConfigTest, ReadDuringAWriteTimesOutToTheDefault) {
 }
 
 TEST_F(TrackingChangeableConfigTest, WriteDuringAReadTimesOutAndKeepsTheTable) {
+    config->SetLockTimeoutsForTests(ChangeableConfig::ReadLockTimeout, 20ms);  // 1000 ms in the shell
     std::shared_lock reader(config->TableLockForTests());
     sdk->SetServerValues({{"ruvudi_configs", Table}});
     Fetch();

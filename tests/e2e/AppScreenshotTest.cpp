@@ -127,13 +127,13 @@ TEST_F(AppScreenshot, AMessageBoxShowsItsTextAndButtonsOverTheLoadingWindow) {
 
 // The boot's own network dialog (no host to fetch the version file from),
 // in the language the launch step chose: English, title, text and buttons.
+// The version check fails at once; a second on, the dialog stands.
 TEST_F(AppScreenshot, TheBootsNetworkDialogShowsInOneLanguage) {
     std::string output;
     const auto png = shots / "network-dialog.png";
-    const int code =
-        RunShell("--headless --frames 160 --resources " + (work / "Resources").string() + " --data-dir " +
-                     (work / "data").string() + " --screenshot " + png.string() + " --screenshot-frame 150",
-                 output);
+    const int code = RunShell("--headless --resources " + (work / "Resources").string() + " --data-dir " +
+                                  (work / "data").string() + " --screenshot " + png.string() + " --screenshot-frame 60",
+                              output);
     ASSERT_EQ(code, 0) << output;
     EXPECT_NE(output.find("[Launcher] dialog: The network is unavailable."), std::string::npos) << output;
     surface = IMG_Load(png.string().c_str());

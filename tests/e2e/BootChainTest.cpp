@@ -125,10 +125,16 @@ TEST_F(BootChain, AVersionFileThatDoesNotReadIsLoggedAndOffersTheNetworkDialog) 
 
 TEST_F(BootChain, ANewerRootVersionForcesTheAppUpdate) {
     StartHost(R"({"AndroidVersion": {"rv": 14, "v": 30}})");
-    ShellProcess shell(Arguments({"--frames", "240"}));
+    ShellProcess shell(Arguments());
+    ASSERT_TRUE(shell.WaitFor("forced update")) << shell.Output();
+    // Up to a second more, to the next frame count: the boot goes no further.
+    ASSERT_TRUE(shell.WaitUntil([&] {
+        const std::string& out = shell.Output();
+        return out.find("tileshell: frame ", out.find("forced update")) != std::string::npos;
+    })) << shell.Output();
+    shell.Signal(SIGTERM);
     EXPECT_EQ(shell.Wait(), 0) << shell.Output();
-    EXPECT_NE(shell.Output().find("forced update"), std::string::npos) << shell.Output();
-    EXPECT_EQ(States(shell.Output()).back(), "ProcedureCheckVersion");
+    EXPECT_EQ(States(shell.Output()).back(), "ProcedureCheckVersion") << shell.Output();
 }
 
 TEST_F(BootChain, AManifestThatFailsThreeTimesCountsItsAttemptsThenOffersRetry) {

@@ -90,7 +90,7 @@ void ChangeableConfig::OnFetchSuccess() {
     const std::string text = _sdk.GetString(REMOTE_CONFIG_RUVUDI_CONFIGS);
     if (text.empty()) return;
     RuvudiAc25Table parsed = ParseRuvudiAc25Table(text);  // throws before the table is touched
-    std::unique_lock lock(ruvudiConfigsLock, WriteLockTimeout);
+    std::unique_lock lock(ruvudiConfigsLock, _writeLockTimeout);
     if (!lock.owns_lock()) {
         Log::Error("ruvudi config lock failed ");
         return;
@@ -157,7 +157,7 @@ std::optional<std::string> ChangeableConfig::AddChangeableConfig(const std::stri
 }
 
 RuvudiAc25Config ChangeableConfig::GetRuvudiAc25Config() {
-    std::shared_lock lock(ruvudiConfigsLock, ReadLockTimeout);
+    std::shared_lock lock(ruvudiConfigsLock, _readLockTimeout);
     if (!lock.owns_lock()) return RuvudiAc25Config::Default();
     std::string key = StoredCountry();
     if (key.empty() || !ruvudiAC25Configs.contains(key)) key = "OTHERS";

@@ -58,8 +58,13 @@ public:
     // 12 h; none in a debug build or when asked to fetch now.
     static std::chrono::seconds CacheExpiration(bool debugBuild, bool fetchImmediately);
 
-    // The table's lock, for tests that hold it.
+    // The table's lock, for tests that hold it, and how long a read and a
+    // write wait for it (set before the config is used from another thread).
     std::shared_timed_mutex& TableLockForTests() { return ruvudiConfigsLock; }
+    void SetLockTimeoutsForTests(std::chrono::milliseconds read, std::chrono::milliseconds write) {
+        _readLockTimeout = read;
+        _writeLockTimeout = write;
+    }
 
 private:
     void FetchComplete(std::shared_ptr<std::promise<void>> done);
@@ -73,6 +78,8 @@ private:
     bool m_hasNewRemoteData = false;
     RuvudiAc25Table ruvudiAC25Configs;
     std::shared_timed_mutex ruvudiConfigsLock;
+    std::chrono::milliseconds _readLockTimeout = ReadLockTimeout;
+    std::chrono::milliseconds _writeLockTimeout = WriteLockTimeout;
 };
 
 }  // namespace DadodeZOZ::Tracking
