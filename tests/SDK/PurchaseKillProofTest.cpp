@@ -337,13 +337,20 @@ TEST_F(PurchaseKillProof, KillsAtRandomMomentsLeaveEveryPurchaseGrantedConfirmed
 
 // Two taps on the same product: the second is refused while the first runs
 // (duplicate transaction), whichever prepare answers first, and a kill on
-// the way changes nothing.
+// the way changes nothing. The host holds both prepares and answers them
+// together, so the later answer comes while the earlier one's purchase runs
+// however slowly the host answers; one answering after that purchase ended
+// would start a purchase of its own.
 class PurchaseKillDoubleTap : public PurchaseKillProof, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PurchaseKillDoubleTap, OneOfTwoTapsBuysAndTheOtherIsRefused) {
     const std::string step = GetParam();
-    std::string output;
-    const TestSupport::ChildExit exit = Run({"buy-twice", step}, &output);
+    ASSERT_EQ(Control({{"faults", {{{"path", "/v1/payment/prepare"}, {"answerDelayMs", 600000}, {"times", 2}}}}}), 200);
+    TestSupport::Child child = Child({"buy-twice", step}).Start();
+    ASSERT_TRUE(child.WaitUntil([&] { return host.PostTimes("/v1/payment/prepare").size() == 2; })) << child.Output();
+    ASSERT_EQ(Control({{"releaseHeldAnswers", true}}), 200);
+    const TestSupport::ChildExit exit = child.Wait();
+    const std::string output = child.Output();
     if (step == "end") {
         ASSERT_TRUE(exit.Exited()) << output;
         std::vector<std::string> answers = Lines(output, "bought");
