@@ -336,12 +336,14 @@ TEST_F(AccountLogin, ALoginAnswerOvertakenByANewerOneChangesNothingButItsCallbac
     int applied = 0;
     EventBus::Subscribe<Core::EventUserLoginSuccess>([&](const auto&) { ++applied; });
     // The first login is handled at once but answered late: the second,
-    // handled after it, holds the live session and answers first.
+    // handled after it, holds the live session and answers first. The host
+    // counts a post before it handles it, so the second is sent only once the
+    // first has replaced the session.
     ASSERT_EQ(Control({{"faults", {{{"path", LoginPath}, {"answerDelayMs", 700}, {"times", 1}}}}}), 200);
-    const auto sent = host.PostTimes(LoginPath).size();
+    const nlohmann::json launched = Players().begin()->second["accessToken"];
     auto older = Login();
-    ASSERT_TRUE(
-        frames.Until("the first login at the host", [&] { return host.PostTimes(LoginPath).size() == sent + 1; }));
+    ASSERT_TRUE(frames.Until("the first login handled at the host",
+                             [&] { return Players().begin()->second["accessToken"] != launched; }));
     auto newer = Login();
     Await(newer, *this);
     ASSERT_EQ(newer->successes, 1);
